@@ -1,0 +1,36 @@
+# Convenience wrapper around the CMake presets. `make demo` and `make test` are the README's commands.
+JOBS ?= $(shell nproc)
+DEMO_OUT ?= build/demo
+# CI sets PRESET_SUFFIX=ci to use the presets that treat warnings as errors.
+P := $(if $(PRESET_SUFFIX),$(PRESET_SUFFIX)-,)
+
+.PHONY: deps build test test-release test-asan demo bench clean
+
+deps:
+	bash scripts/install-deps.sh
+
+build: deps
+	cmake --preset $(P)release >/dev/null
+	cmake --build --preset $(P)release -j $(JOBS)
+
+test-release: deps
+	cmake --preset $(P)release >/dev/null
+	cmake --build --preset $(P)release -j $(JOBS)
+	ctest --preset $(P)release -j $(JOBS)
+
+test-asan: deps
+	cmake --preset $(P)asan >/dev/null
+	cmake --build --preset $(P)asan -j $(JOBS)
+	ctest --preset $(P)asan -j $(JOBS)
+
+test: test-release test-asan
+
+demo: build
+	bash scripts/demo.sh build/release/bin $(DEMO_OUT)
+
+bench: deps
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j $(JOBS)
+
+clean:
+	rm -rf build

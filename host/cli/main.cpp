@@ -1,0 +1,2 @@
+// zel: the host program. Placeholder until the command line lands.
+int main() { return 0; }

@@ -1,0 +1,186 @@
+// The host's scene: objects, surfaces, vertices, materials, selection and undo.
+//
+// Vertex, Surface and Corner start with the records of the host interface (zel_host.h), so a
+// handle handed to the plug-in is a pointer to the host's own item. Items are allocated from
+// the scene's pools (pool.h) and stay at one address for their whole life.
+#pragma once
+
+#include "zel_host.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+struct HostObject;  // the C handle type; host Objects are handed out as HostObject *
+
+namespace zel::host {
+
+struct Object;
+struct Surface;
+struct TriangleCache;
+
+// A vertex. `rec` must stay the first member: HostVertex * and Vertex * are the same address.
+struct Vertex {
+    HostVertex rec{};
+    Object *owner = nullptr;
+    HostList *users = nullptr;    // surfaces that use this vertex, in the order they began to
+    HostList *users_tail = nullptr;
+    uint32_t index = 0;           // scratch for writers: the vertex's place in its object
+};
+
+// Flags of a surface as the .ac format stores them.
+enum SurfaceType : uint32_t { surface_polygon = 0, surface_closed_line = 1, surface_line = 2 };
+constexpr uint32_t surface_type_mask = 0x0F;
+constexpr uint32_t surface_smooth_flag = 0x10;
+constexpr uint32_t surface_two_sided_flag = 0x20;
+
+// A corner. `rec` is the HostCorner the plug-in reads.
+struct Corner {
+    HostCorner rec{};
+};
+
+// A surface. `rec` must stay the first member.
+struct Surface {
+    HostSurface rec{};
+    HostList *corners_tail = nullptr;  // for appending corners in O(1)
+    uint32_t flags = 0;                // type (low four bits), smooth and two-sided flags
+    uint32_t material = 0;             // index into Scene::materials
+    Object *owner = nullptr;
+    bool selected = false;
+    TriangleCache *triangles = nullptr;  // owned; dropped whenever the surface changes
+
+    uint32_t type() const { return flags & surface_type_mask; }
+    bool is_polygon() const { return type() == surface_polygon; }
+    bool is_line() const { return type() == surface_closed_line || type() == surface_line; }
+    bool smooth() const { return (flags & surface_smooth_flag) != 0; }
+};
+
+struct Material {
+    std::string name = "default";
+    float rgb[3] = {1, 1, 1};
+    float amb[3] = {0.2f, 0.2f, 0.2f};
+    float emis[3] = {0, 0, 0};
+    float spec[3] = {0.5f, 0.5f, 0.5f};
+    float shi = 10;
+    float trans = 0;
+};
+
+enum class ObjectKind { world, poly, group, light };
+
+// An object. Its vertex and surface lists keep the head first: the newest item added with an
+// *_add_*_head call is element 0; readers append in file order.
+struct Object {
+    ObjectKind kind = ObjectKind::poly;
+    std::string name;
+    std::optional<std::string> data;     // the data field, exact bytes
+    std::optional<std::string> texture;  // texture path, '/' separators
+    float texrep[2] = {1, 1};
+    float texoff[2] = {0, 0};
+    std::optional<float> crease;  // degrees; when absent the scene default applies
+    std::optional<int> subdiv;
+    std::optional<std::string> url;
+    bool hidden = false, locked = false, folded = false;
+
+    std::deque<Vertex *> vertices;
+    std::deque<Surface *> surfaces;
+    std::vector<Object *> children;
+    Object *parent = nullptr;
+
+    uint32_t selected_count = 0;  // selected surfaces of this object
+
+    HostObject *handle() { return reinterpret_cast<HostObject *>(this); }
+    static Object *from(HostObject *h) { return reinterpret_cast<Object *>(h); }
+};
+
+inline Vertex *vertex_of(HostVertex *v) { return reinterpret_cast<Vertex *>(v); }
+inline Surface *surface_of(HostSurface *s) { return reinterpret_cast<Surface *>(s); }
+inline Corner *corner_of(HostCorner *c) { return reinterpret_cast<Corner *>(c); }
+
+constexpr float default_crease_degrees = 61.0f;
+
+// One undo step: an object added under a parent.
+struct UndoStep {
+    std::string name;
+    Object *object = nullptr;
+    Object *parent = nullptr;
+};
+
+// The scene with its world object, materials, undo history and live-object registry.
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene &) = delete;
+    Scene &operator=(const Scene &) = delete;
+
+    Object *world() { return world_; }
+    std::vector<Material> materials;
+
+    // Items. New items belong to no object until added to one; destroy_object frees an
+    // object with everything it owns.
+    Object *new_object(ObjectKind kind = ObjectKind::poly);
+    Vertex *new_vertex(float x, float y, float z);
+    Surface *new_surface();
+    void add_vertex_head(Object *o, Vertex *v);   // prepend
+    void add_vertex_tail(Object *o, Vertex *v);   // append (readers)
+    void add_surface_head(Object *o, Surface *s);
+    void add_surface_tail(Object *o, Surface *s);
+    // Appends a corner; updates the vertex-to-surfaces index and drops cached triangles.
+    void surface_add_corner(Surface *s, Vertex *v, float u, float v_coord);
+    void set_surface_type(Surface *s, uint32_t type);
+
+    // The tree. attach puts a detached object under a parent and marks its subtree live.
+    void attach(Object *parent, Object *child);
+    void detach(Object *child);
+    void destroy_object(Object *o);  // detaches if needed, forgets undo steps naming it, frees
+    bool is_live(const Object *o) const { return live_.count(o) != 0; }
+
+    // Undo and redo of named steps.
+    void add_undoable_object(const std::string &name, Object *o);  // attach under world + step
+    bool undo();
+    bool redo();
+    const std::vector<UndoStep> &undo_steps() const { return undo_; }
+    const std::vector<UndoStep> &redo_steps() const { return redo_; }
+
+    // Selection: whole surfaces, listed in scene order.
+    void select_surface(Surface *s, bool on);
+    void select_all_polygons();
+    void select_none();
+    void select_object(Object *o);  // every polygon surface of o and its subtree
+    bool nothing_selected() const { return selected_total_ == 0; }
+    std::vector<Surface *> selected_surfaces();  // objects depth first, surfaces in list order
+
+    // Depth-first walk of the live tree below (not including) the world.
+    template <class F> void for_each_object(F &&f) { walk(world_, f); }
+
+    // Lists handed out to the plug-in are built from pooled cells.
+    HostList *new_cell(void *item);
+    void free_cell(HostList *cell);
+    void free_list(HostList *list);
+
+    // Counts for status lines and tests.
+    size_t live_list_cells() const;
+
+private:
+    template <class F> static void walk(Object *o, F &f) {
+        for (Object *c : o->children) {
+            f(c);
+            walk(c, f);
+        }
+    }
+    void mark_live(Object *o, bool live);
+    void free_object_items(Object *o);
+
+    struct Pools;
+    std::unique_ptr<Pools> pools_;
+    Object *world_ = nullptr;
+    std::unordered_set<const Object *> live_;
+    std::vector<UndoStep> undo_, redo_;
+    size_t selected_total_ = 0;
+};
+
+}  // namespace zel::host

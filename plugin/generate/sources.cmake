@@ -1,0 +1,1 @@
+set(ZEL_GENERATE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/placeholder_generate.cpp)
