@@ -1,8 +1,8 @@
 # Convenience wrapper around the CMake presets. `make demo` and `make test` are the README's commands.
 JOBS ?= $(shell nproc)
 DEMO_OUT ?= build/demo
-# CI sets PRESET_SUFFIX=ci to use the presets that treat warnings as errors.
-P := $(if $(PRESET_SUFFIX),$(PRESET_SUFFIX)-,)
+# Under CI (CI=true) the presets that treat warnings as errors are used.
+P := $(if $(filter true 1,$(CI)),ci-,)
 
 .PHONY: deps build test test-release test-asan demo bench clean
 
