@@ -1,1 +1,2 @@
-set(ZEL_GENERATE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/placeholder_generate.cpp)
+set(ZEL_GENERATE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/strand.cpp)

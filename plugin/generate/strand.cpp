@@ -1,0 +1,55 @@
+// Strand records and the run's strand list.
+#include "generate/strand.h"
+
+#include <new>
+
+namespace zel {
+
+// Allocation failure leaves the array none; valid() reports it and the generator stops the run
+// instead of touching a missing array.
+Strand::Strand(uint16_t segments) : segment_count(segments) {
+    const size_t count = size_t(segments) + 1;
+    points = new (std::nothrow) Vector3[count];
+    directions = new (std::nothrow) Vector3[count];
+}
+
+Strand::~Strand() {
+    release_polyline();
+    release_tube();
+}
+
+void Strand::release_polyline() {
+    delete[] points;
+    points = nullptr;
+    delete[] directions;
+    directions = nullptr;
+    segment_count = 0;
+}
+
+void Strand::release_tube() {
+    delete[] tube_vertices;
+    tube_vertices = nullptr;
+    tube_vertex_count = 0;
+}
+
+void StrandList::append(Strand *strand) {
+    strand->next = nullptr;
+    if (head == nullptr) {
+        head = strand;
+        tail = strand;
+    } else {
+        tail->next = strand;
+        tail = strand;
+    }
+}
+
+void StrandList::free_all() {
+    while (head != nullptr) {
+        Strand *strand = head;
+        head = strand->next;
+        delete strand;
+    }
+    tail = nullptr;
+}
+
+}  // namespace zel
