@@ -1,1 +1,2 @@
-set(ZEL_SETTINGS_SOURCES ${CMAKE_CURRENT_LIST_DIR}/placeholder_settings.cpp)
+set(ZEL_SETTINGS_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/hair_settings.cpp)

@@ -1,0 +1,43 @@
+// The duplicate search: has a grid hit already given a strand on a neighbouring surface?
+#pragma once
+
+#include "generate/strand.h"
+#include "geometry/vector.h"
+#include "zel_host.h"
+
+namespace zel {
+
+struct HairSettings;
+
+// The first strand of the settings' list whose root equals `point` (each coordinate within
+// near_zero) and whose source surface uses one of the three corner vertices, or nullptr. The
+// plain walk over every strand made so far: the reference that any faster search must match.
+Strand *find_duplicate_strand(const HairSettings &settings, HostVertex *vertex1,
+                              HostVertex *vertex2, HostVertex *vertex3, const Vector3 &point);
+
+// What the scan asks of a duplicate search. A faster index keeps its own state from added()
+// and must answer exactly as find_duplicate_strand does.
+class DuplicateSearch {
+public:
+    virtual ~DuplicateSearch() = default;
+    virtual Strand *find(HostVertex *vertex1, HostVertex *vertex2, HostVertex *vertex3,
+                         const Vector3 &point) = 0;
+    // Called for every strand appended to the run's list, in list order.
+    virtual void added(Strand *strand) = 0;
+};
+
+// The plain walk, behind the interface.
+class LinearDuplicateSearch final : public DuplicateSearch {
+public:
+    explicit LinearDuplicateSearch(const HairSettings &settings) : settings_(settings) {}
+    Strand *find(HostVertex *vertex1, HostVertex *vertex2, HostVertex *vertex3,
+                 const Vector3 &point) override {
+        return find_duplicate_strand(settings_, vertex1, vertex2, vertex3, point);
+    }
+    void added(Strand *) override {}
+
+private:
+    const HairSettings &settings_;
+};
+
+}  // namespace zel

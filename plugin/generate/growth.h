@@ -1,0 +1,19 @@
+// Strand growth: root direction jitter, root depth, length jitter and the polyline under gravity.
+#pragma once
+
+#include "generate/random.h"
+#include "generate/strand.h"
+#include "geometry/vector.h"
+
+namespace zel {
+
+struct HairSettings;
+
+// Grows `strand` (constructed for settings.segments segments) from `hit`, the point where its
+// root was placed, starting from `surface_normal`: the face normal of a flat-shaded triangle or
+// the blended corner normals of a smooth one. Draws from `random` in the run's order. Writes
+// root_direction, points and directions; the caller appends the strand.
+void grow_strand(const HairSettings &settings, Strand &strand, Vector3 hit,
+                 const Vector3 &surface_normal, Random &random);
+
+}  // namespace zel
