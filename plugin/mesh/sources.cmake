@@ -1,1 +1,2 @@
-set(ZEL_MESH_SOURCES ${CMAKE_CURRENT_LIST_DIR}/placeholder_mesh.cpp)
+set(ZEL_MESH_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/hair_object.cpp)

@@ -1,0 +1,23 @@
+// The generator: from the selected whole surfaces to one new hair object in the scene.
+#pragma once
+
+#include "generate/duplicates.h"
+#include "generate/random.h"
+#include "zel_host.h"
+
+namespace zel {
+
+struct HairSettings;
+
+// Scatters, grows and builds the hair of one run from validated settings with an empty strand
+// list. Returns the new object, already in the scene (as the undo step "zel" when `undoable`),
+// or nullptr when nothing was made; it has then shown why (no whole surface selected, the strand
+// limit passed, memory exhausted). The strands stay in settings.strand_list for the caller.
+HostObject *generate_hair(HairSettings &settings, bool undoable);
+
+// The same with the run's generator and duplicate search supplied. `random` is seeded here, once,
+// after the selection test.
+HostObject *generate_hair(HairSettings &settings, bool undoable, Random &random,
+                          DuplicateSearch &duplicates);
+
+}  // namespace zel

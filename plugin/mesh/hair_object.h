@@ -1,0 +1,27 @@
+// The output stage: one new host object from the run's strand list.
+#pragma once
+
+#include "generate/random.h"
+#include "zel_host.h"
+
+namespace zel {
+
+struct HairSettings;
+
+// Builds line strands (sides 1) or tubes (any other sides) from settings.strand_list into one new
+// object, computes its normals, inserts it into the scene (as the undo step "zel" when
+// `undoable`, else under the world without undo), frees *surfaces and returns the object. Tubes
+// draw their roll and diameter from `random`. Returns nullptr, with a message, only when the
+// working arrays cannot be allocated; *surfaces is freed then as well.
+HostObject *build_hair_object(HairSettings &settings, bool undoable, HostList **surfaces,
+                              Random &random);
+
+// The tube loop: per strand its roll, diameter, extrusion, vertices and quads. `handles` holds
+// (segments + 1) x sides entries. False when a strand's tube could not be allocated.
+bool build_tube_strands(HairSettings &settings, HostObject *hair_object, HostVertex **handles,
+                        Random &random);
+
+// The name of the undo step of a final apply.
+inline constexpr const char *hair_undo_name = "zel";
+
+}  // namespace zel

@@ -1,0 +1,60 @@
+// kzel_go: arguments to settings, the generator, the preview state and the settings block.
+#include "shell/generate_command.h"
+
+#include "generate/generate_hair.h"
+#include "settings/hair_settings.h"
+#include "shell/arguments.h"
+#include "shell/plugin_state.h"
+#include "shell/settings_block.h"
+
+#include <cstdio>
+
+namespace zel {
+
+void run_generate_command(char *const argv[]) {
+    // The record lives for this call; its destructor frees the strands on every way out.
+    HairSettings settings;
+
+    // Read the arguments; an unreadable one is shown in the dialog, also in a preview run.
+    RunKind kind;
+    ArgumentFailure failure;
+    if (!read_generate_arguments(argv, settings, kind, failure)) {
+        windows_message_dialog("Error parsing %s (%s)", failure.name, argv[failure.index]);
+        return;
+    }
+
+    // The previous preview goes, whatever this call does next.
+    if (preview_object != nullptr && object_exists(preview_object)) object_delete(preview_object);
+    preview_object = nullptr;
+
+    // Units, then validation on the run's channel.
+    convert_entered_units(settings);
+    if (!settings.validate_settings(kind.preview_run)) return;
+
+    // The run.
+    HostObject *hair_object = generate_hair(settings, !kind.preview_run);
+
+    // Realtime: a preview is remembered; a final apply ends realtime mode and keeps its object.
+    if (hair_object != nullptr && kind.realtime) {
+        if (kind.preview_run) {
+            preview_object = hair_object;
+        } else {
+            tcl_command("grab release .kzel");
+            preview_object = nullptr;
+        }
+    }
+
+    // The settings block of a final apply.
+    if (!kind.preview_run && hair_object != nullptr && save_settings) {
+        char block[settings_block_buffer_size];
+        compose_settings_block(argv, settings, block);
+        object_set_userdata(hair_object, block);
+    }
+
+    if (settings.verbosity != 0) std::printf("zel : redrawing\n");
+    redraw_all();
+    display_status();
+    if (settings.verbosity != 0) std::printf("zel : done\n");
+}
+
+}  // namespace zel
