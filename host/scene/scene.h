@@ -27,8 +27,8 @@ struct TriangleCache;
 struct Vertex {
     HostVertex rec{};
     Object *owner = nullptr;
-    HostList *users = nullptr;    // surfaces that use this vertex, in the order they began to
-    HostList *users_tail = nullptr;
+    HostList *users = nullptr;    // surfaces that use this vertex (items are Surface *), each
+    HostList *users_tail = nullptr;  // once, in the order they began to use it; host-internal cells
     uint32_t index = 0;           // scratch for writers: the vertex's place in its object
 };
 
@@ -51,6 +51,7 @@ struct Surface {
     uint32_t material = 0;             // index into Scene::materials
     Object *owner = nullptr;
     bool selected = false;
+    uint32_t corner_total = 0;  // the full corner count; rec.corner_count stops at 65535
     TriangleCache *triangles = nullptr;  // owned; dropped whenever the surface changes
 
     uint32_t type() const { return flags & surface_type_mask; }
@@ -121,23 +122,29 @@ public:
     std::vector<Material> materials;
 
     // Items. New items belong to no object until added to one; destroy_object frees an
-    // object with everything it owns.
+    // object with everything it owns. An item already in an object is not added again (the
+    // calls return false), so no item is ever owned twice.
     Object *new_object(ObjectKind kind = ObjectKind::poly);
     Vertex *new_vertex(float x, float y, float z);
     Surface *new_surface();
-    void add_vertex_head(Object *o, Vertex *v);   // prepend
-    void add_vertex_tail(Object *o, Vertex *v);   // append (readers)
-    void add_surface_head(Object *o, Surface *s);
-    void add_surface_tail(Object *o, Surface *s);
+    bool add_vertex_head(Object *o, Vertex *v);   // prepend
+    bool add_vertex_tail(Object *o, Vertex *v);   // append (readers)
+    bool add_surface_head(Object *o, Surface *s);
+    bool add_surface_tail(Object *o, Surface *s);
     // Appends a corner; updates the vertex-to-surfaces index and drops cached triangles.
-    void surface_add_corner(Surface *s, Vertex *v, float u, float v_coord);
+    // Refused (false) when the vertex and the surface belong to different objects.
+    bool surface_add_corner(Surface *s, Vertex *v, float u, float v_coord);
     void set_surface_type(Surface *s, uint32_t type);
 
-    // The tree. attach puts a detached object under a parent and marks its subtree live.
-    void attach(Object *parent, Object *child);
+    // The tree. attach puts an object under a parent (taking it from its old parent) and marks
+    // its subtree live when the parent is live; it refuses the world, unknown objects and
+    // cycles. Live means: in the world's tree.
+    bool attach(Object *parent, Object *child);
     void detach(Object *child);
     void destroy_object(Object *o);  // detaches if needed, forgets undo steps naming it, frees
     bool is_live(const Object *o) const { return live_.count(o) != 0; }
+    // Made by this scene and not yet destroyed, live or detached. Never dereferences `o`.
+    bool is_known(const Object *o) const { return objects_.count(o) != 0; }
 
     // Undo and redo of named steps.
     void add_undoable_object(const std::string &name, Object *o);  // attach under world + step
@@ -163,7 +170,11 @@ public:
     void free_list(HostList *list);
 
     // Counts for status lines and tests.
-    size_t live_list_cells() const;
+    size_t live_list_cells() const;  // cells handed out by new_cell and not yet freed
+    size_t live_vertices() const;
+    size_t live_surfaces() const;
+    size_t live_corners() const;
+    size_t object_count() const { return objects_.size(); }  // the world included
 
 private:
     template <class F> static void walk(Object *o, F &f) {
@@ -174,10 +185,13 @@ private:
     }
     void mark_live(Object *o, bool live);
     void free_object_items(Object *o);
+    void add_user(Vertex *v, Surface *s);
+    void remove_user(Vertex *v, Surface *s);
 
     struct Pools;
     std::unique_ptr<Pools> pools_;
     Object *world_ = nullptr;
+    std::unordered_set<const Object *> objects_;  // every object made here and not destroyed
     std::unordered_set<const Object *> live_;
     std::vector<UndoStep> undo_, redo_;
     size_t selected_total_ = 0;

@@ -1,1 +1,1 @@
-set(ZEL_SCENE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/placeholder_scene.cpp)
+set(ZEL_SCENE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene.cpp)

@@ -1,1 +1,3 @@
-set(ZEL_TCL_SOURCES ${CMAKE_CURRENT_LIST_DIR}/placeholder_tcl.cpp)
+set(ZEL_TCL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/interpreter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_bridge.cpp)

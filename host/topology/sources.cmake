@@ -1,1 +1,3 @@
-set(ZEL_TOPOLOGY_SOURCES ${CMAKE_CURRENT_LIST_DIR}/placeholder_topology.cpp)
+set(ZEL_TOPOLOGY_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/triangulate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/normals.cpp)

@@ -1,0 +1,318 @@
+// The host functions of the plug-in interface (zel_host.h), acting on the current host.
+//
+// Each function is where a call from the plug-in meets the host: with no host installed, or
+// with a null handle, it does nothing and returns 0 or null. Object handles are checked against
+// the scene's registry before they are used, so a stale handle is harmless.
+#include "zel_host.h"
+
+#include "api/host_context.h"
+#include "scene/scene.h"
+#include "tcl/command_bridge.h"
+#include "topology/normals.h"
+#include "topology/triangulate.h"
+
+#include <tcl.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+using zel::host::current_host;
+using zel::host::HostContext;
+using zel::host::Object;
+using zel::host::Scene;
+using zel::host::Surface;
+using zel::host::Vertex;
+
+namespace {
+
+Scene *scene() {
+    HostContext *host = current_host();
+    return host != nullptr ? host->scene : nullptr;
+}
+
+// The object behind a handle, or null when the scene does not know it.
+Object *known_object(HostObject *handle) {
+    Scene *s = scene();
+    if (s == nullptr || handle == nullptr) return nullptr;
+    Object *o = Object::from(handle);
+    return s->is_known(o) ? o : nullptr;
+}
+
+// printf-style formatting into a text of any length.
+std::string format_text(const char *format, va_list args) {
+    if (format == nullptr) return {};
+    va_list measure;
+    va_copy(measure, args);
+    int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length < 0) return format;  // an unusable format: show it as it is
+    std::string text(size_t(length), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- menus, commands, Tcl and messages -----------------------------------------------------
+
+void ac_add_tools_menu_item(const char *label, const char *tcl_command_text, const char *help) {
+    HostContext *host = current_host();
+    if (host == nullptr) return;
+    host->tools_menu.push_back({label ? label : "", tcl_command_text ? tcl_command_text : "", help ? help : ""});
+}
+
+void ac_add_command_full(const char *name, HostCommandHandler handler, int /*reserved*/,
+                         const char * /*argument_kind*/, const char *argument_help,
+                         const char *description) {
+    HostContext *host = current_host();
+    if (host == nullptr || name == nullptr || handler == nullptr) return;
+    host->commands.push_back({name, argument_help ? argument_help : "", description ? description : "", handler});
+    zel::host::create_bridge_command(host->interp, name, handler);
+}
+
+void tcl_command(const char *format, ...) {
+    HostContext *host = current_host();
+    if (host == nullptr) return;
+    va_list args;
+    va_start(args, format);
+    std::string text = format_text(format, args);
+    va_end(args);
+    host->sent.push_back(text);
+    if (host->interp == nullptr) return;
+    if (Tcl_EvalEx(host->interp, text.c_str(), int(text.size()), TCL_EVAL_GLOBAL) != TCL_OK)
+        host->tcl_errors.push_back(Tcl_GetStringResult(host->interp));
+}
+
+void windows_message_dialog(const char *format, ...) {
+    HostContext *host = current_host();
+    if (host == nullptr) return;
+    va_list args;
+    va_start(args, format);
+    std::string text = format_text(format, args);
+    va_end(args);
+    host->messages.push_back(text);
+    if (host->show_message)
+        host->show_message(text);
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// On POSIX systems '/' is already the separator and '\' is an ordinary file-name character, so
+// the text is left as it is; rewriting it would name another file. Windows paths turn into '/'.
+void ac_unbackslash_string(char *text) {
+#ifdef _WIN32
+    for (; text != nullptr && *text != '\0'; ++text)
+        if (*text == '\\') *text = '/';
+#else
+    (void)text;
+#endif
+}
+
+// ---- selection -----------------------------------------------------------------------------
+
+int nothing_is_selected(void) {
+    Scene *s = scene();
+    return s == nullptr || s->nothing_selected() ? 1 : 0;
+}
+
+HostList *ac_selection_get_whole_surfaces_all(void) {
+    Scene *s = scene();
+    if (s == nullptr) return nullptr;
+    HostList *head = nullptr, *tail = nullptr;
+    for (Surface *surface : s->selected_surfaces()) {
+        HostList *cell = s->new_cell(&surface->rec);
+        (tail != nullptr ? tail->next : head) = cell;
+        tail = cell;
+    }
+    return head;
+}
+
+// ---- lists ---------------------------------------------------------------------------------
+
+int list_count(HostList *list) {
+    int count = 0;
+    for (; list != nullptr; list = list->next) ++count;
+    return count;
+}
+
+void list_free(HostList **list) {
+    Scene *s = scene();
+    if (s == nullptr || list == nullptr) return;
+    s->free_list(*list);
+    *list = nullptr;
+}
+
+void list_append_list(HostList **list, HostList *more) {
+    if (list == nullptr || more == nullptr) return;
+    HostList **end = list;
+    for (; *end != nullptr; end = &(*end)->next)
+        if (*end == more) return;  // already part of the list: linking it again makes a loop
+    *end = more;
+}
+
+void list_append_list_unique(HostList **list, HostList *more) {
+    Scene *s = scene();
+    if (s == nullptr || list == nullptr) return;
+    HostList **end = list;
+    while (*end != nullptr) end = &(*end)->next;
+    while (more != nullptr) {
+        HostList *cell = more;
+        more = more->next;
+        bool present = false;
+        for (HostList *c = *list; c != nullptr && !present; c = c->next) present = c->data == cell->data;
+        if (present) {
+            s->free_cell(cell);
+        } else {
+            cell->next = nullptr;
+            *end = cell;
+            end = &cell->next;
+        }
+    }
+}
+
+// ---- surfaces, triangles and vertices ----------------------------------------------------
+
+int surface_get_shading(HostSurface *surface) {
+    return surface != nullptr && zel::host::surface_of(surface)->smooth() ? 1 : 0;
+}
+
+HostList *surface_get_triangulations(HostSurface *surface) {
+    Scene *s = scene();
+    if (s == nullptr || surface == nullptr) return nullptr;
+    const zel::host::TriangleCache &cache = zel::host::triangulate(*zel::host::surface_of(surface));
+    HostList *head = nullptr, *tail = nullptr;
+    for (size_t i = 0; i < cache.count; ++i) {
+        HostList *cell = s->new_cell(&cache.triangles[i].rec);
+        (tail != nullptr ? tail->next : head) = cell;
+        tail = cell;
+    }
+    return head;
+}
+
+HostObject *object_of_vertex(HostVertex *vertex) {
+    if (vertex == nullptr) return nullptr;
+    Object *owner = zel::host::vertex_of(vertex)->owner;
+    return owner != nullptr ? owner->handle() : nullptr;
+}
+
+HostList *surfaces_of_object_vertex(HostObject *object, HostVertex *vertex) {
+    Scene *s = scene();
+    Object *o = known_object(object);
+    if (s == nullptr || o == nullptr || vertex == nullptr) return nullptr;
+    Vertex *v = zel::host::vertex_of(vertex);
+    if (v->owner != o) return nullptr;
+    HostList *head = nullptr, *tail = nullptr;
+    for (HostList *user = v->users; user != nullptr; user = user->next) {
+        Surface *surface = static_cast<Surface *>(user->data);
+        if (surface->owner != o) continue;
+        HostList *cell = s->new_cell(&surface->rec);
+        (tail != nullptr ? tail->next : head) = cell;
+        tail = cell;
+    }
+    return head;
+}
+
+// ---- building geometry -------------------------------------------------------------------
+
+HostObject *ac_new_object(void) {
+    Scene *s = scene();
+    return s != nullptr ? s->new_object()->handle() : nullptr;
+}
+
+HostSurface *new_surface(void) {
+    Scene *s = scene();
+    return s != nullptr ? &s->new_surface()->rec : nullptr;
+}
+
+HostVertex *new_vertex_set(float x, float y, float z) {
+    Scene *s = scene();
+    return s != nullptr ? &s->new_vertex(x, y, z)->rec : nullptr;
+}
+
+void object_add_vertex_head(HostObject *object, HostVertex *vertex) {
+    Object *o = known_object(object);
+    if (o == nullptr || vertex == nullptr) return;
+    scene()->add_vertex_head(o, zel::host::vertex_of(vertex));
+}
+
+void object_add_surface_head(HostObject *object, HostSurface *surface) {
+    Object *o = known_object(object);
+    if (o == nullptr || surface == nullptr) return;
+    scene()->add_surface_head(o, zel::host::surface_of(surface));
+}
+
+void surface_add_vertex(HostSurface *surface, HostVertex *vertex, float u, float v) {
+    Scene *s = scene();
+    if (s == nullptr || surface == nullptr || vertex == nullptr) return;
+    s->surface_add_corner(zel::host::surface_of(surface), zel::host::vertex_of(vertex), u, v);
+}
+
+void surface_set_type(HostSurface *surface, int type) {
+    Scene *s = scene();
+    if (s == nullptr || surface == nullptr) return;
+    s->set_surface_type(zel::host::surface_of(surface), uint32_t(type));
+}
+
+void object_calc_normals_force(HostObject *object) {
+    Object *o = known_object(object);
+    if (o != nullptr) zel::host::compute_normals(*o);
+}
+
+// ---- the scene -----------------------------------------------------------------------------
+
+HostObject *ac_get_world(void) {
+    Scene *s = scene();
+    return s != nullptr ? s->world()->handle() : nullptr;
+}
+
+void object_add_child(HostObject *parent, HostObject *child) {
+    Object *p = known_object(parent);
+    Object *c = known_object(child);
+    if (p == nullptr || c == nullptr) return;
+    scene()->attach(p, c);
+}
+
+void add_undoable_world_add_object(const char *undo_name, HostObject *object) {
+    Object *o = known_object(object);
+    if (o == nullptr) return;
+    scene()->add_undoable_object(undo_name != nullptr ? undo_name : "", o);
+}
+
+int object_exists(HostObject *object) {
+    Scene *s = scene();
+    if (s == nullptr || object == nullptr) return 0;
+    return s->is_live(Object::from(object)) ? 1 : 0;
+}
+
+void object_delete(HostObject *object) {
+    Object *o = known_object(object);
+    if (o != nullptr) scene()->destroy_object(o);
+}
+
+void object_set_userdata(HostObject *object, const char *text) {
+    Object *o = known_object(object);
+    if (o == nullptr) return;
+    if (text != nullptr)
+        o->data = std::string(text);
+    else
+        o->data.reset();
+}
+
+void redraw_all(void) {
+    HostContext *host = current_host();
+    if (host == nullptr) return;
+    ++host->redraw_count;
+    if (host->on_redraw) host->on_redraw();
+}
+
+void display_status(void) {
+    HostContext *host = current_host();
+    if (host == nullptr) return;
+    ++host->status_count;
+    if (host->on_status) host->on_status();
+}
+
+}  // extern "C"

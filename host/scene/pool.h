@@ -1,0 +1,119 @@
+// Pools for the scene's small items (vertices, surfaces, corners, list cells).
+//
+// Items come from chunks that are never moved, so an item keeps its address for its whole life,
+// and a freed item goes on a free list for the next request: a hair object of millions of items
+// costs a few large allocations, not millions of small ones. Freeing an item writes only its
+// first pointer-sized word (the free-list link).
+//
+// With ZEL_POOL_DIRECT defined (the sanitizer build) every item is its own new/delete, so the
+// sanitizers see each item's life: a use after free or a leak is reported at the item.
+//
+// Items must be trivially destructible: dropping a pool releases its chunks without visiting
+// the items.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#ifdef ZEL_POOL_DIRECT
+#include <unordered_set>
+#endif
+
+namespace zel::host {
+
+template <class T> class Pool {
+    static_assert(std::is_trivially_destructible_v<T>, "pool items are dropped without a destructor");
+
+public:
+    Pool() = default;
+    Pool(const Pool &) = delete;
+    Pool &operator=(const Pool &) = delete;
+    ~Pool() {
+#ifdef ZEL_POOL_DIRECT
+        for (T *item : items_) delete item;
+#endif
+    }
+
+    template <class... Args> T *make(Args &&...args) {
+        ++live_;
+#ifdef ZEL_POOL_DIRECT
+        T *item = new T{std::forward<Args>(args)...};
+        items_.insert(item);
+        return item;
+#else
+        return new (take_slot()) T{std::forward<Args>(args)...};
+#endif
+    }
+
+    void release(T *item) {
+        if (item == nullptr) return;
+        --live_;
+#ifdef ZEL_POOL_DIRECT
+        items_.erase(item);
+        delete item;
+#else
+        Slot *slot = reinterpret_cast<Slot *>(item);
+        slot->next = free_;
+        free_ = slot;
+#endif
+    }
+
+    size_t live() const { return live_; }
+
+    // Visits every item that may be live. In chunk mode this includes freed items, whose
+    // memory past the first word still holds what was there when they were freed; callers
+    // clear what they test for before releasing an item.
+    template <class F> void for_each_slot(F &&f) {
+#ifdef ZEL_POOL_DIRECT
+        for (T *item : items_) f(item);
+#else
+        for (size_t c = 0; c < chunks_.size(); ++c) {
+            size_t used = (c + 1 == chunks_.size()) ? size_t(cursor_ - chunks_[c].get()) : chunk_sizes_[c];
+            for (size_t i = 0; i < used; ++i) f(reinterpret_cast<T *>(&chunks_[c][i]));
+        }
+#endif
+    }
+
+private:
+    size_t live_ = 0;
+#ifdef ZEL_POOL_DIRECT
+    std::unordered_set<T *> items_;
+#else
+    union Slot {
+        Slot *next;
+        alignas(T) unsigned char bytes[sizeof(T)];
+    };
+    static constexpr size_t first_chunk = 256;
+    static constexpr size_t largest_chunk = 64 * 1024;
+
+    void *take_slot() {
+        if (free_ != nullptr) {
+            Slot *slot = free_;
+            free_ = slot->next;
+            return slot;
+        }
+        if (cursor_ == end_) grow();
+        return cursor_++;
+    }
+    void grow() {
+        size_t n = chunks_.empty() ? first_chunk : std::min(chunk_sizes_.back() * 2, largest_chunk);
+        chunks_.emplace_back(new Slot[n]);
+        chunk_sizes_.push_back(n);
+        cursor_ = chunks_.back().get();
+        end_ = cursor_ + n;
+    }
+
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::vector<size_t> chunk_sizes_;
+    Slot *free_ = nullptr;
+    Slot *cursor_ = nullptr;
+    Slot *end_ = nullptr;
+#endif
+};
+
+}  // namespace zel::host

@@ -1,0 +1,359 @@
+// The scene: items from pools, the object tree, the live-object registry, undo and selection.
+#include "scene/scene.h"
+
+#include "scene/pool.h"
+#include "topology/triangulate.h"
+
+#include <algorithm>
+
+namespace zel::host {
+
+namespace {
+
+// A corner and the cell that links it into its surface's corner list, in one pool item.
+struct CornerCell {
+    HostList cell;
+    Corner corner;
+};
+static_assert(offsetof(CornerCell, cell) == 0, "a corner's cell is the item's address");
+
+CornerCell *corner_cell_of(HostList *cell) { return reinterpret_cast<CornerCell *>(cell); }
+
+}  // namespace
+
+struct Scene::Pools {
+    Pool<Vertex> vertices;
+    Pool<Surface> surfaces;
+    Pool<CornerCell> corners;
+    Pool<HostList> cells;      // handed-out cells and the vertex index's cells
+    size_t handed_out_cells = 0;
+};
+
+Scene::Scene() : pools_(std::make_unique<Pools>()) {
+    world_ = new_object(ObjectKind::world);
+    world_->name = "world";
+    live_.insert(world_);
+}
+
+Scene::~Scene() {
+    // Cached triangles live outside the pools; freed surfaces had theirs cleared.
+    pools_->surfaces.for_each_slot([](Surface *s) {
+        if (s->triangles != nullptr) drop_triangles(*s);
+    });
+    for (const Object *o : objects_) delete o;
+    // The pools drop every vertex, surface, corner and cell at once.
+}
+
+// ---- items ------------------------------------------------------------------------------
+
+Object *Scene::new_object(ObjectKind kind) {
+    Object *o = new Object;
+    o->kind = kind;
+    objects_.insert(o);
+    return o;
+}
+
+Vertex *Scene::new_vertex(float x, float y, float z) {
+    Vertex *v = pools_->vertices.make();
+    v->rec.position = {x, y, z};
+    return v;
+}
+
+Surface *Scene::new_surface() { return pools_->surfaces.make(); }
+
+bool Scene::add_vertex_head(Object *o, Vertex *v) {
+    if (o == nullptr || v == nullptr || v->owner != nullptr) return false;
+    v->owner = o;
+    o->vertices.push_front(v);
+    return true;
+}
+
+bool Scene::add_vertex_tail(Object *o, Vertex *v) {
+    if (o == nullptr || v == nullptr || v->owner != nullptr) return false;
+    v->owner = o;
+    o->vertices.push_back(v);
+    return true;
+}
+
+bool Scene::add_surface_head(Object *o, Surface *s) {
+    if (o == nullptr || s == nullptr || s->owner != nullptr) return false;
+    s->owner = o;
+    o->surfaces.push_front(s);
+    return true;
+}
+
+bool Scene::add_surface_tail(Object *o, Surface *s) {
+    if (o == nullptr || s == nullptr || s->owner != nullptr) return false;
+    s->owner = o;
+    o->surfaces.push_back(s);
+    return true;
+}
+
+bool Scene::surface_add_corner(Surface *s, Vertex *v, float u, float v_coord) {
+    if (s == nullptr || v == nullptr) return false;
+    // A corner across objects would dangle once either object is deleted.
+    if (s->owner != nullptr && v->owner != nullptr && s->owner != v->owner) return false;
+    CornerCell *item = pools_->corners.make();
+    item->corner.rec.vertex = &v->rec;
+    item->corner.rec.u = u;
+    item->corner.rec.v = v_coord;
+    item->cell.data = &item->corner.rec;
+    item->cell.next = nullptr;
+    if (s->corners_tail != nullptr)
+        s->corners_tail->next = &item->cell;
+    else
+        s->rec.corners = &item->cell;
+    s->corners_tail = &item->cell;
+    ++s->corner_total;
+    s->rec.corner_count = uint16_t(std::min<uint32_t>(s->corner_total, 0xFFFF));
+    add_user(v, s);
+    drop_triangles(*s);
+    return true;
+}
+
+void Scene::set_surface_type(Surface *s, uint32_t type) {
+    if (s == nullptr) return;
+    s->flags = (s->flags & ~surface_type_mask) | (type & surface_type_mask);
+    drop_triangles(*s);
+}
+
+// The index lists each surface once per vertex. Whether `s` already uses `v` is answered by
+// walking the surface's corners and the vertex's users side by side and stopping at the end of
+// the shorter: a fan's centre (many users, few corners) and a long polygon's rim (many corners,
+// few users) both stay cheap.
+void Scene::add_user(Vertex *v, Surface *s) {
+    if (v->users_tail != nullptr && v->users_tail->data == s) return;
+    if (v->users != nullptr) {
+        HostList *corner = s->rec.corners;
+        HostList *user = v->users;
+        while (corner != nullptr && user != nullptr) {
+            // The corner just added is the surface's last; it does not count as a previous use.
+            if (corner != s->corners_tail && static_cast<HostCorner *>(corner->data)->vertex == &v->rec)
+                return;
+            if (user->data == s) return;
+            corner = corner->next;
+            user = user->next;
+        }
+    }
+    HostList *cell = pools_->cells.make();
+    cell->data = s;
+    cell->next = nullptr;
+    if (v->users_tail != nullptr)
+        v->users_tail->next = cell;
+    else
+        v->users = cell;
+    v->users_tail = cell;
+}
+
+void Scene::remove_user(Vertex *v, Surface *s) {
+    HostList *previous = nullptr;
+    for (HostList *cell = v->users; cell != nullptr; previous = cell, cell = cell->next) {
+        if (cell->data != s) continue;
+        if (previous != nullptr)
+            previous->next = cell->next;
+        else
+            v->users = cell->next;
+        if (v->users_tail == cell) v->users_tail = previous;
+        pools_->cells.release(cell);
+        return;
+    }
+}
+
+// ---- the tree ---------------------------------------------------------------------------
+
+bool Scene::attach(Object *parent, Object *child) {
+    if (parent == nullptr || child == nullptr || child == world_) return false;
+    if (!is_known(parent) || !is_known(child)) return false;
+    for (Object *p = parent; p != nullptr; p = p->parent)
+        if (p == child) return false;  // would make a cycle
+    if (child->parent != nullptr) detach(child);
+    parent->children.push_back(child);
+    child->parent = parent;
+    if (is_live(parent)) mark_live(child, true);
+    return true;
+}
+
+void Scene::detach(Object *child) {
+    if (child == nullptr || child->parent == nullptr) return;
+    auto &siblings = child->parent->children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), child));
+    child->parent = nullptr;
+    if (is_live(child)) mark_live(child, false);
+}
+
+void Scene::mark_live(Object *o, bool live) {
+    if (live) {
+        live_.insert(o);
+        selected_total_ += o->selected_count;
+    } else {
+        live_.erase(o);
+        selected_total_ -= o->selected_count;
+    }
+    for (Object *c : o->children) mark_live(c, live);
+}
+
+void Scene::destroy_object(Object *o) {
+    if (o == nullptr || o == world_ || !is_known(o)) return;
+    detach(o);
+
+    std::vector<Object *> doomed{o};
+    for (size_t i = 0; i < doomed.size(); ++i)
+        for (Object *c : doomed[i]->children) doomed.push_back(c);
+    std::unordered_set<const Object *> doomed_set(doomed.begin(), doomed.end());
+
+    auto names_doomed = [&](const UndoStep &step) {
+        return doomed_set.count(step.object) != 0 || doomed_set.count(step.parent) != 0;
+    };
+    std::erase_if(undo_, names_doomed);
+    std::erase_if(redo_, names_doomed);
+
+    for (Object *d : doomed) {
+        free_object_items(d);
+        objects_.erase(d);
+        delete d;
+    }
+}
+
+// Frees an object's items. Touches each item once; the vertices' own lists go with them.
+void Scene::free_object_items(Object *o) {
+    for (Surface *s : o->surfaces) {
+        drop_triangles(*s);
+        for (HostList *cell = s->rec.corners; cell != nullptr;) {
+            HostList *next = cell->next;
+            Vertex *v = vertex_of(static_cast<HostCorner *>(cell->data)->vertex);
+            if (v->owner != o) remove_user(v, s);  // a loose vertex outlives this surface
+            pools_->corners.release(corner_cell_of(cell));
+            cell = next;
+        }
+        pools_->surfaces.release(s);
+    }
+    for (Vertex *v : o->vertices) {
+        for (HostList *cell = v->users; cell != nullptr;) {
+            HostList *next = cell->next;
+            pools_->cells.release(cell);
+            cell = next;
+        }
+        pools_->vertices.release(v);
+    }
+    o->surfaces.clear();
+    o->vertices.clear();
+    o->selected_count = 0;
+}
+
+// ---- undo -------------------------------------------------------------------------------
+
+void Scene::add_undoable_object(const std::string &name, Object *o) {
+    if (o == nullptr || o == world_ || !is_known(o) || o->parent != nullptr) return;
+    if (!attach(world_, o)) return;
+    undo_.push_back({name, o, world_});
+    // A new step ends the redo history; objects that only it still held are gone for good.
+    std::vector<UndoStep> dropped;
+    dropped.swap(redo_);
+    for (const UndoStep &step : dropped)
+        if (is_known(step.object) && step.object->parent == nullptr) destroy_object(step.object);
+}
+
+bool Scene::undo() {
+    if (undo_.empty()) return false;
+    UndoStep step = undo_.back();
+    undo_.pop_back();
+    detach(step.object);
+    redo_.push_back(step);
+    return true;
+}
+
+bool Scene::redo() {
+    if (redo_.empty()) return false;
+    UndoStep step = redo_.back();
+    redo_.pop_back();
+    attach(is_known(step.parent) ? step.parent : world_, step.object);
+    undo_.push_back(step);
+    return true;
+}
+
+// ---- selection --------------------------------------------------------------------------
+
+void Scene::select_surface(Surface *s, bool on) {
+    if (s == nullptr || s->owner == nullptr || s->selected == on) return;
+    s->selected = on;
+    Object *o = s->owner;
+    if (on) {
+        ++o->selected_count;
+        if (is_live(o)) ++selected_total_;
+    } else {
+        --o->selected_count;
+        if (is_live(o)) --selected_total_;
+    }
+}
+
+void Scene::select_all_polygons() {
+    auto select_polygons = [this](Object *o) {
+        for (Surface *s : o->surfaces)
+            if (s->is_polygon()) select_surface(s, true);
+    };
+    select_polygons(world_);
+    for_each_object(select_polygons);
+}
+
+void Scene::select_none() {
+    auto clear = [this](Object *o) {
+        if (o->selected_count == 0) return;
+        for (Surface *s : o->surfaces) select_surface(s, false);
+    };
+    clear(world_);
+    for_each_object(clear);
+}
+
+void Scene::select_object(Object *o) {
+    if (o == nullptr || !is_known(o)) return;
+    auto select_polygons = [this](Object *c) {
+        for (Surface *s : c->surfaces)
+            if (s->is_polygon()) select_surface(s, true);
+    };
+    select_polygons(o);
+    walk(o, select_polygons);
+}
+
+std::vector<Surface *> Scene::selected_surfaces() {
+    std::vector<Surface *> out;
+    if (selected_total_ == 0) return out;
+    auto collect = [&out](Object *o) {
+        if (o->selected_count == 0) return;  // large unselected objects cost one test
+        for (Surface *s : o->surfaces)
+            if (s->selected) out.push_back(s);
+    };
+    collect(world_);
+    for_each_object(collect);
+    return out;
+}
+
+// ---- lists ------------------------------------------------------------------------------
+
+HostList *Scene::new_cell(void *item) {
+    HostList *cell = pools_->cells.make();
+    cell->data = item;
+    cell->next = nullptr;
+    ++pools_->handed_out_cells;
+    return cell;
+}
+
+void Scene::free_cell(HostList *cell) {
+    if (cell == nullptr) return;
+    --pools_->handed_out_cells;
+    pools_->cells.release(cell);
+}
+
+void Scene::free_list(HostList *list) {
+    while (list != nullptr) {
+        HostList *next = list->next;
+        free_cell(list);
+        list = next;
+    }
+}
+
+size_t Scene::live_list_cells() const { return pools_->handed_out_cells; }
+size_t Scene::live_vertices() const { return pools_->vertices.live(); }
+size_t Scene::live_surfaces() const { return pools_->surfaces.live(); }
+size_t Scene::live_corners() const { return pools_->corners.live(); }
+
+}  // namespace zel::host

@@ -1,0 +1,186 @@
+// Triangulation of surfaces: the triangle itself, a fan for convex polygons, ear clipping for
+// the rest.
+#include "topology/triangulate.h"
+
+#include "topology/newell.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace zel::host {
+
+namespace {
+
+struct Point2 {
+    double x, y;
+};
+
+double cross(const Point2 &o, const Point2 &a, const Point2 &b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+using Triangle = std::array<size_t, 3>;
+
+// The corners projected on the plane of the Newell normal, in a basis whose third axis is the
+// normal: the polygon winds counter-clockwise in these coordinates.
+std::vector<Point2> project(const std::vector<const HostPoint3 *> &points, const Normal3d &n) {
+    double len = length(n);
+    double nx = n.x / len, ny = n.y / len, nz = n.z / len;
+    // u: perpendicular to the normal, built from the axis least aligned with it.
+    double ax = 0, ay = 0, az = 0;
+    if (std::fabs(nx) <= std::fabs(ny) && std::fabs(nx) <= std::fabs(nz))
+        ax = 1;
+    else if (std::fabs(ny) <= std::fabs(nz))
+        ay = 1;
+    else
+        az = 1;
+    double ux = ny * az - nz * ay, uy = nz * ax - nx * az, uz = nx * ay - ny * ax;
+    double ul = std::sqrt(ux * ux + uy * uy + uz * uz);
+    ux /= ul, uy /= ul, uz /= ul;
+    double vx = ny * uz - nz * uy, vy = nz * ux - nx * uz, vz = nx * uy - ny * ux;
+    std::vector<Point2> out;
+    out.reserve(points.size());
+    for (const HostPoint3 *p : points)
+        out.push_back({ux * p->x + uy * p->y + uz * p->z, vx * p->x + vy * p->y + vz * p->z});
+    return out;
+}
+
+// Planar within a small fraction of the polygon's size.
+bool is_planar(const std::vector<const HostPoint3 *> &points, const Normal3d &n) {
+    double len = length(n);
+    double nx = n.x / len, ny = n.y / len, nz = n.z / len;
+    double lo[3] = {points[0]->x, points[0]->y, points[0]->z};
+    double hi[3] = {lo[0], lo[1], lo[2]};
+    for (const HostPoint3 *p : points) {
+        double c[3] = {p->x, p->y, p->z};
+        for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+    }
+    double size = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                            (hi[2] - lo[2]) * (hi[2] - lo[2]));
+    double d0 = nx * points[0]->x + ny * points[0]->y + nz * points[0]->z;
+    for (const HostPoint3 *p : points)
+        if (std::fabs(nx * p->x + ny * p->y + nz * p->z - d0) > 1e-6 * size) return false;
+    return true;
+}
+
+// Convex: no corner turns clockwise, and the turns add up to one full turn (a star whose
+// corners all turn the same way winds twice and is not convex).
+bool is_convex(const std::vector<Point2> &p) {
+    size_t n = p.size();
+    double turning = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Point2 &a = p[(i + n - 1) % n], &b = p[i], &c = p[(i + 1) % n];
+        // Rounding may tip a straight corner slightly clockwise; that still counts as straight.
+        double ab = std::hypot(b.x - a.x, b.y - a.y), bc = std::hypot(c.x - b.x, c.y - b.y);
+        if (cross(a, b, c) < -1e-9 * ab * bc) return false;
+        double in = std::atan2(b.y - a.y, b.x - a.x), out = std::atan2(c.y - b.y, c.x - b.x);
+        double turn = out - in;
+        while (turn > std::numbers::pi) turn -= 2 * std::numbers::pi;
+        while (turn < -std::numbers::pi) turn += 2 * std::numbers::pi;
+        turning += turn;
+    }
+    return turning < 3 * std::numbers::pi;
+}
+
+bool same_point(const Point2 &a, const Point2 &b) { return a.x == b.x && a.y == b.y; }
+
+bool inside_or_on(const Point2 &p, const Point2 &a, const Point2 &b, const Point2 &c) {
+    return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
+}
+
+// Ear clipping on a counter-clockwise polygon. The search for the next ear starts after the
+// last one clipped, so a convex polygon comes out as the fan from its first corner. When no
+// ear is found (a self-crossing polygon or rounding), the current corner is clipped anyway, so
+// every polygon gives n - 2 triangles.
+std::vector<Triangle> ear_clip(const std::vector<Point2> &p) {
+    std::vector<size_t> ring(p.size());
+    for (size_t i = 0; i < ring.size(); ++i) ring[i] = i;
+    std::vector<Triangle> out;
+    size_t at = 1;
+    size_t misses = 0;
+    while (ring.size() > 3) {
+        size_t n = ring.size();
+        at %= n;
+        size_t ia = ring[(at + n - 1) % n], ib = ring[at], ic = ring[(at + 1) % n];
+        bool ear = cross(p[ia], p[ib], p[ic]) > 0;
+        for (size_t k = 0; ear && k < n; ++k) {
+            size_t r = ring[k];
+            if (r == ia || r == ib || r == ic) continue;
+            if (same_point(p[r], p[ia]) || same_point(p[r], p[ib]) || same_point(p[r], p[ic])) continue;
+            if (inside_or_on(p[r], p[ia], p[ib], p[ic])) ear = false;
+        }
+        if (ear || misses >= n) {
+            out.push_back({ia, ib, ic});
+            ring.erase(ring.begin() + std::ptrdiff_t(at));
+            misses = 0;
+        } else {
+            ++at;
+            ++misses;
+        }
+    }
+    out.push_back({ring[0], ring[1], ring[2]});
+    return out;
+}
+
+std::vector<Triangle> triangles_of(const std::vector<const HostPoint3 *> &points) {
+    size_t n = points.size();
+    if (n == 3) return {{0, 1, 2}};
+    Normal3d normal;
+    for (size_t i = 0; i < n; ++i) newell_add(normal, *points[i], *points[(i + 1) % n]);
+    double len = length(normal);
+    if (!(len > 1e-30) || !std::isfinite(len)) return {};  // no plane, no area
+    std::vector<Point2> flat = project(points, normal);
+    if (is_planar(points, normal) && is_convex(flat)) {
+        std::vector<Triangle> fan;
+        for (size_t i = 1; i + 1 < n; ++i) fan.push_back({0, i, i + 1});
+        return fan;
+    }
+    return ear_clip(flat);
+}
+
+const TriangleCache empty_cache;
+
+}  // namespace
+
+const TriangleCache &triangulate(Surface &surface) {
+    if (surface.triangles != nullptr) return *surface.triangles;
+    if (!surface.is_polygon() || surface.corner_total < 3) return empty_cache;
+
+    std::vector<const HostCorner *> corners;
+    std::vector<const HostPoint3 *> points;
+    corners.reserve(surface.corner_total);
+    points.reserve(surface.corner_total);
+    for (HostList *cell = surface.rec.corners; cell != nullptr; cell = cell->next) {
+        const HostCorner *c = static_cast<const HostCorner *>(cell->data);
+        corners.push_back(c);
+        points.push_back(&c->vertex->position);
+    }
+    std::vector<Triangle> found = triangles_of(points);
+
+    auto *cache = new TriangleCache;
+    cache->count = found.size();
+    cache->triangles = std::make_unique<TriangleRecord[]>(found.size());
+    for (size_t t = 0; t < found.size(); ++t) {
+        TriangleRecord &r = cache->triangles[t];
+        for (size_t k = 0; k < 3; ++k) {
+            r.corners[k] = *corners[found[t][k]];
+            r.cells[k].data = &r.corners[k];
+            r.cells[k].next = k < 2 ? &r.cells[k + 1] : nullptr;
+        }
+        r.rec.corners = &r.cells[0];
+        r.rec.corner_count = 3;
+        r.rec.line_mark = 0;
+        r.rec.normal = surface.rec.normal;
+    }
+    surface.triangles = cache;
+    return *cache;
+}
+
+void drop_triangles(Surface &surface) {
+    delete surface.triangles;
+    surface.triangles = nullptr;
+}
+
+}  // namespace zel::host
