@@ -1,3 +1,286 @@
-# Zel dialog. At top level this script only defines procedures.
+# zel.tcl - the Zel dialog.
+#
+# The plug-in sources this file at start-up and its Tools menu item "Zel..." runs kzel_dialog.
+# The dialog talks to the plug-in only through its three commands:
+#   kzel_go                 the nineteen values of one run (a preview run or the final apply)
+#   kzel_sync_realtime      the realtime switch's new state, 0 or 1
+#   kzel_set_save_options   the save-settings switch's state, 0 or 1
+# It uses plain Tk widgets and Tcl 8.4 commands only, so it runs unchanged in the modeller.
+#
+# At top level this file only defines procedures: sourcing it without Tk creates nothing.
+#
+# State, in two global arrays that outlive the window, so values persist between openings:
+#   kzel(NAME)      the parameters, as the user typed them (see kzel_parameters)
+#   kzel_ui(KEY)    realtime, save, seed_typed, pending (the id of a scheduled preview run),
+#                   quiet (1 while the dialog itself writes a parameter), delay (ms)
+
+# The parameters in kzel_go's argument order. For each: name, default, kind (number,
+# integer or switch), group and label. Arguments 16 and 17 (realtime, kind of run) are not
+# parameters; they come from the dialog's state and are put in by kzel_arguments.
+proc kzel_parameters {} {
+    return {
+        density      1600   number  roots     "Density (strands per square unit)"
+        placement    100    number  roots     "% random placement"
+        segments     3      integer shape     "Segments per strand"
+        length       0.5    number  shape     "Strand length"
+        rlength      0      number  shape     "% random length"
+        thickness    0.01   number  look      "Strand thickness"
+        rthickness   0      number  look      "% random thickness"
+        sides        1      integer look      "Sides per strand"
+        rotate       1      switch  look      "Randomly rotate strands"
+        direction    20     number  direction "% random direction"
+        gravityx     0      number  direction "Gravity X"
+        gravityy     20     number  direction "Gravity Y"
+        gravityz     0      number  direction "Gravity Z"
+        maximum      100000 integer roots     "Maximum strands"
+        depth        0.01   number  shape     "Root depth"
+        seed         0      integer seed      "Random seed (0: a new one each run)"
+        duplicates   1      switch  roots     "Remove duplicate roots"
+    }
+}
+
+# The groups as the dialog shows them, each with the parameters it holds, in display order.
+proc kzel_groups {} {
+    return {
+        roots     "Roots"     {density placement duplicates maximum}
+        shape     "Shape"     {segments length rlength depth}
+        look      "Look"      {thickness rthickness sides rotate}
+        direction "Direction" {direction gravityx gravityy gravityz}
+        seed      "Seed"      {seed}
+    }
+}
+
+# Gives every parameter and dialog state its default, once per session.
+proc kzel_init_values {} {
+    global kzel kzel_ui
+    foreach {name value kind group label} [kzel_parameters] {
+        if {![info exists kzel($name)]} { set kzel($name) $value }
+    }
+    foreach {key value} {realtime 0 save 0 seed_typed 0 pending "" quiet 0 delay 250} {
+        if {![info exists kzel_ui($key)]} { set kzel_ui($key) $value }
+    }
+}
+
+# The nineteen arguments of kzel_go; preview is 1 for a preview run, 0 for the final apply.
+proc kzel_arguments {preview} {
+    global kzel kzel_ui
+    set args {}
+    foreach name {density placement segments length rlength thickness rthickness sides rotate
+                  direction gravityx gravityy gravityz maximum depth} {
+        lappend args [string trim $kzel($name)]
+    }
+    lappend args [expr {$kzel_ui(realtime) ? 1 : 0}] [expr {$preview ? 1 : 0}]
+    lappend args [string trim $kzel(seed)] [expr {$kzel(duplicates) ? 1 : 0}]
+    return $args
+}
+
+# Whether every value reads as the number its kind asks for. A preview is made only then, so
+# a half-typed value (an empty field, a lone minus sign) never pops up a message.
+proc kzel_values_ok {} {
+    global kzel
+    foreach {name value kind group label} [kzel_parameters] {
+        set text [string trim $kzel($name)]
+        switch -- $kind {
+            number  { if {![string is double -strict $text]} { return 0 } }
+            integer { if {![string is integer -strict $text]} { return 0 } }
+        }
+    }
+    return 1
+}
+
+# ---- the window ---------------------------------------------------------------------------
+
+# Opens the dialog, or raises it when it is open already.
 proc kzel_dialog {} {
+    kzel_init_values
+    if {[winfo exists .kzel]} {
+        wm deiconify .kzel
+        raise .kzel
+        return
+    }
+    toplevel .kzel
+    wm title .kzel "Zel"
+    wm resizable .kzel 0 0
+    wm protocol .kzel WM_DELETE_WINDOW kzel_close
+
+    kzel_build_groups .kzel
+    kzel_build_switches .kzel
+    kzel_build_buttons .kzel
+
+    trace add variable ::kzel write kzel_parameter_changed
+    bind .kzel <Destroy> {if {"%W" == ".kzel"} kzel_forget_window}
+}
+
+# One labelled frame per group, two columns of groups.
+proc kzel_build_groups {w} {
+    global kzel
+    array set label {}
+    array set kind {}
+    foreach {name value k group text} [kzel_parameters] {
+        set label($name) $text
+        set kind($name) $k
+    }
+    frame $w.groups
+    set column 0
+    set row 0
+    foreach {group title names} [kzel_groups] {
+        set f $w.groups.$group
+        labelframe $f -text $title -padx 6 -pady 4
+        set r 0
+        foreach name $names {
+            if {$kind($name) == "switch"} {
+                checkbutton $f.$name -text $label($name) -variable kzel($name) -onvalue 1 -offvalue 0
+                grid $f.$name -row $r -column 0 -columnspan 2 -sticky w
+            } else {
+                label $f.l$name -text $label($name) -anchor w
+                entry $f.$name -textvariable kzel($name) -width 9 -justify right
+                grid $f.l$name -row $r -column 0 -sticky w
+                grid $f.$name -row $r -column 1 -sticky e -padx 2 -pady 1
+            }
+            incr r
+        }
+        if {$group == "look"} {
+            label $f.hint -text "sides: 1 lines, 2 ribbons, 3 or more tubes" -anchor w -fg gray35
+            grid $f.hint -row $r -column 0 -columnspan 2 -sticky w
+        }
+        if {$group == "seed"} {
+            button $f.newseed -text "New seed" -command kzel_new_seed
+            grid $f.newseed -row $r -column 0 -columnspan 2 -sticky e -pady 2
+        }
+        grid columnconfigure $f 0 -weight 1
+        grid $f -row $row -column $column -sticky nsew -padx 4 -pady 3
+        incr column
+        if {$column == 2} {
+            set column 0
+            incr row
+        }
+    }
+    pack $w.groups -side top -fill both -expand 1
+}
+
+# The realtime switch (its path is what the plug-in invokes) and the save-settings switch.
+proc kzel_build_switches {w} {
+    frame $w.frmrealtime
+    checkbutton $w.frmrealtime.kzel_realtime -text "Realtime preview" \
+        -variable kzel_ui(realtime) -onvalue 1 -offvalue 0 -command kzel_realtime_changed
+    checkbutton $w.frmrealtime.save -text "Save settings in the object's data" \
+        -variable kzel_ui(save) -onvalue 1 -offvalue 0 -command kzel_save_changed
+    pack $w.frmrealtime.kzel_realtime $w.frmrealtime.save -side left -padx 6
+    pack $w.frmrealtime -side top -fill x -pady 2
+}
+
+proc kzel_build_buttons {w} {
+    frame $w.buttons
+    button $w.buttons.apply -text "Apply" -width 8 -command kzel_apply
+    button $w.buttons.close -text "Close" -width 8 -command kzel_close
+    pack $w.buttons.close $w.buttons.apply -side right -padx 6 -pady 6
+    pack $w.buttons -side bottom -fill x
+}
+
+# ---- what the controls do -----------------------------------------------------------------
+
+# Every write to a parameter: remember whether the user set the seed, and while realtime is on
+# schedule one preview run. A burst of changes (typing, several values) gives one run.
+proc kzel_parameter_changed {array name op} {
+    global kzel_ui
+    if {$kzel_ui(quiet)} {
+        if {$name == "seed"} { set kzel_ui(seed_typed) 0 }
+    } elseif {$name == "seed"} {
+        set kzel_ui(seed_typed) 1
+    }
+    if {$kzel_ui(realtime)} { kzel_schedule_preview }
+}
+
+proc kzel_schedule_preview {} {
+    global kzel_ui
+    if {$kzel_ui(pending) != ""} { after cancel $kzel_ui(pending) }
+    set kzel_ui(pending) [after $kzel_ui(delay) kzel_preview]
+}
+
+proc kzel_cancel_preview {} {
+    global kzel_ui
+    if {$kzel_ui(pending) != ""} {
+        after cancel $kzel_ui(pending)
+        set kzel_ui(pending) ""
+    }
+}
+
+# Whether a preview run is scheduled but has not run yet.
+proc kzel_preview_pending {} {
+    global kzel_ui
+    return [expr {[info exists kzel_ui(pending)] && $kzel_ui(pending) != ""}]
+}
+
+# One preview run with the values as they are now.
+proc kzel_preview {} {
+    global kzel_ui
+    set kzel_ui(pending) ""
+    if {!$kzel_ui(realtime) || ![winfo exists .kzel] || ![kzel_values_ok]} { return }
+    eval [linsert [kzel_arguments 1] 0 kzel_go]
+}
+
+# The realtime switch changed (by a click, or by the plug-in's invoke when nothing is selected).
+proc kzel_realtime_changed {} {
+    global kzel kzel_ui
+    if {!$kzel_ui(realtime)} {
+        kzel_cancel_preview
+        kzel_sync_realtime 0
+        return
+    }
+    kzel_sync_realtime 1
+    # The plug-in switches realtime straight back off when nothing is selected.
+    if {!$kzel_ui(realtime)} { return }
+    # The preview and the final apply must grow the same hair, so a realtime session never runs
+    # with seed 0 (a new seed every run) unless the user typed the 0.
+    if {[string trim $kzel(seed)] == "0" && !$kzel_ui(seed_typed)} {
+        kzel_new_seed
+    }
+    kzel_schedule_preview
+}
+
+proc kzel_save_changed {} {
+    global kzel_ui
+    kzel_set_save_options [expr {$kzel_ui(save) ? 1 : 0}]
+}
+
+# A fresh non-zero seed; with realtime on the change makes a preview like any other.
+proc kzel_new_seed {} {
+    global kzel kzel_ui
+    set kzel_ui(quiet) 1
+    set kzel(seed) [expr {int(rand() * 999999) + 1}]
+    set kzel_ui(quiet) 0
+}
+
+# The final apply. In realtime mode the plug-in keeps the result and releases the grab; the
+# dialog then switches realtime off, which also cleans up if the apply made nothing.
+proc kzel_apply {} {
+    global kzel_ui
+    kzel_cancel_preview
+    eval [linsert [kzel_arguments 0] 0 kzel_go]
+    if {$kzel_ui(realtime)} {
+        set kzel_ui(realtime) 0
+        kzel_sync_realtime 0
+    }
+}
+
+# Close: realtime off first (the plug-in removes the preview and releases the grab), then go.
+proc kzel_close {} {
+    global kzel_ui
+    kzel_cancel_preview
+    if {$kzel_ui(realtime)} {
+        set kzel_ui(realtime) 0
+        kzel_sync_realtime 0
+    }
+    if {[winfo exists .kzel]} { destroy .kzel }
+}
+
+# The window went away (Close, or destroyed some other way): stop listening to changes.
+proc kzel_forget_window {} {
+    global kzel_ui
+    kzel_cancel_preview
+    trace remove variable ::kzel write kzel_parameter_changed
+    if {$kzel_ui(realtime)} {
+        set kzel_ui(realtime) 0
+        kzel_sync_realtime 0
+    }
 }
