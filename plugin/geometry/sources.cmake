@@ -1,1 +1,3 @@
-set(ZEL_GEOMETRY_SOURCES ${CMAKE_CURRENT_LIST_DIR}/placeholder_geometry.cpp)
+set(ZEL_GEOMETRY_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/vector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/profile.cpp)

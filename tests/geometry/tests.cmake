@@ -1,0 +1,6 @@
+zel_add_test(zel_geometry_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/vector_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/profile_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stored_reference_test.cpp
+  LIBS zel_plugin_geometry)
