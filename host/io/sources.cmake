@@ -1,1 +1,14 @@
-set(ZEL_IO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/placeholder_io.cpp)
+set(ZEL_IO_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/diagnostics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_lines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ac_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/obj_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model_validate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scene_builder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/output_buffer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_out.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object_vertices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ac_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/obj_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model_file.cpp)

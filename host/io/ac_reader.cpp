@@ -1,0 +1,468 @@
+#include "io/ac_reader.h"
+
+#include "io/model_validate.h"
+#include "io/text_lines.h"
+
+#include <charconv>
+#include <string>
+#include <system_error>
+
+namespace zel::host::io {
+namespace {
+
+std::string quoted(std::string_view s) {
+    constexpr size_t shown = 40;
+    std::string q = "'";
+    q += s.substr(0, shown);
+    if (s.size() > shown) q += "...";
+    q += "'";
+    return q;
+}
+
+bool is_hex_digit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+class AcParser {
+public:
+    AcParser(std::string_view text, PlainModel &model, Diagnostics &diag)
+        : cur_(text), model_(model), diag_(diag) {}
+
+    bool parse();
+
+private:
+    enum class End { kids_read, file_ended };
+
+    bool header();
+    bool material_line(Fields &f);
+    bool mat_block(Fields &f);
+    bool object(PlainObject &o, std::string_view type, int depth, End &end);
+    bool attribute(PlainObject &o, std::string_view key, Fields &f, bool &known);
+    bool vertices(PlainObject &o, Fields &f);
+    bool surfaces(PlainObject &o, Fields &f);
+    bool surface(PlainObject &o, std::string_view first_line, uint32_t index, uint32_t count);
+    bool data_payload(Fields &f, std::string *keep);
+
+    // The next line that is not blank; false at the end of the text.
+    bool next_nonblank(std::string_view &line);
+    bool count(Fields &f, std::string_view key, uint32_t &n);
+    bool number(std::string_view field, std::string_view what, float &out);
+    bool numbers(Fields &f, std::string_view key, float *out, int n);
+    bool numbers(Fields &f, std::string_view key, double *out, int n);
+    bool string_value(Fields &f, std::string_view key, std::string &out);
+    uint32_t line() const { return cur_.line_number(); }
+
+    LineCursor cur_;
+    PlainModel &model_;
+    Diagnostics &diag_;
+};
+
+bool AcParser::next_nonblank(std::string_view &line) {
+    while (cur_.next_line(line))
+        if (!line.empty()) return true;
+    return false;
+}
+
+bool AcParser::count(Fields &f, std::string_view key, uint32_t &n) {
+    std::string_view field;
+    if (!f.next(field)) return diag_.fail(line(), "expected a count after '" + std::string(key) + "'");
+    NumberStatus st = parse_uint(field, n);
+    if (st != NumberStatus::ok)
+        return diag_.fail(line(), "the count of '" + std::string(key) + "' " + describe(st) + ", found " +
+                                      quoted(field));
+    return true;
+}
+
+bool AcParser::number(std::string_view field, std::string_view what, float &out) {
+    NumberStatus st = parse_float(field, out);
+    if (st == NumberStatus::ok) return true;
+    return diag_.fail(line(), std::string(what) + " " + describe(st) + ", found " + quoted(field));
+}
+
+bool AcParser::numbers(Fields &f, std::string_view key, float *out, int n) {
+    for (int i = 0; i < n; ++i) {
+        std::string_view field;
+        if (!f.next(field))
+            return diag_.fail(line(), "expected " + std::to_string(n) + " numbers after '" + std::string(key) + "'");
+        if (!number(field, "each number after '" + std::string(key) + "'", out[i])) return false;
+    }
+    return true;
+}
+
+bool AcParser::numbers(Fields &f, std::string_view key, double *out, int n) {
+    for (int i = 0; i < n; ++i) {
+        std::string_view field;
+        if (!f.next(field))
+            return diag_.fail(line(), "expected " + std::to_string(n) + " numbers after '" + std::string(key) + "'");
+        NumberStatus st = parse_double(field, out[i]);
+        if (st != NumberStatus::ok)
+            return diag_.fail(line(), "each number after '" + std::string(key) + "' " + describe(st) +
+                                          ", found " + quoted(field));
+    }
+    return true;
+}
+
+bool AcParser::string_value(Fields &f, std::string_view key, std::string &out) {
+    std::string_view field;
+    bool was_quoted = false, closed = true;
+    if (!f.next_string(field, was_quoted, closed)) {
+        diag_.warn(line(), "'" + std::string(key) + "' without a value, read as empty");
+        out.clear();
+        return true;
+    }
+    if (!closed) diag_.warn(line(), "'" + std::string(key) + "' has no closing '\"'; read to the end of the line");
+    out.assign(field);
+    return true;
+}
+
+bool AcParser::header() {
+    std::string_view first;
+    if (!cur_.next_line(first)) return diag_.fail(1, "expected 'AC3Db' on the first line, the file is empty");
+    if (first.substr(0, 4) != "AC3D")
+        return diag_.fail(line(), "not an AC3D file: expected 'AC3Db' on the first line, found " + quoted(first));
+    if (first.size() < 5 || !is_hex_digit(first[4]))
+        return diag_.fail(line(), "expected a version digit after 'AC3D', found " + quoted(first));
+    char version = first[4];
+    if (version != 'b' && version != 'c' && version != 'B' && version != 'C')
+        diag_.warn(line(), std::string("AC3D version '") + version + "' is not b or c; reading it as b");
+    return true;
+}
+
+bool AcParser::material_line(Fields &f) {
+    Material m;
+    if (!string_value(f, "MATERIAL", m.name)) return false;
+    std::string_view key;
+    while (f.next(key)) {
+        bool ok = true;
+        if (key == "rgb") ok = numbers(f, key, m.rgb, 3);
+        else if (key == "amb") ok = numbers(f, key, m.amb, 3);
+        else if (key == "emis") ok = numbers(f, key, m.emis, 3);
+        else if (key == "spec") ok = numbers(f, key, m.spec, 3);
+        else if (key == "shi") ok = numbers(f, key, &m.shi, 1);
+        else if (key == "trans") ok = numbers(f, key, &m.trans, 1);
+        else diag_.warn(line(), "unknown material field " + quoted(key) + " skipped");
+        if (!ok) return false;
+    }
+    model_.materials.push_back(std::move(m));
+    return true;
+}
+
+bool AcParser::mat_block(Fields &f) {
+    Material m;
+    if (!string_value(f, "MAT", m.name)) return false;
+    uint32_t start = line();
+    std::string_view text;
+    while (next_nonblank(text)) {
+        Fields item(text);
+        std::string_view key;
+        item.next(key);
+        bool ok = true;
+        if (key == "ENDMAT") {
+            model_.materials.push_back(std::move(m));
+            return true;
+        }
+        if (key == "rgb") ok = numbers(item, key, m.rgb, 3);
+        else if (key == "amb") ok = numbers(item, key, m.amb, 3);
+        else if (key == "emis") ok = numbers(item, key, m.emis, 3);
+        else if (key == "spec") ok = numbers(item, key, m.spec, 3);
+        else if (key == "shi") ok = numbers(item, key, &m.shi, 1);
+        else if (key == "trans") ok = numbers(item, key, &m.trans, 1);
+        else if (key == "data") ok = data_payload(item, nullptr);
+        else diag_.warn(line(), "unknown line in MAT block skipped: " + quoted(text));
+        if (!ok) return false;
+    }
+    return diag_.fail(line(), "expected 'ENDMAT' for the MAT block begun on line " + std::to_string(start) +
+                                  ", the file ends first");
+}
+
+// data N: the payload is the next N bytes after the line break that ends this line. Then, as
+// other writers sometimes miscount, skip whatever is left of the line the payload ends in.
+bool AcParser::data_payload(Fields &f, std::string *keep) {
+    uint32_t n = 0;
+    if (!count(f, "data", n)) return false;
+    uint32_t at = line();
+    if (n > cur_.remaining())
+        return diag_.fail(at, "'data " + std::to_string(n) + "' expects " + std::to_string(n) +
+                                  " bytes, the file ends after " + std::to_string(cur_.remaining()));
+    std::string_view bytes = cur_.take_bytes(n);
+    if (keep) keep->assign(bytes);
+    cur_.skip_rest_of_line();
+    return true;
+}
+
+bool AcParser::attribute(PlainObject &o, std::string_view key, Fields &f, bool &known) {
+    known = true;
+    if (key == "name") return string_value(f, key, o.name);
+    if (key == "data") {
+        std::string payload;
+        if (!data_payload(f, &payload)) return false;
+        o.data = std::move(payload);
+        return true;
+    }
+    if (key == "texture") {
+        std::string path;
+        if (!string_value(f, key, path)) return false;
+        for (char &c : path)
+            if (c == '\\') c = '/';
+        o.texture = std::move(path);
+        return true;
+    }
+    if (key == "texrep") return numbers(f, key, o.texrep, 2);
+    if (key == "texoff") return numbers(f, key, o.texoff, 2);
+    if (key == "crease") {
+        float c = 0;
+        if (!numbers(f, key, &c, 1)) return false;
+        o.crease = c;
+        return true;
+    }
+    if (key == "subdiv") {
+        uint32_t n = 0;
+        if (!count(f, key, n)) return false;
+        o.subdiv = static_cast<int>(n > 1000000 ? 1000000 : n);
+        return true;
+    }
+    if (key == "rot") {
+        o.has_rot = true;
+        return numbers(f, key, o.rot, 9);
+    }
+    if (key == "loc") {
+        o.has_loc = true;
+        return numbers(f, key, o.loc, 3);
+    }
+    if (key == "url") {
+        std::string url;
+        if (!string_value(f, key, url)) return false;
+        o.url = std::move(url);
+        return true;
+    }
+    if (key == "hidden") o.hidden = true;
+    else if (key == "locked") o.locked = true;
+    else if (key == "folded") o.folded = true;
+    else known = false;
+    return true;
+}
+
+bool AcParser::vertices(PlainObject &o, Fields &f) {
+    uint32_t n = 0;
+    if (!count(f, "numvert", n)) return false;
+    uint32_t declared_at = line();
+    // No reserve(n): the count comes from the file and may be far larger than the data.
+    o.vertices.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+        std::string_view text;
+        if (!next_nonblank(text))
+            return diag_.fail(line(), "'numvert " + std::to_string(n) + "' on line " + std::to_string(declared_at) +
+                                          ": the file ends after " + std::to_string(i) + " vertices");
+        Fields v(text);
+        float xyz[3];
+        for (float &c : xyz) {
+            std::string_view field;
+            if (!v.next(field))
+                return diag_.fail(line(), "expected vertex " + std::to_string(i + 1) + " of " + std::to_string(n) +
+                                              " as 'x y z', found " + quoted(text));
+            if (!number(field, "a vertex coordinate", c)) return false;
+        }
+        o.vertices.push_back({xyz[0], xyz[1], xyz[2]});  // further numbers on the line are ignored
+    }
+    return true;
+}
+
+bool AcParser::surfaces(PlainObject &o, Fields &f) {
+    uint32_t n = 0;
+    if (!count(f, "numsurf", n)) return false;
+    o.surfaces.clear();
+    o.refs.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+        std::string_view text;
+        if (!next_nonblank(text))
+            return diag_.fail(line(), "expected 'SURF' (surface " + std::to_string(i + 1) + " of " +
+                                          std::to_string(n) + "), the file ends first");
+        if (!surface(o, text, i, n)) return false;
+    }
+    return true;
+}
+
+bool AcParser::surface(PlainObject &o, std::string_view first_line, uint32_t index, uint32_t total) {
+    Fields f(first_line);
+    std::string_view key;
+    f.next(key);
+    std::string which = "surface " + std::to_string(index + 1) + " of " + std::to_string(total);
+    if (key != "SURF") return diag_.fail(line(), "expected 'SURF' (" + which + "), found " + quoted(first_line));
+
+    PlainSurface s;
+    s.line = line();
+    std::string_view flags;
+    if (!f.next(flags)) return diag_.fail(line(), "expected flags after 'SURF'");
+    NumberStatus st;
+    if (flags.size() > 2 && flags[0] == '0' && (flags[1] == 'x' || flags[1] == 'X')) {
+        std::string_view hex = flags.substr(2);
+        auto [ptr, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), s.flags, 16);
+        st = ec == std::errc::result_out_of_range ? NumberStatus::out_of_range
+             : (ec != std::errc{} || ptr != hex.data() + hex.size()) ? NumberStatus::not_a_number
+                                                                      : NumberStatus::ok;
+    } else {
+        st = parse_uint(flags, s.flags);
+    }
+    if (st != NumberStatus::ok) return diag_.fail(line(), std::string("the flags of 'SURF' ") + describe(st) + ", found " + quoted(flags));
+
+    // Optional `mat`, then `refs`.
+    std::string_view text;
+    uint32_t refs = 0;
+    for (;;) {
+        if (!next_nonblank(text))
+            return diag_.fail(line(), "expected 'refs N' for " + which + ", the file ends first");
+        Fields g(text);
+        g.next(key);
+        if (key == "mat") {
+            if (!count(g, "mat", s.material)) return false;
+            continue;
+        }
+        if (key == "refs") {
+            if (!count(g, "refs", refs)) return false;
+            break;
+        }
+        return diag_.fail(line(), "expected 'mat N' or 'refs N' for " + which + ", found " + quoted(text));
+    }
+
+    s.first_ref = static_cast<uint32_t>(o.refs.size());
+    for (uint32_t i = 0; i < refs; ++i) {
+        if (!next_nonblank(text))
+            return diag_.fail(line(), "expected " + std::to_string(refs) + " refs for " + which +
+                                          ", the file ends after " + std::to_string(i));
+        Fields r(text);
+        std::string_view index_field, u, v;
+        if (!r.next(index_field) || !r.next(u) || !r.next(v))
+            return diag_.fail(line(), "expected ref " + std::to_string(i + 1) + " of " + std::to_string(refs) +
+                                          " as 'vertex-index u v', found " + quoted(text));
+        PlainRef ref;
+        ref.line = line();
+        st = parse_uint(index_field, ref.vertex);
+        if (st != NumberStatus::ok)
+            return diag_.fail(line(), std::string("a vertex index ") + describe(st) + ", found " + quoted(index_field));
+        if (!number(u, "the texture coordinate u", ref.u) || !number(v, "the texture coordinate v", ref.v))
+            return false;
+        o.refs.push_back(ref);  // further numbers on the line are ignored
+    }
+    s.ref_count = refs;
+
+    // Keep out what the scene cannot hold, with a warning.
+    uint32_t type = s.flags & surface_type_mask;
+    const char *dropped = nullptr;
+    if (type == 4) dropped = "is a triangle strip (type 4), which is not supported";
+    else if (type > surface_line) dropped = "has an unknown type";
+    else if (type == surface_polygon && refs < 3) dropped = "is a polygon with fewer than 3 refs";
+    else if (type != surface_polygon && refs < 2) dropped = "is a line with fewer than 2 refs";
+    if (dropped) {
+        diag_.warn(s.line, which + " " + dropped + "; left out");
+        o.refs.resize(s.first_ref);
+        return true;
+    }
+    o.surfaces.push_back(s);
+    return true;
+}
+
+bool AcParser::object(PlainObject &o, std::string_view type, int depth, End &end) {
+    o.line = line();
+    if (type == "world") o.kind = depth == 0 ? ObjectKind::world : ObjectKind::group;
+    else if (type == "poly") o.kind = ObjectKind::poly;
+    else if (type == "group") o.kind = ObjectKind::group;
+    else if (type == "light") o.kind = ObjectKind::light;
+    else {
+        diag_.warn(line(), "unknown object type " + quoted(type) + " read as poly");
+        o.kind = ObjectKind::poly;
+    }
+
+    std::string_view text;
+    while (next_nonblank(text)) {
+        Fields f(text);
+        std::string_view key;
+        f.next(key);
+        if (key == "numvert") {
+            if (!vertices(o, f)) return false;
+            continue;
+        }
+        if (key == "numsurf") {
+            if (!surfaces(o, f)) return false;
+            continue;
+        }
+        if (key == "kids") {
+            uint32_t n = 0;
+            if (!count(f, "kids", n)) return false;
+            uint32_t declared_at = line();
+            for (uint32_t i = 0; i < n; ++i) {
+                if (!next_nonblank(text)) {
+                    diag_.warn(declared_at, "'kids " + std::to_string(n) + "' but the file ends after " +
+                                                std::to_string(i) + " of them");
+                    end = End::file_ended;
+                    return true;
+                }
+                Fields k(text);
+                k.next(key);
+                if (key != "OBJECT")
+                    return diag_.fail(line(), "expected 'OBJECT' (kid " + std::to_string(i + 1) + " of " +
+                                                  std::to_string(n) + "), found " + quoted(text));
+                if (depth + 1 >= max_object_depth)
+                    return diag_.fail(line(), "objects nest deeper than " + std::to_string(max_object_depth) + " levels");
+                std::string_view kid_type;
+                k.next(kid_type);
+                o.kids.emplace_back();
+                End kid_end = End::kids_read;
+                if (!object(o.kids.back(), kid_type, depth + 1, kid_end)) return false;
+                if (kid_end == End::file_ended) {
+                    if (i + 1 < n)
+                        diag_.warn(declared_at, "'kids " + std::to_string(n) + "' but the file ends after " +
+                                                    std::to_string(i + 1) + " of them");
+                    end = End::file_ended;
+                    return true;
+                }
+            }
+            end = End::kids_read;
+            return true;
+        }
+        if (key == "OBJECT")
+            return diag_.fail(line(), "expected 'kids N' to end the object begun on line " + std::to_string(o.line) +
+                                          " before the next 'OBJECT'");
+        bool known = false;
+        if (!attribute(o, key, f, known)) return false;
+        if (!known) diag_.warn(line(), "unknown line skipped: " + quoted(text));
+    }
+    diag_.warn(line(), "the object begun on line " + std::to_string(o.line) + " has no 'kids' line; read as 'kids 0'");
+    end = End::file_ended;
+    return true;
+}
+
+bool AcParser::parse() {
+    if (!header()) return false;
+    std::string_view text;
+    while (next_nonblank(text)) {
+        Fields f(text);
+        std::string_view key;
+        f.next(key);
+        if (key == "MATERIAL") {
+            if (!material_line(f)) return false;
+        } else if (key == "MAT") {
+            if (!mat_block(f)) return false;
+        } else if (key == "OBJECT") {
+            std::string_view type;
+            f.next(type);
+            model_.roots.emplace_back();
+            End end = End::kids_read;
+            if (!object(model_.roots.back(), type, 0, end)) return false;
+            if (end == End::file_ended) break;
+        } else {
+            diag_.warn(line(), "unknown line skipped: " + quoted(text));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parse_ac(std::string_view text, PlainModel &model, Diagnostics &diag) {
+    AcParser parser(text, model, diag);
+    if (!parser.parse()) return false;
+    add_default_material_if_needed(model);
+    return true;
+}
+
+}  // namespace zel::host::io

@@ -1,0 +1,16 @@
+// The AC3D text format (.ac) read from memory into a plain model.
+#pragma once
+
+#include "io/diagnostics.h"
+#include "io/plain_model.h"
+
+#include <string_view>
+
+namespace zel::host::io {
+
+// Reads the whole text into `model`. Returns false with the error in `diag` when the text
+// cannot be read; every quirk that can be read is read, with a warning in `diag` where data is
+// left out. Index ranges are checked afterwards by validate_model.
+bool parse_ac(std::string_view text, PlainModel &model, Diagnostics &diag);
+
+}  // namespace zel::host::io

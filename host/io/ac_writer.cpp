@@ -1,0 +1,235 @@
+#include "io/ac_writer.h"
+
+#include "io/object_vertices.h"
+#include "io/text_out.h"
+
+#include <array>
+#include <cstdio>
+
+namespace zel::host::io {
+namespace {
+
+// First words of the format's lines. A data payload line that begins with one of them is read
+// wrongly by readers that do not skip payloads by their byte count.
+constexpr std::array<std::string_view, 23> keywords = {
+    "AC3Db", "MATERIAL", "MAT", "ENDMAT", "OBJECT", "name", "data", "texture", "texrep", "texoff", "subdiv", "crease",
+    "rot", "loc", "url", "hidden", "locked", "folded", "numvert", "numsurf", "SURF", "mat", "refs"};
+
+bool payload_line_begins_with_keyword(std::string_view payload) {
+    size_t start = 0;
+    while (start <= payload.size()) {
+        size_t end = payload.find('\n', start);
+        std::string_view line = payload.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        size_t i = 0;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+        std::string_view first = line.substr(i, j - i);
+        for (std::string_view k : keywords)
+            if (first == k || first == "kids") return true;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
+const char *kind_text(ObjectKind kind) {
+    switch (kind) {
+    case ObjectKind::world: return "world";
+    case ObjectKind::group: return "group";
+    case ObjectKind::light: return "light";
+    case ObjectKind::poly: break;
+    }
+    return "poly";
+}
+
+class AcWriter {
+public:
+    AcWriter(Scene &scene, OutputBuffer &out, std::vector<std::string> &warnings)
+        : scene_(scene), out_(out), warnings_(warnings) {}
+
+    void write() {
+        out_.put("AC3Db\n");
+        if (scene_.materials.empty())
+            material(Material{});
+        else
+            for (const Material &m : scene_.materials) material(m);
+        material_count_ = scene_.materials.empty() ? 1 : scene_.materials.size();
+
+        Object *world = scene_.world();
+        out_.put("OBJECT world\n");
+        if (!world->vertices.empty() || !world->surfaces.empty()) geometry(*world);
+        kids(*world);
+        if (clamped_materials_ != 0)
+            warnings_.push_back(std::to_string(clamped_materials_) +
+                                " surfaces named a material the scene does not have; written with material 0");
+        if (out_.non_finite_floats() != 0)
+            warnings_.push_back(std::to_string(out_.non_finite_floats()) +
+                                " numbers are NaN or infinite; the file will not read back as it was");
+    }
+
+private:
+    void quoted(std::string_view what, std::string_view text) {
+        bool changed = false;
+        std::string safe = quotable(text, changed);
+        if (changed)
+            warnings_.push_back(std::string(what) + " '" + safe + "': '\"' written as \"'\" and line breaks as spaces");
+        out_.put('"');
+        out_.put(safe);
+        out_.put('"');
+    }
+
+    void floats(const float *v, int n) {
+        for (int i = 0; i < n; ++i) {
+            out_.put(' ');
+            out_.put_float(v[i]);
+        }
+    }
+
+    void material(const Material &m) {
+        out_.put("MATERIAL ");
+        quoted("material name", m.name);
+        out_.put(" rgb");
+        floats(m.rgb, 3);
+        out_.put(" amb");
+        floats(m.amb, 3);
+        out_.put(" emis");
+        floats(m.emis, 3);
+        out_.put(" spec");
+        floats(m.spec, 3);
+        out_.put(" shi");
+        floats(&m.shi, 1);
+        out_.put(" trans");
+        floats(&m.trans, 1);
+        out_.put('\n');
+    }
+
+    void kids(Object &o) {
+        out_.put("kids ");
+        out_.put_uint(o.children.size());
+        out_.put('\n');
+        for (Object *c : o.children) object(*c);
+    }
+
+    void object(Object &o) {
+        out_.put("OBJECT ");
+        out_.put(kind_text(o.kind));
+        out_.put("\nname ");
+        quoted("object name", o.name);
+        out_.put('\n');
+        if (o.data) {
+            // Kept byte for byte: our reader takes the payload by its length.
+            if (payload_line_begins_with_keyword(*o.data))
+                warnings_.push_back("object '" + o.name +
+                                    "': its data has a line that begins with a keyword of the format; "
+                                    "readers that skip data line by line will misread the file");
+            out_.put("data ");
+            out_.put_uint(o.data->size());
+            out_.put('\n');
+            out_.put(*o.data);
+            out_.put('\n');
+        }
+        if (o.texture) {
+            std::string path = *o.texture;
+            for (char &c : path)
+                if (c == '\\') c = '/';
+            out_.put("texture ");
+            quoted("texture path", path);
+            out_.put('\n');
+        }
+        if (o.texrep[0] != 1 || o.texrep[1] != 1) {
+            out_.put("texrep");
+            floats(o.texrep, 2);
+            out_.put('\n');
+        }
+        if (o.texoff[0] != 0 || o.texoff[1] != 0) {
+            out_.put("texoff");
+            floats(o.texoff, 2);
+            out_.put('\n');
+        }
+        if (o.subdiv) {
+            out_.put("subdiv ");
+            out_.put_uint(*o.subdiv < 0 ? 0 : static_cast<uint64_t>(*o.subdiv));
+            out_.put('\n');
+        }
+        if (o.crease) {
+            out_.put("crease");
+            floats(&*o.crease, 1);
+            out_.put('\n');
+        }
+        if (o.url) {
+            out_.put("url ");
+            quoted("url", *o.url);
+            out_.put('\n');
+        }
+        if (o.hidden) out_.put("hidden\n");
+        if (o.locked) out_.put("locked\n");
+        if (o.folded) out_.put("folded\n");
+        geometry(o);
+        kids(o);
+    }
+
+    void geometry(Object &o) {
+        std::vector<Vertex *> extras = number_vertices(o, 0);
+        if (!extras.empty())
+            warnings_.push_back("object '" + o.name + "': " + std::to_string(extras.size()) +
+                                " vertices used by its surfaces were not in its vertex list; written after it");
+        out_.put("numvert ");
+        out_.put_uint(o.vertices.size() + extras.size());
+        out_.put('\n');
+        auto vertex = [this](const Vertex *v) {
+            out_.put_float(v->rec.position.x);
+            out_.put(' ');
+            out_.put_float(v->rec.position.y);
+            out_.put(' ');
+            out_.put_float(v->rec.position.z);
+            out_.put('\n');
+        };
+        for (const Vertex *v : o.vertices) vertex(v);
+        for (const Vertex *v : extras) vertex(v);
+
+        out_.put("numsurf ");
+        out_.put_uint(o.surfaces.size());
+        out_.put('\n');
+        for (const Surface *s : o.surfaces) surface(*s);
+    }
+
+    void surface(const Surface &s) {
+        char flags[24];
+        std::snprintf(flags, sizeof flags, "SURF 0x%02x\n", static_cast<unsigned>(s.flags));
+        out_.put(flags);
+        uint32_t material = s.material;
+        if (material >= material_count_) {
+            ++clamped_materials_;
+            material = 0;
+        }
+        out_.put("mat ");
+        out_.put_uint(material);
+        out_.put("\nrefs ");
+        out_.put_uint(s.corner_total);
+        out_.put('\n');
+        for (HostList *cell = s.rec.corners; cell != nullptr; cell = cell->next) {
+            const HostCorner *c = static_cast<const HostCorner *>(cell->data);
+            out_.put_uint(vertex_of(c->vertex)->index);
+            out_.put(' ');
+            out_.put_float(c->u);
+            out_.put(' ');
+            out_.put_float(c->v);
+            out_.put('\n');
+        }
+    }
+
+    Scene &scene_;
+    OutputBuffer &out_;
+    std::vector<std::string> &warnings_;
+    size_t material_count_ = 1;
+    size_t clamped_materials_ = 0;
+};
+
+}  // namespace
+
+void write_ac(Scene &scene, OutputBuffer &out, std::vector<std::string> &warnings) {
+    AcWriter(scene, out, warnings).write();
+}
+
+}  // namespace zel::host::io

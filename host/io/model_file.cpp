@@ -1,0 +1,137 @@
+#include "io/model_file.h"
+
+#include "io/ac_reader.h"
+#include "io/ac_writer.h"
+#include "io/atomic_file.h"
+#include "io/diagnostics.h"
+#include "io/model_validate.h"
+#include "io/obj_reader.h"
+#include "io/scene_builder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zel::host {
+namespace {
+
+enum class Format { unknown, ac, obj };
+
+Format format_of(const std::string &path) {
+    size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return Format::unknown;
+    std::string ext = path.substr(dot + 1);
+    for (char &c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (ext == "ac") return Format::ac;
+    if (ext == "obj") return Format::obj;
+    return Format::unknown;
+}
+
+const char *unknown_format_text = "unknown model format: expected a file name ending in .ac or .obj";
+
+// The whole file in memory; false with a message naming the file.
+bool read_file(const std::string &path, std::string &text, std::string &error) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + ": cannot open: " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        error = path + ": is a folder, not a model file";
+        return false;
+    }
+    text.clear();
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = path + ": cannot read: " + std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
+}  // namespace
+
+LoadResult load_model_text(std::string_view text, const std::string &file_name, Scene &scene) {
+    LoadResult result;
+    Format format = format_of(file_name);
+    if (format == Format::unknown) {
+        result.error = file_name + ": " + unknown_format_text;
+        return result;
+    }
+    io::Diagnostics diag(file_name);
+    try {
+        io::PlainModel model;
+        bool read = format == Format::ac ? io::parse_ac(text, model, diag) : io::parse_obj(text, model, diag);
+        if (read && io::validate_model(model, diag)) {
+            result.objects = io::build_scene_objects(model, scene);
+            result.ok = true;
+        }
+    } catch (const std::bad_alloc &) {
+        diag.fail_file("out of memory while reading; nothing was added to the scene");
+    }
+    result.error = diag.error();
+    result.warnings = diag.take_warnings();
+    return result;
+}
+
+LoadResult load_model(const std::string &path, Scene &scene) {
+    if (format_of(path) == Format::unknown) {
+        LoadResult result;
+        result.error = path + ": " + unknown_format_text;
+        return result;
+    }
+    std::string text;
+    std::string error;
+    bool read = false;
+    try {
+        read = read_file(path, text, error);
+    } catch (const std::bad_alloc &) {
+        error = path + ": out of memory while reading";
+    }
+    if (!read) {
+        LoadResult result;
+        result.error = error;
+        return result;
+    }
+    return load_model_text(text, path, scene);
+}
+
+SaveResult save_model(const std::string &path, Scene &scene, const SaveOptions &options) {
+    SaveResult result;
+    Format format = format_of(path);
+    if (format == Format::unknown) {
+        result.error = path + ": " + unknown_format_text;
+        return result;
+    }
+    std::vector<std::string> warnings;
+    io::FileWriteResult written = io::write_file_atomically(path, [&](io::OutputBuffer &out, std::string &) {
+        if (format == Format::ac)
+            io::write_ac(scene, out, warnings);
+        else
+            io::write_obj(scene, out, options.obj_lines, warnings);
+        return true;
+    });
+    result.ok = written.ok;
+    result.error = written.error;
+    for (std::string &w : warnings) result.warnings.push_back(path + ": " + w);
+    for (std::string &w : written.warnings) result.warnings.push_back(std::move(w));
+    return result;
+}
+
+}  // namespace zel::host

@@ -1,0 +1,44 @@
+// Model files for the rest of the host: .ac and .obj, chosen by the file's extension
+// (case-insensitive).
+#pragma once
+
+#include "io/obj_writer.h"
+#include "scene/scene.h"
+
+#include <string>
+#include <vector>
+
+namespace zel::host {
+
+struct LoadResult {
+    bool ok = false;
+    std::string error;                  // "FILE:LINE: what was expected", or "FILE: why"
+    std::vector<std::string> warnings;  // located the same way
+    std::vector<Object *> objects;      // the new top-level objects, in file order
+    explicit operator bool() const { return ok; }
+};
+
+// Reads the file and adds its materials to scene.materials (the new surfaces' material indices
+// offset by the materials already there) and its top-level objects under scene.world(), with
+// world positions and computed normals; no undo step. On error nothing is added.
+LoadResult load_model(const std::string &path, Scene &scene);
+
+// The same from a text in memory; `file_name` names it in messages and picks the format.
+LoadResult load_model_text(std::string_view text, const std::string &file_name, Scene &scene);
+
+struct SaveOptions {
+    io::ObjLineForm obj_lines = io::ObjLineForm::segments;  // how OBJ writes line surfaces
+};
+
+struct SaveResult {
+    bool ok = false;
+    std::string error;  // names the file and says why; the previous file is then unchanged
+    std::vector<std::string> warnings;
+    explicit operator bool() const { return ok; }
+};
+
+// Writes the whole scene. The file is written to a temporary file in the same folder and
+// renamed over `path` only when complete and on disk.
+SaveResult save_model(const std::string &path, Scene &scene, const SaveOptions &options = {});
+
+}  // namespace zel::host

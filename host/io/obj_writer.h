@@ -1,0 +1,22 @@
+// The scene written as Wavefront OBJ.
+#pragma once
+
+#include "io/output_buffer.h"
+#include "scene/scene.h"
+
+#include <string>
+#include <vector>
+
+namespace zel::host::io {
+
+enum class ObjLineForm {
+    segments,   // one `l a b` per segment: Blender and assimp agree on it
+    polylines,  // one `l a b c ...` per line surface
+};
+
+// Writes `o name` and the world positions of every object (depth first), `vt` for every polygon
+// corner and polygons as `f v/vt ...`; line surfaces as `l` without texture coordinates, in the
+// chosen form; a closed line closes back to its first vertex. Sets Vertex::index.
+void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, std::vector<std::string> &warnings);
+
+}  // namespace zel::host::io

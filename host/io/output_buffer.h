@@ -1,0 +1,57 @@
+// A large output buffer for the writers: text goes into memory and out in big writes, numbers
+// are formatted with std::to_chars, never with streams.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zel::host::io {
+
+class OutputBuffer {
+public:
+    static constexpr size_t default_capacity = size_t(1) << 20;
+
+    // Writes to an open file descriptor (not closed here).
+    explicit OutputBuffer(int fd, size_t capacity = default_capacity);
+    // Collects everything in `memory` (for tests and in-memory round trips).
+    explicit OutputBuffer(std::string &memory, size_t capacity = default_capacity);
+    OutputBuffer(const OutputBuffer &) = delete;
+    OutputBuffer &operator=(const OutputBuffer &) = delete;
+
+    void put(std::string_view text);
+    void put(char c) {
+        if (used_ == capacity_) drain();
+        buffer_[used_++] = c;
+    }
+    // The shortest text that reads back to the same float ("-0" for negative zero).
+    void put_float(float value);
+    void put_uint(uint64_t value);
+
+    // Writes out what is buffered. False once any write has failed; error_number() says why.
+    bool flush();
+    bool failed() const { return error_ != 0; }
+    int error_number() const { return error_; }
+    uint64_t bytes_written() const { return total_ + used_; }
+    // How many NaN or infinite values went through put_float.
+    uint64_t non_finite_floats() const { return non_finite_; }
+
+private:
+    void drain();
+    void reserve(size_t n) {
+        if (capacity_ - used_ < n) drain();
+    }
+
+    int fd_ = -1;
+    std::string *memory_ = nullptr;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_;
+    size_t used_ = 0;
+    uint64_t total_ = 0;
+    int error_ = 0;
+    uint64_t non_finite_ = 0;
+};
+
+}  // namespace zel::host::io

@@ -1,0 +1,136 @@
+#include "io/scene_builder.h"
+
+#include "topology/normals.h"
+
+namespace zel::host::io {
+namespace {
+
+// p_world = r * p + t, with r stored column by column as in the file's `rot`.
+struct Placement {
+    double r[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double t[3] = {0, 0, 0};
+    bool rotates = false;    // r is not the identity
+    bool translates = false;  // t is not zero
+
+    // parent * local: rotation first, then the local translation turned into the parent frame.
+    Placement then(const PlainObject &local) const {
+        Placement out = *this;
+        if (local.has_rot) {
+            for (int col = 0; col < 3; ++col)
+                for (int row = 0; row < 3; ++row)
+                    out.r[3 * col + row] = r[row] * local.rot[3 * col] + r[3 + row] * local.rot[3 * col + 1] +
+                                           r[6 + row] * local.rot[3 * col + 2];
+            out.rotates = true;
+        }
+        if (local.has_loc) {
+            for (int row = 0; row < 3; ++row)
+                out.t[row] = r[row] * local.loc[0] + r[3 + row] * local.loc[1] + r[6 + row] * local.loc[2] + t[row];
+            out.translates = true;
+        }
+        return out;
+    }
+
+    // Untouched coordinates stay bit for bit what the file says (no -0 + 0 turning into +0).
+    HostPoint3 apply(const HostPoint3 &p) const {
+        if (!rotates && !translates) return p;
+        double x = p.x, y = p.y, z = p.z;
+        if (!rotates) return {float(x + t[0]), float(y + t[1]), float(z + t[2])};
+        return {float(r[0] * x + r[3] * y + r[6] * z + t[0]), float(r[1] * x + r[4] * y + r[7] * z + t[1]),
+                float(r[2] * x + r[5] * y + r[8] * z + t[2])};
+    }
+};
+
+class Builder {
+public:
+    Builder(Scene &scene, uint32_t material_offset) : scene_(scene), material_offset_(material_offset) {}
+
+    // Fills `o` from `plain` and builds its kids under it; each new object is attached to its
+    // parent as soon as it exists, so destroying the top object frees all of them.
+    void fill(Object *o, const PlainObject &plain, const Placement &parent) {
+        Placement here = parent.then(plain);
+        o->name = plain.name;
+        o->data = plain.data;
+        o->texture = plain.texture;
+        o->texrep[0] = plain.texrep[0];
+        o->texrep[1] = plain.texrep[1];
+        o->texoff[0] = plain.texoff[0];
+        o->texoff[1] = plain.texoff[1];
+        o->crease = plain.crease;
+        o->subdiv = plain.subdiv;
+        o->url = plain.url;
+        o->hidden = plain.hidden;
+        o->locked = plain.locked;
+        o->folded = plain.folded;
+
+        vertices_.clear();
+        for (const HostPoint3 &p : plain.vertices) {
+            HostPoint3 w = here.apply(p);
+            Vertex *v = scene_.new_vertex(w.x, w.y, w.z);
+            scene_.add_vertex_tail(o, v);
+            vertices_.push_back(v);
+        }
+        for (const PlainSurface &ps : plain.surfaces) {
+            Surface *s = scene_.new_surface();
+            scene_.add_surface_tail(o, s);
+            s->flags = ps.flags;
+            s->material = ps.material + material_offset_;
+            for (uint32_t i = 0; i < ps.ref_count; ++i) {
+                const PlainRef &r = plain.refs[ps.first_ref + i];
+                scene_.surface_add_corner(s, vertices_[r.vertex], r.u, r.v);
+            }
+        }
+        made_.push_back(o);
+        for (const PlainObject &kid : plain.kids) {
+            Object *k = scene_.new_object(kid.kind);
+            scene_.attach(o, k);
+            fill(k, kid, here);
+        }
+    }
+
+    const std::vector<Object *> &made() const { return made_; }
+
+private:
+    Scene &scene_;
+    uint32_t material_offset_;
+    std::vector<Vertex *> vertices_;  // the current object's vertices by file index
+    std::vector<Object *> made_;
+};
+
+bool is_bare_world(const PlainObject &o) {
+    return o.kind == ObjectKind::world && o.vertices.empty() && o.surfaces.empty();
+}
+
+}  // namespace
+
+std::vector<Object *> build_scene_objects(const PlainModel &model, Scene &scene) {
+    size_t materials_before = scene.materials.size();
+    std::vector<Object *> top;
+    try {
+        scene.materials.insert(scene.materials.end(), model.materials.begin(), model.materials.end());
+        Builder builder(scene, static_cast<uint32_t>(materials_before));
+        auto add_top = [&](const PlainObject &plain, const Placement &parent) {
+            // A world with geometry of its own becomes an ordinary object.
+            Object *o = scene.new_object(plain.kind == ObjectKind::world ? ObjectKind::poly : plain.kind);
+            top.push_back(o);
+            builder.fill(o, plain, parent);
+        };
+        for (const PlainObject &root : model.roots) {
+            if (is_bare_world(root)) {
+                Placement world = Placement{}.then(root);
+                for (const PlainObject &kid : root.kids) add_top(kid, world);
+            } else {
+                add_top(root, Placement{});
+            }
+        }
+        for (Object *o : builder.made()) compute_normals(*o);
+    } catch (...) {
+        for (Object *o : top) scene.destroy_object(o);
+        scene.materials.resize(materials_before);
+        throw;
+    }
+    // Only now does the model become part of the scene.
+    for (Object *o : top) scene.attach(scene.world(), o);
+    return top;
+}
+
+}  // namespace zel::host::io

@@ -1,0 +1,21 @@
+// A validated plain model turned into scene objects.
+#pragma once
+
+#include "io/plain_model.h"
+#include "scene/scene.h"
+
+#include <vector>
+
+namespace zel::host::io {
+
+// Appends the model's materials to scene.materials (the new surfaces' material indices are
+// offset by the count that was there) and adds its objects under the scene's world with
+// Scene::attach, vertex positions in world space, normals computed. A top-level `world`
+// object of the file that has no geometry of its own is not added: its kids take its place,
+// placed by its rot and loc. Returns the new top-level objects.
+//
+// The model must have passed validate_model. If memory runs out part way, everything built so
+// far is destroyed and the materials are taken back before std::bad_alloc goes on up.
+std::vector<Object *> build_scene_objects(const PlainModel &model, Scene &scene);
+
+}  // namespace zel::host::io
