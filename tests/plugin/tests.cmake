@@ -1,0 +1,8 @@
+# Plug-in tests. The unit tests call plug-in functions directly against a real host scene.
+zel_add_test(zel_plugin_unit_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/settings_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/growth_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scan_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/line_output_test.cpp
+  LIBS zel_plugin_core zel_test_support)
