@@ -1,0 +1,140 @@
+// Normals: face normals from Newell, corner normals flat or smoothed within the crease, vertex
+// normals from every polygon, zeros (never NaN) for what has no direction.
+#include "mesh_builder.h"
+#include "support/host_fixture.h"
+#include "topology/normals.h"
+
+#include <cmath>
+#include <optional>
+
+namespace zel::test {
+namespace {
+
+void expect_near(const HostPoint3 &got, double x, double y, double z) {
+    EXPECT_NEAR(got.x, x, 1e-6);
+    EXPECT_NEAR(got.y, y, 1e-6);
+    EXPECT_NEAR(got.z, z, 1e-6);
+}
+
+const HostCorner &corner(const host::Surface &s, size_t k) {
+    HostList *cell = s.rec.corners;
+    while (k-- > 0) cell = cell->next;
+    return *static_cast<const HostCorner *>(cell->data);
+}
+
+// Two unit quads hinged on the edge x = 1 (vertices 1 and 2): A lies in z = 0, B is folded up by
+// `fold` degrees, so their normals are `fold` degrees apart.
+Mesh hinge(host::Scene &scene, double fold, uint32_t flags, std::optional<float> crease) {
+    double r = fold * 3.14159265358979 / 180.0;
+    float c = float(std::cos(r)), s = float(std::sin(r));
+    Mesh m = build_mesh(scene, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1 + c, 0, s}, {1 + c, 1, s}},
+                        {{0, 1, 2, 3}, {1, 4, 5, 2}}, flags);
+    m.object->crease = crease;
+    host::compute_normals(*m.object);
+    return m;
+}
+
+struct HingeCase {
+    const char *name;
+    double fold;
+    uint32_t flags;
+    std::optional<float> crease;
+    bool blended;  // shared corners take the normalised sum of both faces
+};
+
+TEST_F(HostFixture, corner_normals_by_shading_and_crease) {
+    const HingeCase cases[] = {
+        {"flat surfaces keep their face normal", 30, 0, std::nullopt, false},
+        {"smooth within the default crease", 30, host::surface_smooth_flag, std::nullopt, true},
+        {"smooth beyond the default crease", 90, host::surface_smooth_flag, std::nullopt, false},
+        {"smooth within a wide crease", 90, host::surface_smooth_flag, 100.0f, true},
+        {"smooth beyond a narrow crease", 30, host::surface_smooth_flag, 20.0f, false},
+        {"smooth at exactly the crease", 45, host::surface_smooth_flag, 45.5f, true},
+    };
+    for (const HingeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh m = hinge(host.scene, c.fold, c.flags, c.crease);
+        double r = c.fold * 3.14159265358979 / 180.0;
+        double bx = -std::sin(r), bz = std::cos(r);
+        expect_near(m.surfaces[0]->rec.normal, 0, 0, 1);
+        expect_near(m.surfaces[1]->rec.normal, bx, 0, bz);
+
+        double len = std::sqrt(bx * bx + (1 + bz) * (1 + bz));
+        double sx = bx / len, sz = (1 + bz) / len;  // the blend of both faces
+        // A's corners 1 and 2 and B's corners 0 and 3 sit on the shared vertices.
+        for (size_t k : {1, 2}) {
+            if (c.blended)
+                expect_near(corner(*m.surfaces[0], k).normal, sx, 0, sz);
+            else
+                expect_near(corner(*m.surfaces[0], k).normal, 0, 0, 1);
+        }
+        for (size_t k : {0, 3}) {
+            if (c.blended)
+                expect_near(corner(*m.surfaces[1], k).normal, sx, 0, sz);
+            else
+                expect_near(corner(*m.surfaces[1], k).normal, bx, 0, bz);
+        }
+        // Unshared corners have only their own face.
+        expect_near(corner(*m.surfaces[0], 0).normal, 0, 0, 1);
+        expect_near(corner(*m.surfaces[1], 1).normal, bx, 0, bz);
+        // Vertex normals blend every polygon, whatever the crease.
+        expect_near(m.vertices[1]->rec.normal, sx, 0, sz);
+        expect_near(m.vertices[0]->rec.normal, 0, 0, 1);
+        expect_near(m.vertices[4]->rec.normal, bx, 0, bz);
+    }
+}
+
+TEST_F(HostFixture, newell_normal_of_a_non_planar_quad_is_the_best_fit) {
+    Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 0}}, {{0, 1, 2, 3}});
+    host::compute_normals(*m.object);
+    // Newell sum: (-1, -1, 2) -> normalised.
+    double l = std::sqrt(6.0);
+    expect_near(m.surfaces[0]->rec.normal, -1 / l, -1 / l, 2 / l);
+}
+
+TEST_F(HostFixture, degenerate_surfaces_and_lines_get_zero_normals_and_leave_neighbours_alone) {
+    // Surface 0 is a good triangle, surface 1 a collinear quad on its vertices 0 and 1, surface 2
+    // a line through vertex 0. Everything smooth.
+    Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {3, 0, 0}, {0, 0, 5}},
+                        {{0, 1, 2}, {0, 1, 3, 4}, {0, 5}}, host::surface_smooth_flag);
+    host.scene.set_surface_type(m.surfaces[2], host::surface_line);
+    host::compute_normals(*m.object);
+    expect_near(m.surfaces[1]->rec.normal, 0, 0, 0);
+    expect_near(m.surfaces[2]->rec.normal, 0, 0, 0);
+    for (size_t k = 0; k < 4; ++k) expect_near(corner(*m.surfaces[1], k).normal, 0, 0, 0);
+    for (size_t k = 0; k < 2; ++k) expect_near(corner(*m.surfaces[2], k).normal, 0, 0, 0);
+    for (size_t k = 0; k < 3; ++k) expect_near(corner(*m.surfaces[0], k).normal, 0, 0, 1);
+    expect_near(m.vertices[0]->rec.normal, 0, 0, 1);
+    expect_near(m.vertices[4]->rec.normal, 0, 0, 0);
+    expect_near(m.vertices[5]->rec.normal, 0, 0, 0);
+}
+
+// A closed box, smooth, with the default crease: its faces meet at 90 degrees, so every corner
+// keeps its own face normal while each vertex blends three faces.
+TEST_F(HostFixture, smooth_box_keeps_its_edges_sharp) {
+    Mesh m = build_mesh(host.scene,
+                        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+                        {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {3, 0, 4, 7}},
+                        host::surface_smooth_flag);
+    host::compute_normals(*m.object);
+    for (host::Surface *s : m.surfaces)
+        for (size_t k = 0; k < 4; ++k) {
+            const HostPoint3 &n = corner(*s, k).normal;
+            expect_near(n, s->rec.normal.x, s->rec.normal.y, s->rec.normal.z);
+        }
+    double t = 1 / std::sqrt(3.0);
+    expect_near(m.vertices[6]->rec.normal, t, t, t);
+    expect_near(m.vertices[0]->rec.normal, -t, -t, -t);
+}
+
+TEST_F(HostFixture, object_calc_normals_force_acts_on_known_objects_only) {
+    Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    object_calc_normals_force(m.object->handle());
+    expect_near(m.surfaces[0]->rec.normal, 0, 0, 1);
+    object_calc_normals_force(nullptr);
+    int not_an_object = 0;
+    object_calc_normals_force(reinterpret_cast<HostObject *>(&not_an_object));  // ignored
+}
+
+}  // namespace
+}  // namespace zel::test

@@ -1,0 +1,212 @@
+// Triangulation: what each kind of surface gives, with the corners copied and the winding kept.
+#include "mesh_builder.h"
+#include "support/host_fixture.h"
+#include "topology/normals.h"
+#include "topology/triangulate.h"
+
+#include <array>
+#include <cmath>
+#include <random>
+
+namespace zel::test {
+namespace {
+
+using host::TriangleCache;
+using Triple = std::array<int, 3>;
+
+struct Vec {
+    double x, y, z;
+};
+Vec sub(const HostPoint3 &a, const HostPoint3 &b) { return {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z}; }
+Vec cross(const Vec &a, const Vec &b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double dot(const Vec &a, const Vec &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The polygon's area vector (half its Newell normal), the reference for the triangles' areas.
+Vec area_vector(const std::vector<Point> &p) {
+    Vec a{0, 0, 0};
+    for (size_t i = 0; i < p.size(); ++i) {
+        const Point &c = p[i], &n = p[(i + 1) % p.size()];
+        a.x += 0.5 * (double(c.y) * n.z - double(c.z) * n.y);
+        a.y += 0.5 * (double(c.z) * n.x - double(c.x) * n.z);
+        a.z += 0.5 * (double(c.x) * n.y - double(c.y) * n.x);
+    }
+    return a;
+}
+
+// The polygon corner each triangle corner was copied from: the builder sets u to its index.
+Triple source_corners(const HostTriangle &t) {
+    Triple out{};
+    int k = 0;
+    for (HostList *cell = t.corners; cell != nullptr && k < 3; cell = cell->next)
+        out[size_t(k++)] = int(static_cast<HostCorner *>(cell->data)->u);
+    return out;
+}
+
+// Layout and copies every triangle must have, whatever the polygon.
+void expect_well_formed(const TriangleCache &cache, const host::Surface &s) {
+    std::vector<const HostCorner *> polygon;
+    for (HostList *cell = s.rec.corners; cell != nullptr; cell = cell->next)
+        polygon.push_back(static_cast<const HostCorner *>(cell->data));
+    for (size_t t = 0; t < cache.count; ++t) {
+        const HostTriangle &tri = cache.triangles[t].rec;
+        EXPECT_EQ(tri.corner_count, 3);
+        EXPECT_EQ(tri.line_mark, 0);
+        EXPECT_EQ(tri.normal.x, s.rec.normal.x);
+        EXPECT_EQ(tri.normal.y, s.rec.normal.y);
+        EXPECT_EQ(tri.normal.z, s.rec.normal.z);
+        int cells = 0;
+        for (HostList *cell = tri.corners; cell != nullptr; cell = cell->next, ++cells) {
+            const HostCorner *c = static_cast<const HostCorner *>(cell->data);
+            ASSERT_GE(int(c->u), 0);
+            ASSERT_LT(size_t(c->u), polygon.size());
+            const HostCorner *from = polygon[size_t(c->u)];
+            EXPECT_NE(c, from) << "triangle corners are copies";
+            EXPECT_EQ(c->vertex, from->vertex);
+            EXPECT_EQ(c->v, from->v);
+            EXPECT_EQ(c->normal.x, from->normal.x);
+            EXPECT_EQ(c->normal.y, from->normal.y);
+            EXPECT_EQ(c->normal.z, from->normal.z);
+        }
+        EXPECT_EQ(cells, 3);
+    }
+}
+
+// Planar simple polygons: the triangles wind like the polygon and cover exactly its area.
+void expect_covers(const TriangleCache &cache, const std::vector<Point> &points) {
+    Vec area = area_vector(points);
+    double total = std::sqrt(dot(area, area));
+    Vec unit{area.x / total, area.y / total, area.z / total};
+    double sum = 0;
+    for (size_t t = 0; t < cache.count; ++t) {
+        Triple c = source_corners(cache.triangles[t].rec);
+        HostPoint3 a{points[size_t(c[0])].x, points[size_t(c[0])].y, points[size_t(c[0])].z};
+        HostPoint3 b{points[size_t(c[1])].x, points[size_t(c[1])].y, points[size_t(c[1])].z};
+        HostPoint3 d{points[size_t(c[2])].x, points[size_t(c[2])].y, points[size_t(c[2])].z};
+        double signed_area = 0.5 * dot(cross(sub(b, a), sub(d, a)), unit);
+        EXPECT_GE(signed_area, -1e-6 * total) << "triangle " << t << " winds backwards";
+        sum += signed_area;
+    }
+    EXPECT_NEAR(sum, total, 1e-5 * total);
+}
+
+struct Case {
+    const char *name;
+    std::vector<Point> points;
+    uint32_t flags;
+    size_t count;               // triangles expected
+    std::vector<Triple> exact;  // when given, exactly these corners in this order
+    bool planar_simple;         // check winding and area
+};
+
+const std::vector<Case> cases = {
+    {"triangle gives itself", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 0, 1, {{0, 1, 2}}, true},
+    {"convex square is a fan", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0, 2, {{0, 1, 2}, {0, 2, 3}}, true},
+    {"convex hexagon is a fan",
+     {{2, 0, 0}, {1, 1.7f, 0}, {-1, 1.7f, 0}, {-2, 0, 0}, {-1, -1.7f, 0}, {1, -1.7f, 0}}, 0, 4,
+     {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}}, true},
+    {"straight corner still convex", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, 0, 3,
+     {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}}, true},
+    {"smooth shading changes nothing", {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}, host::surface_smooth_flag, 2,
+     {{0, 1, 2}, {0, 2, 3}}, true},
+    // A fan from corner 0 would make (0, 1, 2) wind backwards: corner 1 is the notch.
+    {"concave dart is ear-clipped", {{4, 0, 0}, {1, 1, 0}, {0, 4, 0}, {0, 0, 0}}, 0, 2, {}, true},
+    {"concave L is ear-clipped", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}, 0, 4, {}, true},
+    {"tilted concave polygon", {{4, 0, 4}, {1, 1, 1}, {0, 4, 0}, {0, 0, 0}, {2, -1, 2}}, 0, 3, {}, true},
+    {"non-planar quad is ear-clipped", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5f}, {0, 1, 0}}, 0, 2, {}, false},
+    {"self-crossing star gives n - 2", {{0, 1, 0}, {0.59f, -0.81f, 0}, {-0.95f, 0.31f, 0}, {0.95f, 0.31f, 0}, {-0.59f, -0.81f, 0}},
+     0, 3, {}, false},
+    {"degenerate triangle gives itself", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 0, 1, {{0, 1, 2}}, false},
+    {"collinear quad gives none", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 0, {}, false},
+    {"repeated point quad gives none", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 0, 0, {}, false},
+    {"two corners give none", {{0, 0, 0}, {1, 0, 0}}, 0, 0, {}, false},
+    {"open line gives none", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, host::surface_line, 0, {}, false},
+    {"closed line gives none", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, host::surface_closed_line, 0, {}, false},
+};
+
+TEST_F(HostFixture, triangulation_table) {
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> face;
+        for (size_t i = 0; i < c.points.size(); ++i) face.push_back(int(i));
+        Mesh m = build_mesh(host.scene, c.points, {face}, c.flags);
+        host::compute_normals(*m.object);
+        const TriangleCache &cache = host::triangulate(*m.surfaces[0]);
+        ASSERT_EQ(cache.count, c.count);
+        expect_well_formed(cache, *m.surfaces[0]);
+        for (size_t t = 0; t < c.exact.size(); ++t)
+            EXPECT_EQ(source_corners(cache.triangles[t].rec), c.exact[t]) << "triangle " << t;
+        if (c.planar_simple) expect_covers(cache, c.points);
+        for (size_t t = 0; t < cache.count; ++t) {
+            const HostPoint3 &n = cache.triangles[t].rec.normal;
+            EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+        }
+    }
+}
+
+// Seeded star-shaped polygons (simple, mostly concave) in random planes, against the shoelace
+// area: ear clipping must cover each exactly once with triangles that wind like the polygon.
+TEST_F(HostFixture, random_concave_polygons_are_covered) {
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        size_t n = 4 + size_t(unit(random) * 30);
+        double ax = unit(random) * 6.28, ay = unit(random) * 6.28;
+        std::vector<Point> points;
+        for (size_t i = 0; i < n; ++i) {
+            double angle = (double(i) + 0.8 * unit(random)) * 6.283185307 / double(n);
+            double r = 0.2 + unit(random);
+            double x = r * std::cos(angle), y = r * std::sin(angle), z = 0;
+            // Turn the plane about x, then about y.
+            double y1 = y * std::cos(ax) - z * std::sin(ax), z1 = y * std::sin(ax) + z * std::cos(ax);
+            double x2 = x * std::cos(ay) + z1 * std::sin(ay), z2 = -x * std::sin(ay) + z1 * std::cos(ay);
+            points.push_back({float(x2), float(y1), float(z2)});
+        }
+        std::vector<int> face;
+        for (size_t i = 0; i < n; ++i) face.push_back(int(i));
+        Mesh m = build_mesh(host.scene, points, {face});
+        host::compute_normals(*m.object);
+        const TriangleCache &cache = host::triangulate(*m.surfaces[0]);
+        ASSERT_EQ(cache.count, n - 2);
+        expect_covers(cache, points);
+    }
+}
+
+TEST_F(HostFixture, triangles_are_cached_until_the_surface_changes) {
+    Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5f, 2, 0}}, {{0, 1, 2, 3}});
+    host::Surface *s = m.surfaces[0];
+    host::compute_normals(*m.object);
+    const TriangleCache *first = &host::triangulate(*s);
+    EXPECT_EQ(&host::triangulate(*s), first);
+
+    host::compute_normals(*m.object);
+    EXPECT_EQ(s->triangles, nullptr) << "recomputed normals drop the cache";
+    EXPECT_EQ(host::triangulate(*s).count, 2u);
+
+    host.scene.surface_add_corner(s, m.vertices[4], 0, 0);
+    EXPECT_EQ(s->triangles, nullptr) << "a new corner drops the cache";
+    EXPECT_EQ(host::triangulate(*s).count, 3u);
+
+    host.scene.set_surface_type(s, host::surface_line);
+    EXPECT_EQ(s->triangles, nullptr) << "a new type drops the cache";
+    EXPECT_EQ(host::triangulate(*s).count, 0u);
+}
+
+TEST_F(HostFixture, surface_get_triangulations_hands_out_cells_of_cached_triangles) {
+    Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}});
+    host::compute_normals(*m.object);
+    size_t cells_before = host.scene.live_list_cells();
+    HostList *list = surface_get_triangulations(&m.surfaces[0]->rec);
+    ASSERT_EQ(list_count(list), 2);
+    EXPECT_EQ(host.scene.live_list_cells(), cells_before + 2);
+    HostTriangle *t = static_cast<HostTriangle *>(list->data);
+    EXPECT_EQ(t, &m.surfaces[0]->triangles->triangles[0].rec);
+    EXPECT_EQ(t->corner_count, 3);
+    EXPECT_FLOAT_EQ(t->normal.z, 1.0f);
+    list_free(&list);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(host.scene.live_list_cells(), cells_before);
+}
+
+}  // namespace
+}  // namespace zel::test
