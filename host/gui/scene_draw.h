@@ -1,0 +1,30 @@
+// From the host's scene to the renderer's plain draw data: polygon surfaces as triangles, line
+// surfaces as strips, colours from materials; in the window's style, selected surfaces and
+// hair in colours of their own.
+#pragma once
+
+#include "render/draw_data.h"
+#include "scene/scene.h"
+
+namespace zel::gui {
+
+struct SceneDrawStyle {
+    bool highlight = false;  // tell selected surfaces and hair apart by colour (the window)
+    render::Colour selected{1.0f, 0.55f, 0.15f};
+    render::Colour hair{0.45f, 0.85f, 1.0f};
+};
+
+// Whether an object is the plug-in's hair: its data field holds the settings block, its name
+// is the plug-in's, or a "zel" undo step added it.
+bool is_hair_object(const host::Scene &scene, const host::Object &object);
+
+// Replaces `out` with everything visible in the scene (hidden objects are left out).
+void scene_draw_data(host::Scene &scene, const SceneDrawStyle &style, render::DrawData &out);
+
+// The counts that the window's status line shows.
+struct SceneCounts {
+    size_t objects = 0, vertices = 0, surfaces = 0, selected = 0;
+};
+SceneCounts count_scene(host::Scene &scene);
+
+}  // namespace zel::gui
