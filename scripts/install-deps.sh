@@ -8,6 +8,7 @@ packages=(
   tcl8.6-dev tk8.6-dev
   libpng-dev
   libgtest-dev libgmock-dev googletest
+  nlohmann-json3-dev
   libbenchmark-dev
   assimp-utils
   xvfb xauth x11-utils

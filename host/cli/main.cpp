@@ -1,2 +1,22 @@
-// zel: the host program. Placeholder until the command line lands.
-int main() { return 0; }
+// zel: the host program.
+//
+// Like Tcl's tkAppInit.c: main hands the command line to the dispatcher, and zel_app_init, called
+// for every session once its interpreter exists, lets each module register its Tcl commands
+// with its own *_init function. The subcommands themselves are the table in subcommands.cpp.
+#include "cli/host_commands.h"
+#include "cli/session.h"
+#include "cli/subcommands.h"
+
+#include <tcl.h>
+
+static bool zel_app_init(zel::cli::Session &session, std::string &error) {
+    (void)error;
+    zel::cli::host_commands_init(session);  // ::host::select, ::host::save, ...
+    return true;
+}
+
+int main(int argc, char **argv) {
+    Tcl_FindExecutable(argc > 0 ? argv[0] : nullptr);
+    zel::cli::set_app_init(zel_app_init);
+    return zel::cli::dispatch(argc, argv);
+}

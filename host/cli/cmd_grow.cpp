@@ -1,0 +1,140 @@
+// zel grow FILE -o OUT [options]: one final apply of kzel_go on the selected surfaces.
+//
+// The host knows nothing of hair: each option's text goes verbatim, through the Tcl
+// interpreter, to its place among kzel_go's nineteen arguments.
+#include "cli/grow_report.h"
+#include "cli/scene_report.h"
+#include "cli/session.h"
+#include "cli/subcommands.h"
+
+#include <tcl.h>
+
+#include <array>
+#include <iostream>
+
+namespace zel::cli {
+
+namespace {
+
+// An option and the kzel_go argument (1 to 19) that receives its text.
+struct GrowArgument {
+    OptionSpec spec;
+    int position;
+};
+
+constexpr GrowArgument grow_arguments[] = {
+    {{"--density", "N", "strands per square unit", false, "1600"}, 1},
+    {{"--placement", "PERCENT", "random placement", false, "100"}, 2},
+    {{"--segments", "N", "segments per strand", false, "3"}, 3},
+    {{"--length", "L", "strand length", false, "0.5"}, 4},
+    {{"--length-jitter", "PERCENT", "random length", false, "0"}, 5},
+    {{"--thickness", "T", "strand thickness", false, "0.01"}, 6},
+    {{"--thickness-jitter", "PERCENT", "random thickness", false, "0"}, 7},
+    {{"--sides", "N", "sides per strand: 1 lines, 2 ribbons, 3 or more tubes", false, "1"}, 8},
+    {{"--rotate", "N", "randomly rotate strands (0 off)", false, "1"}, 9},
+    {{"--direction-jitter", "PERCENT", "random direction", false, "20"}, 10},
+    {{"--gravity-x", "G", "gravity along X", false, "0"}, 11},
+    {{"--gravity-y", "G", "gravity along Y", false, "20"}, 12},
+    {{"--gravity-z", "G", "gravity along Z", false, "0"}, 13},
+    {{"--max-strands", "N", "maximum strands", false, "100000"}, 14},
+    {{"--root-depth", "D", "root depth", false, "0.01"}, 15},
+    {{"--seed", "N", "random seed; 0 for a time-based seed", false, "0"}, 18},
+    {{"--remove-duplicates", "FLAG", "remove duplicate roots on shared edges (0 off)", false, "1"}, 19},
+};
+
+// Arguments 16 and 17: realtime mode off, and a final apply.
+constexpr int realtime_position = 16;
+constexpr int preview_position = 17;
+constexpr int argument_count = 19;
+
+constexpr OptionSpec other_options[] = {
+    {"-o", "OUT", "write the scene with the hair to OUT (.ac or .obj); required"},
+    {"--select", "NAME", "grow on the polygon surfaces of the objects named NAME (default: all)", true},
+    {"--save-settings", nullptr, "write the settings block into the hair object's data field"},
+    {"--force", nullptr, "allow OUT to be FILE itself"},
+};
+
+constexpr auto make_grow_options() {
+    std::array<OptionSpec, std::size(other_options) + std::size(grow_arguments)> all{};
+    size_t n = 0;
+    for (const OptionSpec &s : other_options) all[n++] = s;
+    for (const GrowArgument &a : grow_arguments) all[n++] = a.spec;
+    return all;
+}
+constexpr auto grow_options = make_grow_options();
+
+// The nineteen argument texts of the final apply, from the options or their defaults.
+std::array<std::string, argument_count + 1> kzel_go_texts(const ParsedArgs &args) {
+    std::array<std::string, argument_count + 1> texts;
+    texts[0] = "kzel_go";
+    for (const GrowArgument &a : grow_arguments) texts[size_t(a.position)] = args.value_or(a.spec.name, a.spec.default_text);
+    texts[realtime_position] = std::string(1, '0');
+    texts[preview_position] = std::string(1, '0');
+    return texts;
+}
+
+// Evaluates one command whose words are `words`, each reaching the command verbatim.
+template <size_t N>
+int eval_words(Tcl_Interp *interp, const std::array<std::string, N> &words) {
+    Tcl_Obj *objv[N];
+    for (size_t i = 0; i < N; ++i) {
+        objv[i] = Tcl_NewStringObj(words[i].data(), int(words[i].size()));
+        Tcl_IncrRefCount(objv[i]);
+    }
+    int code = Tcl_EvalObjv(interp, int(N), objv, TCL_EVAL_GLOBAL);
+    for (Tcl_Obj *o : objv) Tcl_DecrRefCount(o);
+    return code;
+}
+
+std::vector<host::Object *> object_list(host::Scene &scene) {
+    std::vector<host::Object *> out;
+    for (const ObjectInOrder &o : objects_in_order(scene)) out.push_back(o.object);
+    return out;
+}
+
+int run_grow(Invocation &inv) {
+    const std::string &file = inv.args.positionals[0];
+    if (!inv.args.has("-o")) return inv.usage_error("missing -o OUT");
+    const std::string out = inv.args.value_or("-o", "");
+    if (out.empty()) return inv.usage_error("-o needs a file name");
+    const bool force = inv.args.has("--force");
+    if (std::string why = check_output_path(out, file, force); !why.empty()) return inv.fail(why);
+
+    auto session = open_session(inv, {.model = file, .load_plugin = true, .force = force});
+    if (!session) return 1;
+    std::string unknown;
+    if (!select_by_names(session->scene, inv.args.all("--select"), unknown))
+        return inv.fail("no object named '" + unknown + "' in " + file);
+
+    if (inv.args.has("--save-settings") &&
+        eval_words(session->interp, std::array<std::string, 2>{"kzel_set_save_options", "1"}) != TCL_OK)
+        return inv.fail(std::string("kzel_set_save_options: ") + Tcl_GetStringResult(session->interp));
+
+    const std::vector<host::Object *> before = object_list(session->scene);
+    const auto texts = kzel_go_texts(inv.args);
+    int code = eval_words(session->interp, texts);
+    Tcl_Flush(Tcl_GetStdChannel(TCL_STDOUT));
+    if (code != TCL_OK) return inv.fail(std::string("kzel_go: ") + Tcl_GetStringResult(session->interp));
+
+    host::Object *hair = added_object(before, object_list(session->scene));
+    if (!hair) return inv.fail("no hair was made; nothing written");
+    GrowthSummary summary = summarize_growth(*hair, texts[3], texts[8], texts[18]);
+
+    std::string why;
+    if (!session->save(out, why)) return inv.fail(why);
+    std::cout << format_summary(summary) << "; wrote " << out << "\n";
+    return 0;
+}
+
+}  // namespace
+
+const Subcommand grow_subcommand = {
+    "grow", "FILE -o OUT [options]",
+    "grow hair on the selected surfaces with one final apply of the plug-in, and write the result",
+    grow_options, 1, 1, run_grow,
+    "Each hair option's text is passed verbatim to the plug-in's kzel_go command, which reads\n"
+    "and checks it; realtime mode is off and the run is a final apply. The messages the run shows\n"
+    "are printed on standard error; a summary line (strands, vertices, surfaces, seed) on\n"
+    "standard output. When no hair object is made the exit status is 1 and nothing is written.\n"};
+
+}  // namespace zel::cli

@@ -1,0 +1,64 @@
+// zel run FILE SCRIPT.tcl [-o OUT] [--select NAME]...: a Tcl script against the loaded model.
+#include "cli/scene_report.h"
+#include "cli/session.h"
+#include "cli/subcommands.h"
+
+#include <tcl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace zel::cli {
+
+static const OptionSpec run_options[] = {
+    {"-o", "OUT", "write the scene to OUT (.ac or .obj) after the script succeeds"},
+    {"--select", "NAME", "select the polygon surfaces of the objects named NAME (default: all)", true},
+    {"--force", nullptr, "allow writing over FILE itself"},
+};
+
+static int run_run(Invocation &inv) {
+    const std::string &file = inv.args.positionals[0];
+    const std::string &script = inv.args.positionals[1];
+    const bool force = inv.args.has("--force");
+    const std::string out = inv.args.value_or("-o", "");
+    if (inv.args.has("-o")) {
+        if (out.empty()) return inv.usage_error("-o needs a file name");
+        if (std::string why = check_output_path(out, file, force); !why.empty()) return inv.fail(why);
+    }
+    if (!std::ifstream(script)) return inv.fail("cannot read script '" + script + "'");
+
+    auto session = open_session(inv, {.model = file, .load_plugin = true, .force = force});
+    if (!session) return 1;
+    std::string unknown;
+    if (!select_by_names(session->scene, inv.args.all("--select"), unknown))
+        return inv.fail("no object named '" + unknown + "' in " + file);
+
+    int code = Tcl_EvalFile(session->interp, script.c_str());
+    Tcl_Flush(Tcl_GetStdChannel(TCL_STDOUT));
+    if (code != TCL_OK) {
+        const char *info = Tcl_GetVar(session->interp, "errorInfo", TCL_GLOBAL_ONLY);
+        return inv.fail("error in " + script + ":\n" + (info ? info : Tcl_GetStringResult(session->interp)));
+    }
+    if (!out.empty()) {
+        std::string why;
+        if (!session->save(out, why)) return inv.fail(why);
+    }
+    return 0;
+}
+
+const Subcommand run_subcommand = {
+    "run", "FILE SCRIPT.tcl [-o OUT] [--select NAME]... [--force]",
+    "load FILE and the plug-in, select, evaluate a Tcl script in the host's interpreter",
+    run_options, 2, 2, run_run,
+    "The script runs at global level; the plug-in's commands (kzel_go ...) and the host's\n"
+    "commands in ::host are there:\n"
+    "  host::select all|none|OBJECT...   host::objects   host::object_count\n"
+    "  host::info OBJECT   host::data OBJECT   host::save PATH\n"
+    "  host::undo   host::redo   host::undo_names\n"
+    "  host::messages   host::clear_messages   host::sent   host::clear_sent\n"
+    "OBJECT is an object's name or #K, the K-th object of host::objects from 0. Messages the\n"
+    "plug-in shows are printed on standard error as they come. A Tcl error is reported with its\n"
+    "stack, the exit status is 1 and OUT is not written.\n"};
+
+}  // namespace zel::cli

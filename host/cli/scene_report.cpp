@@ -1,0 +1,318 @@
+#include "cli/scene_report.h"
+
+#include "cli/json_writer.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace zel::cli {
+
+using host::Object;
+using host::Scene;
+
+std::vector<ObjectInOrder> objects_in_order(Scene &scene) {
+    std::vector<ObjectInOrder> out;
+    struct Walk {
+        std::vector<ObjectInOrder> &out;
+        void operator()(Object *o, int depth) {
+            for (Object *c : o->children) {
+                out.push_back({c, depth});
+                (*this)(c, depth + 1);
+            }
+        }
+    };
+    Walk{out}(scene.world(), 1);
+    return out;
+}
+
+int object_order_index(Scene &scene, const Object *object) {
+    auto all = objects_in_order(scene);
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].object == object) return int(i);
+    return -1;
+}
+
+const char *kind_name(host::ObjectKind kind) {
+    switch (kind) {
+    case host::ObjectKind::world: return "world";
+    case host::ObjectKind::poly: return "poly";
+    case host::ObjectKind::group: return "group";
+    case host::ObjectKind::light: return "light";
+    }
+    return "poly";
+}
+
+ObjectSummary summarize(const Object &object, int depth) {
+    ObjectSummary s;
+    s.name = object.name;
+    s.kind = kind_name(object.kind);
+    s.depth = depth;
+    s.vertices = object.vertices.size();
+    for (const host::Surface *surface : object.surfaces) {
+        switch (surface->type()) {
+        case host::surface_polygon: ++s.polygons; break;
+        case host::surface_closed_line: ++s.closed_lines; break;
+        case host::surface_line: ++s.lines; break;
+        default: ++s.polygons; break;  // the readers keep no other type
+        }
+    }
+    s.has_data = object.data.has_value();
+    return s;
+}
+
+static ObjectSummary add_up(const std::vector<ObjectSummary> &all) {
+    ObjectSummary t;
+    for (const ObjectSummary &s : all) {
+        t.vertices += s.vertices;
+        t.polygons += s.polygons;
+        t.closed_lines += s.closed_lines;
+        t.lines += s.lines;
+    }
+    return t;
+}
+
+static std::vector<ObjectSummary> summaries(Scene &scene) {
+    std::vector<ObjectSummary> out;
+    for (const ObjectInOrder &o : objects_in_order(scene)) out.push_back(summarize(*o.object, o.depth));
+    return out;
+}
+
+std::string info_text(Scene &scene, const std::string &file) {
+    std::vector<ObjectSummary> all = summaries(scene);
+    ObjectSummary total = add_up(all);
+
+    // A table: the name column indented by depth, then the counts.
+    std::vector<std::vector<std::string>> rows;
+    rows.push_back({"object", "kind", "vertices", "polygons", "closed lines", "lines", "data"});
+    for (const ObjectSummary &s : all)
+        rows.push_back({std::string(size_t(s.depth - 1) * 2, ' ') + (s.name.empty() ? "(unnamed)" : s.name),
+                        s.kind, std::to_string(s.vertices), std::to_string(s.polygons),
+                        std::to_string(s.closed_lines), std::to_string(s.lines), s.has_data ? "yes" : "no"});
+    rows.push_back({"total", "", std::to_string(total.vertices), std::to_string(total.polygons),
+                    std::to_string(total.closed_lines), std::to_string(total.lines), ""});
+    std::vector<size_t> width(rows[0].size(), 0);
+    for (const auto &row : rows)
+        for (size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+
+    std::string text = file + ": " + std::to_string(all.size()) + (all.size() == 1 ? " object" : " objects") + "\n";
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::string line;
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const std::string &cell = rows[r][c];
+            bool left = c == 0 || c == 1 || c == rows[r].size() - 1;
+            std::string pad(width[c] - cell.size(), ' ');
+            line += "  ";
+            line += left ? cell : pad;
+            line += left ? pad : cell;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::string info_json(Scene &scene, const std::string &file, const std::vector<std::string> &warnings) {
+    std::vector<ObjectSummary> all = summaries(scene);
+    ObjectSummary total = add_up(all);
+    JsonWriter j;
+    j.begin_object();
+    j.key("file");
+    j.string(file);
+    j.key("objects");
+    j.begin_array();
+    for (const ObjectSummary &s : all) {
+        j.begin_object();
+        j.key("name"); j.string(s.name);
+        j.key("kind"); j.string(s.kind);
+        j.key("depth"); j.integer(s.depth);
+        j.key("vertices"); j.integer(int64_t(s.vertices));
+        j.key("polygons"); j.integer(int64_t(s.polygons));
+        j.key("closed_lines"); j.integer(int64_t(s.closed_lines));
+        j.key("lines"); j.integer(int64_t(s.lines));
+        j.key("data"); j.boolean(s.has_data);
+        j.end_object();
+    }
+    j.end_array();
+    j.key("totals");
+    j.begin_object();
+    j.key("objects"); j.integer(int64_t(all.size()));
+    j.key("vertices"); j.integer(int64_t(total.vertices));
+    j.key("polygons"); j.integer(int64_t(total.polygons));
+    j.key("closed_lines"); j.integer(int64_t(total.closed_lines));
+    j.key("lines"); j.integer(int64_t(total.lines));
+    j.end_object();
+    j.key("warnings");
+    j.begin_array();
+    for (const std::string &w : warnings) j.string(w);
+    j.end_array();
+    j.end_object();
+    return j.text();
+}
+
+std::vector<Object *> find_objects(Scene &scene, const std::string &name) {
+    std::vector<Object *> out;
+    for (const ObjectInOrder &o : objects_in_order(scene))
+        if (o.object->name == name) out.push_back(o.object);
+    return out;
+}
+
+Object *resolve_object(Scene &scene, const std::string &reference) {
+    auto all = objects_in_order(scene);
+    for (const ObjectInOrder &o : all)
+        if (o.object->name == reference) return o.object;
+    if (reference.size() > 1 && reference[0] == '#' &&
+        reference.find_first_not_of("0123456789", 1) == std::string::npos && reference.size() < 12) {
+        size_t k = std::stoull(reference.substr(1));
+        if (k < all.size()) return all[k].object;
+    }
+    return nullptr;
+}
+
+bool select_by_names(Scene &scene, const std::vector<std::string> &names, std::string &unknown) {
+    scene.select_none();
+    if (names.empty()) {
+        scene.select_all_polygons();
+        return true;
+    }
+    std::vector<Object *> chosen;
+    for (const std::string &name : names) {
+        std::vector<Object *> found = find_objects(scene, name);
+        if (found.empty())
+            if (Object *o = resolve_object(scene, name)) found.push_back(o);
+        if (found.empty()) {
+            unknown = name;
+            return false;
+        }
+        chosen.insert(chosen.end(), found.begin(), found.end());
+    }
+    for (Object *o : chosen) scene.select_object(o);
+    return true;
+}
+
+// ---- triangles ------------------------------------------------------------------------------
+
+namespace {
+
+// Positions of vertices and surfaces in their object's lists, built once per object met.
+class ObjectIndex {
+public:
+    explicit ObjectIndex(Scene &scene) {
+        auto all = objects_in_order(scene);
+        for (size_t i = 0; i < all.size(); ++i) order_[all[i].object] = int(i);
+    }
+    struct Maps {
+        int order = -1;
+        std::unordered_map<const HostVertex *, size_t> vertices;
+        std::unordered_map<const HostSurface *, size_t> surfaces;
+    };
+    Maps &of(Object *o) {
+        auto it = maps_.find(o);
+        if (it != maps_.end()) return it->second;
+        Maps &m = maps_[o];
+        auto found = order_.find(o);
+        m.order = found == order_.end() ? -1 : found->second;
+        for (size_t i = 0; i < o->vertices.size(); ++i) m.vertices[&o->vertices[i]->rec] = i;
+        for (size_t i = 0; i < o->surfaces.size(); ++i) m.surfaces[&o->surfaces[i]->rec] = i;
+        return m;
+    }
+
+private:
+    std::unordered_map<const Object *, int> order_;
+    std::unordered_map<const Object *, Maps> maps_;
+};
+
+int64_t index_or_minus_one(const std::unordered_map<const HostVertex *, size_t> &m, const HostVertex *v) {
+    auto it = m.find(v);
+    return it == m.end() ? -1 : int64_t(it->second);
+}
+
+int64_t index_or_minus_one(const std::unordered_map<const HostSurface *, size_t> &m, const HostSurface *s) {
+    auto it = m.find(s);
+    return it == m.end() ? -1 : int64_t(it->second);
+}
+
+}  // namespace
+
+std::string triangles_json(Scene &scene) {
+    ObjectIndex index(scene);
+    // (object order, vertex index) -> (object, vertex), in the order the report lists them.
+    std::map<std::pair<int, int64_t>, std::pair<HostObject *, HostVertex *>> vertices_met;
+
+    JsonWriter j(4);  // one line per triangle
+    j.begin_object();
+    j.key("surfaces");
+    j.begin_array();
+    HostList *selection = ac_selection_get_whole_surfaces_all();
+    for (HostList *cell = selection; cell; cell = cell->next) {
+        HostSurface *surface = static_cast<HostSurface *>(cell->data);
+        // The object as the plug-in finds it: through a corner's vertex.
+        HostObject *owner = nullptr;
+        if (surface->corners)
+            owner = object_of_vertex(static_cast<HostCorner *>(surface->corners->data)->vertex);
+        Object *object = owner ? Object::from(owner) : host::surface_of(surface)->owner;
+        ObjectIndex::Maps &maps = index.of(object);
+
+        j.begin_object();
+        j.key("object"); j.string(object->name);
+        j.key("object_index"); j.integer(maps.order);
+        j.key("surface"); j.integer(index_or_minus_one(maps.surfaces, surface));
+        j.key("smooth"); j.boolean(surface_get_shading(surface) != 0);
+        j.key("triangles");
+        j.begin_array();
+        HostList *triangles = surface_get_triangulations(surface);
+        for (HostList *t = triangles; t; t = t->next) {
+            HostTriangle *triangle = static_cast<HostTriangle *>(t->data);
+            j.begin_object();
+            j.key("normal"); j.float3(&triangle->normal.x);
+            j.key("corners");
+            j.begin_array();
+            for (HostList *c = triangle->corners; c; c = c->next) {
+                HostCorner *corner = static_cast<HostCorner *>(c->data);
+                HostObject *corner_owner = object_of_vertex(corner->vertex);
+                ObjectIndex::Maps &corner_maps = corner_owner ? index.of(Object::from(corner_owner)) : maps;
+                int64_t vertex_index = index_or_minus_one(corner_maps.vertices, corner->vertex);
+                vertices_met.emplace(std::pair{corner_maps.order, vertex_index},
+                                     std::pair{corner_owner, corner->vertex});
+                j.begin_object();
+                j.key("vertex"); j.integer(vertex_index);
+                j.key("position"); j.float3(&corner->vertex->position.x);
+                j.key("normal"); j.float3(&corner->normal.x);
+                j.end_object();
+            }
+            j.end_array();
+            j.end_object();
+        }
+        list_free(&triangles);
+        j.end_array();
+        j.end_object();
+    }
+    list_free(&selection);
+    j.end_array();
+
+    j.key("vertices");
+    j.begin_array();
+    for (const auto &[key, item] : vertices_met) {
+        auto [owner, vertex] = item;
+        if (!owner) continue;
+        Object *object = Object::from(owner);
+        ObjectIndex::Maps &maps = index.of(object);
+        j.begin_object();
+        j.key("object"); j.string(object->name);
+        j.key("object_index"); j.integer(key.first);
+        j.key("vertex"); j.integer(key.second);
+        j.key("surfaces");
+        j.begin_array();
+        HostList *users = surfaces_of_object_vertex(owner, vertex);
+        for (HostList *u = users; u; u = u->next)
+            j.integer(index_or_minus_one(maps.surfaces, static_cast<HostSurface *>(u->data)));
+        list_free(&users);
+        j.end_array();
+        j.end_object();
+    }
+    j.end_array();
+    j.end_object();
+    return j.text();
+}
+
+}  // namespace zel::cli

@@ -1,0 +1,127 @@
+#include "cli/session.h"
+
+#include "cli/subcommands.h"
+#include "api/plugin_loader.h"
+#include "io/model_file.h"
+#include "tcl/interpreter.h"
+
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+namespace zel::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+AppInitProc app_init = nullptr;
+}
+
+void set_app_init(AppInitProc proc) { app_init = proc; }
+
+// The loaded plug-in. Its module stays loaded (the interpreter's commands point into it); its
+// exit entry point runs when the session ends, as the modeller calls it when it quits.
+struct Session::PluginState {
+    host::LoadedPlugin loaded;
+    ~PluginState() {
+        if (loaded.exit) loaded.exit();
+    }
+};
+
+Session::Session() { host.scene = &scene; }
+
+Session::~Session() {
+    plugin.reset();  // the plug-in's exit entry point runs while the host is still there
+    host::set_current_host(nullptr);
+    if (interp) host::delete_interpreter(interp);
+}
+
+bool same_file(const std::string &output, const std::string &input) {
+    std::error_code ec;
+    if (fs::exists(output, ec) && fs::exists(input, ec)) return fs::equivalent(output, input, ec);
+    fs::path a = fs::weakly_canonical(fs::absolute(output, ec), ec);
+    fs::path b = fs::weakly_canonical(fs::absolute(input, ec), ec);
+    return a == b;
+}
+
+std::string check_output_path(const std::string &output, const std::string &input, bool force) {
+    if (output.empty()) return "no output file given";
+    if (!force && !input.empty() && same_file(output, input))
+        return "'" + output + "' is the input file; refusing to write over it (use --force)";
+    return "";
+}
+
+bool Session::save(const std::string &path, std::string &error) {
+    if (std::string why = check_output_path(path, model_path, force); !why.empty()) {
+        error = why;
+        return false;
+    }
+    host::SaveResult result = host::save_model(path, scene);
+    for (const std::string &w : result.warnings) std::cerr << "warning: " << w << "\n";
+    if (!result.ok) {
+        error = result.error;
+        return false;
+    }
+    return true;
+}
+
+static bool load_plugin(const Invocation &inv, Session &s, std::string &error) {
+    std::string path = inv.args.value_or("--plugin", "");
+    if (path.empty()) path = host::default_plugin_path();
+    auto state = std::make_unique<Session::PluginState>();
+    if (!host::load_plugin(path, state->loaded, error)) {
+        error = "cannot load the plug-in '" + path + "': " + error;
+        return false;
+    }
+    s.plugin_path = state->loaded.path;
+    s.plugin_about = state->loaded.about_text;
+    s.plugin_info = state->loaded.info_text;
+    s.plugin = std::move(state);
+    return true;
+}
+
+std::unique_ptr<Session> open_session(const Invocation &inv, const SessionOptions &options) {
+    auto s = std::make_unique<Session>();
+    s->force = options.force;
+    s->model_path = options.model;
+    s->host.show_message = [](const std::string &text) { std::cerr << text << "\n"; };
+
+    // The interpreter, then every module's Tcl commands, as Tcl_AppInit does.
+    std::string warning;
+    s->interp = host::create_interpreter(inv.program.c_str(), &warning);
+    if (!s->interp) {
+        inv.fail("cannot create a Tcl interpreter");
+        return nullptr;
+    }
+    if (!warning.empty()) inv.warn(warning);
+    s->host.interp = s->interp;
+    host::set_current_host(&s->host);
+    std::string error;
+    if (app_init && !app_init(*s, error)) {
+        inv.fail(error);
+        return nullptr;
+    }
+
+    if (options.load_plugin && !load_plugin(inv, *s, error)) {
+        inv.fail(error);
+        return nullptr;
+    }
+
+    if (!options.model.empty()) {
+        std::error_code ec;
+        if (fs::is_directory(options.model, ec)) {
+            inv.fail("'" + options.model + "' is a folder, not a model file");
+            return nullptr;
+        }
+        host::LoadResult result = host::load_model(options.model, s->scene);
+        for (const std::string &w : result.warnings) inv.warn(w);
+        s->warnings = result.warnings;
+        if (!result.ok) {
+            inv.fail(result.error);
+            return nullptr;
+        }
+    }
+    return s;
+}
+
+}  // namespace zel::cli

@@ -1,0 +1,73 @@
+// One run of the host from the command line: the scene, the host context that the plug-in's C
+// calls act on, the Tcl interpreter with the ::host commands, the plug-in and the model file.
+#pragma once
+
+#include "api/host_context.h"
+#include "scene/scene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct Tcl_Interp Tcl_Interp;
+
+namespace zel::cli {
+
+struct Invocation;
+class Session;
+
+// Like Tcl_AppInit: called once the interpreter exists and before the plug-in loads, so that
+// each module registers its Tcl commands with its own *_init function. Returns false with a
+// message in `error` when a module cannot start.
+using AppInitProc = bool (*)(Session &session, std::string &error);
+
+// Set by main before dispatching; open_session calls it.
+void set_app_init(AppInitProc proc);
+
+struct SessionOptions {
+    std::string model;         // model file to load; empty for none
+    bool load_plugin = true;   // load zel.p (next to zel, or --plugin PATH)
+    bool force = false;        // host::save may write over the model file
+};
+
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    host::Scene scene;
+    host::HostContext host;
+    Tcl_Interp *interp = nullptr;
+
+    std::string model_path;             // as given on the command line
+    std::vector<std::string> warnings;  // the reader's warnings for the model
+    bool force = false;
+
+    // The plug-in, once loaded.
+    std::string plugin_path;
+    std::string plugin_about;
+    std::string plugin_info;
+
+    // Writes the scene to `path` (format by extension), refusing the model file itself unless
+    // --force. Returns false with a message in `error`; the file on disk is then unchanged.
+    bool save(const std::string &path, std::string &error);
+
+    struct PluginState;
+    std::unique_ptr<PluginState> plugin;
+};
+
+// Sets up a session for a subcommand: scene, host context (messages to standard error),
+// interpreter, the modules' Tcl commands, the plug-in and the model. On failure prints the
+// reason as the subcommand's error and returns null.
+std::unique_ptr<Session> open_session(const Invocation &inv, const SessionOptions &options);
+
+// Whether writing `output` would write over `input` (the same file after resolving links and
+// relative paths; a file that does not exist yet is compared by its resolved path).
+bool same_file(const std::string &output, const std::string &input);
+
+// The message for an output path that may not be written, or "" when it may.
+std::string check_output_path(const std::string &output, const std::string &input, bool force);
+
+}  // namespace zel::cli

@@ -1,0 +1,11 @@
+# The command line, driven through the real zel executable with small fixture files. One test
+# executable per file, so that ctest runs them side by side.
+find_package(nlohmann_json 3 REQUIRED)
+
+foreach(area usage info triangles run grow corpus)
+  zel_add_test(cli_${area}_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/${area}_test.cpp
+    LIBS nlohmann_json::nlohmann_json)
+  # The tests run the executable and the plug-in beside it.
+  add_dependencies(cli_${area}_test zel zel_plugin)
+endforeach()
