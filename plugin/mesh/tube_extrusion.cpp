@@ -1,0 +1,149 @@
+// Tube extrusion: one regular cross-section is placed at the root perpendicular to the first
+// segment and carried along the polyline. At every bend the ring is turned onto the next
+// segment's direction and the ring at the joint is mitred, vertex by vertex, where the edge line
+// of the incoming segment meets the matching edge line of the outgoing one. The sweep goes on from
+// the unmitred ring, so a mitre never feeds the next joint.
+#include "mesh/tube_extrusion.h"
+
+#include "geometry/profile.h"
+#include "geometry/vector.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+namespace zel {
+
+namespace {
+
+// Copies the profile's vertices into ring r of the strand's tube.
+void write_ring(Strand &strand, int r, const Profile &profile, int sides) {
+    std::copy_n(profile.vertices, sides, strand.tube_vertices + r * sides);
+}
+
+void trace_ring(const Strand &strand, int r, int sides) {
+    if (strand.verbosity <= 12) return;
+    for (int j = 0; j < sides; ++j) {
+        const Vector3 &v = strand.tube_vertices[r * sides + j];
+        std::printf("zel : ring %d side %d (%.9g, %.9g, %.9g)\n", r, j, double(v.x), double(v.y),
+                    double(v.z));
+    }
+}
+
+// b - a, each component stored single.
+Vector3 difference(const Vector3 &b, const Vector3 &a) {
+    return {store(double(b.x) - a.x), store(double(b.y) - a.y), store(double(b.z) - a.z)};
+}
+
+}  // namespace
+
+bool extrude_strand(Strand &strand, int sides, float diameter, float roll_angle) {
+    const int n = strand.segment_count;
+    const int count = (n + 1) * sides;
+
+    // Free the previous tube; refuse what the record cannot hold
+    strand.release_tube();
+    const bool usable = n >= 1 && strand.points != nullptr && strand.directions != nullptr &&
+                        sides >= 1 && count <= 65535;
+    assert(usable && "extrude_strand: needs a polyline and (segments + 1) x sides within 16 bits");
+    if (!usable) return false;
+
+    // Allocate the tube, ring-major
+    strand.tube_vertices = new (std::nothrow) Vector3[count];
+    if (strand.tube_vertices == nullptr) return false;
+    strand.tube_vertex_count = uint16_t(count);
+
+    // The base polygon and the five working rings, all of `sides` vertices
+    Profile base_profile{uint16_t(sides)};
+    if (base_profile.valid()) make_regular_profile(base_profile, diameter, roll_angle);
+    Profile segment_start{uint16_t(sides)};
+    Profile segment_end{uint16_t(sides)};
+    Profile next_start{uint16_t(sides)};
+    Profile next_end{uint16_t(sides)};
+    Profile joint_profile{uint16_t(sides)};
+    if (!base_profile.valid() || !segment_start.valid() || !segment_end.valid() ||
+        !next_start.valid() || !next_end.valid() || !joint_profile.valid()) {
+        strand.release_tube();
+        return false;
+    }
+
+    if (strand.verbosity > 12) {
+        std::printf("zel : extrude strand, %d segments, %d sides, diameter %.9g, roll %.9g\n", n,
+                    sides, double(diameter), double(roll_angle));
+    }
+
+    // Orient the base: its plane normal points up, or down for a strand that starts downwards
+    const Vector3 d0 = strand.directions[0];
+    const Vector3 p0 = strand.points[0];
+    Vector3 base_normal{0, 1, 0};
+    if (d0.y < 0) {
+        base_normal = {0, -1, 0};
+        if (!reverse_profile(base_profile)) {
+            strand.release_tube();
+            return false;
+        }
+    }
+    const double cos0 = cos_angle(base_normal, d0);
+
+    // Root ring: the base moved to the root and turned so that its normal becomes d0
+    segment_start = base_profile;
+    translate_profile(segment_start, p0);
+    Vector3 rotation_axis;
+    if (cos0 != 1.0 && std::isfinite(cos0)) {
+        unit_cross(base_normal, d0, rotation_axis);
+        rotate_profile(segment_start, p0, rotation_axis, cos0);
+    }
+    write_ring(strand, 0, segment_start, sides);
+    trace_ring(strand, 0, sides);
+
+    // Carry the root ring along the first segment
+    Vector3 segment_vector = difference(strand.points[1], strand.points[0]);
+    segment_end = segment_start;
+    translate_profile(segment_end, segment_vector);
+    if (n == 1) {
+        write_ring(strand, 1, segment_end, sides);
+        trace_ring(strand, 1, sides);
+        return true;
+    }
+
+    // Joints: turn onto the next segment and mitre, or go straight on
+    for (int k = 2; k <= n; ++k) {
+        const Vector3 prev = strand.directions[k - 2];
+        const Vector3 cur = strand.directions[k - 1];
+        const Vector3 pivot = strand.points[k - 1];
+        const double c = cos_angle(prev, cur);
+        segment_vector = difference(strand.points[k], strand.points[k - 1]);
+
+        if (c != 1.0 && std::isfinite(c)) {
+            // The strand bends: the next segment starts from the turned ring
+            unit_cross(prev, cur, rotation_axis);
+            next_start = segment_end;
+            rotate_profile(next_start, pivot, rotation_axis, c);
+            next_end = next_start;
+            translate_profile(next_end, segment_vector);
+            miter_profile(joint_profile, segment_start, segment_end, next_start, next_end);
+            write_ring(strand, k - 1, joint_profile, sides);
+        } else {
+            // Straight on: the carried ring is both the joint ring and the next start
+            next_start = segment_end;
+            next_end = next_start;
+            translate_profile(next_end, segment_vector);
+            write_ring(strand, k - 1, next_start, sides);
+        }
+        if (strand.verbosity > 12) std::printf("zel : joint %d cosine %.17g\n", k - 1, c);
+        trace_ring(strand, k - 1, sides);
+
+        // The next joint works from the unmitred rings
+        segment_start = next_start;
+        segment_end = next_end;
+    }
+
+    // Tip ring: the last segment's ring carried to the tip, not mitred
+    write_ring(strand, n, next_end, sides);
+    trace_ring(strand, n, sides);
+    return true;
+}
+
+}  // namespace zel
