@@ -53,8 +53,7 @@ HostObject *build_hair_object(HairSettings &settings, bool undoable, HostList **
     if (lines)
         build_line_strands(settings, hair_object, handles);
     else
-        complete = false;  // tubes come with the extrusion
-    (void)random;
+        complete = build_tube_strands(settings, hair_object, handles, random);
 
     // Common finish: normals, insertion, the surface list, the result. A tube run that ran out
     // of memory still inserts what it built, so the host owns every vertex it handed out.
@@ -65,7 +64,7 @@ HostObject *build_hair_object(HairSettings &settings, bool undoable, HostList **
     else
         object_add_child(ac_get_world(), hair_object);
     list_free(surfaces);
-    if (!complete) windows_message_dialog("zel : tube strands are not available yet");
+    if (!complete) windows_message_dialog("zel : not enough memory for the strand tubes");
     if (settings.verbosity != 0) std::printf("zel : hair object done\n");
     return hair_object;
 }
