@@ -89,9 +89,27 @@ Camera fit_camera(const Bounds &box, ViewAngles angles, int width, int height, d
     c.up[2] = to_eye[0] * c.right[1] - to_eye[1] * c.right[0];
 
     // Far enough that the sphere fits the field of view, with a small margin.
-    const double distance = radius * 1.08 / std::sin(field_of_view / 2) / std::max(zoom, 1e-6);
-    for (int i = 0; i < 3; ++i) c.eye[i] = centre[i] + to_eye[i] * distance;
+    const double fit_distance = radius * 1.08 / std::sin(field_of_view / 2);
     c.focal = std::min(c.width, c.height) / 2.0 / std::tan(field_of_view / 2);
+
+    // Then as large as the box's corners allow: the sphere leaves much room around a long box.
+    if (!box.empty) {
+        double ex = 0, ey = 0;
+        for (int k = 0; k < 8; ++k) {
+            const double p[3] = {(k & 1) ? box.max.x : box.min.x, (k & 2) ? box.max.y : box.min.y,
+                                 (k & 4) ? box.max.z : box.min.z};
+            double d[3];
+            for (int i = 0; i < 3; ++i) d[i] = p[i] - (centre[i] + to_eye[i] * fit_distance);
+            const double z = d[0] * c.forward[0] + d[1] * c.forward[1] + d[2] * c.forward[2];
+            ex = std::max(ex, std::fabs(d[0] * c.right[0] + d[1] * c.right[1] + d[2] * c.right[2]) / z);
+            ey = std::max(ey, std::fabs(d[0] * c.up[0] + d[1] * c.up[1] + d[2] * c.up[2]) / z);
+        }
+        const double margin = 0.94;
+        const double fx = ex > 1e-12 ? c.width / 2.0 / ex : c.focal, fy = ey > 1e-12 ? c.height / 2.0 / ey : c.focal;
+        c.focal = std::max(c.focal, std::min(fx, fy) * margin);
+    }
+    const double distance = fit_distance / std::max(zoom, 1e-6);
+    for (int i = 0; i < 3; ++i) c.eye[i] = centre[i] + to_eye[i] * distance;
     c.centre_x = c.width / 2.0;
     c.centre_y = c.height / 2.0;
     c.near = std::max((distance - radius) * 0.5, radius * 1e-4);

@@ -125,14 +125,16 @@ TEST(Rasteriser, strips_draw_connected_segments_and_a_closed_strip_its_last_side
         d.begin_strip(green, closed);
         for (Vec3f p : {Vec3f{-0.5f, -0.5f, 0}, Vec3f{0.5f, -0.5f, 0}, Vec3f{0.5f, 0.5f, 0}, Vec3f{-0.5f, 0.5f, 0}})
             d.add_point(p);
-        const Image img = render(d, front_camera());
-        int left = 0, right = 0;
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size / 2 - 5; ++x) left += greenish(img.at(x, y));
-            for (int x = size / 2 + 5; x < size; ++x) right += greenish(img.at(x, y));
-        }
-        EXPECT_GT(right, 20) << "closed " << closed;
-        EXPECT_EQ(left > 20, closed) << "closed " << closed;
+        const Camera cam = front_camera();
+        const Image img = render(d, cam);
+        // Along the middle half of each side, is there a line?
+        auto side_drawn = [&](float x) {
+            int hits = 0;
+            for (float y = -0.25f; y <= 0.25f; y += 0.05f) hits += near_pixel(img, pixel_of(cam, {x, y, 0}), greenish);
+            return hits;
+        };
+        EXPECT_EQ(side_drawn(0.5f), 11) << "closed " << closed;
+        EXPECT_EQ(side_drawn(-0.5f), closed ? 11 : 0) << "closed " << closed;
     }
 }
 
