@@ -260,7 +260,12 @@ bool AcParser::vertices(PlainObject &o, Fields &f) {
             if (!v.next(field))
                 return diag_.fail(line(), "expected vertex " + std::to_string(i + 1) + " of " + std::to_string(n) +
                                               " as 'x y z', found " + quoted(text));
-            if (!number(field, "a vertex coordinate", c)) return false;
+            NumberStatus st = parse_float(field, c);
+            if (st == NumberStatus::not_a_number)
+                return diag_.fail(line(), "expected vertex " + std::to_string(i + 1) + " of " + std::to_string(n) +
+                                              " as 'x y z', found " + quoted(text));
+            if (st != NumberStatus::ok)
+                return diag_.fail(line(), std::string("a vertex coordinate ") + describe(st) + ", found " + quoted(field));
         }
         o.vertices.push_back({xyz[0], xyz[1], xyz[2]});  // further numbers on the line are ignored
     }
