@@ -32,7 +32,7 @@ int intersect_ray_triangle(const Vector3 &origin, const Vector3 &direction, cons
 // |(P2 - P1) x (P3 - P1)|: twice the triangle's area.
 double triangle_area(const Vector3 &p1, const Vector3 &p2, const Vector3 &p3);
 
-// Weights of x with respect to P1, P2, P3, renormalised to sum 1 when their sum exceeds 1.
+// Weights of x with respect to P1, P2, P3, divided by their sum when it exceeds 1 - 1e-06.
 void barycentric_weights(const Vector3 &x, const Vector3 &p1, const Vector3 &p2, const Vector3 &p3,
                          Vector3 &weights);
 
