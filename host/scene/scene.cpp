@@ -41,6 +41,7 @@ Scene::~Scene() {
         if (s->triangles != nullptr) drop_triangles(*s);
     });
     for (const Object *o : objects_) delete o;
+    for (const Object *o : graveyard_) delete o;
     // The pools drop every vertex, surface, corner and cell at once.
 }
 
@@ -54,12 +55,16 @@ Object *Scene::new_object(ObjectKind kind) {
 }
 
 Vertex *Scene::new_vertex(float x, float y, float z) {
+    if (!graveyard_.empty()) reclaim_some();
     Vertex *v = pools_->vertices.make();
     v->rec.position = {x, y, z};
     return v;
 }
 
-Surface *Scene::new_surface() { return pools_->surfaces.make(); }
+Surface *Scene::new_surface() {
+    if (!graveyard_.empty()) reclaim_some();
+    return pools_->surfaces.make();
+}
 
 bool Scene::add_vertex_head(Object *o, Vertex *v) {
     if (o == nullptr || v == nullptr || v->owner != nullptr) return false;
@@ -93,6 +98,7 @@ bool Scene::surface_add_corner(Surface *s, Vertex *v, float u, float v_coord) {
     if (s == nullptr || v == nullptr) return false;
     // A corner across objects would dangle once either object is deleted.
     if (s->owner != nullptr && v->owner != nullptr && s->owner != v->owner) return false;
+    if (!graveyard_.empty()) reclaim_some();
     CornerCell *item = pools_->corners.make();
     item->corner.rec.vertex = &v->rec;
     item->corner.rec.u = u;
@@ -208,36 +214,68 @@ void Scene::destroy_object(Object *o) {
     std::erase_if(redo_, names_doomed);
 
     for (Object *d : doomed) {
-        free_object_items(d);
         objects_.erase(d);
-        delete d;
+        d->children.clear();
+        d->parent = nullptr;
+        d->selected_count = 0;
+        if (d->surfaces.empty() && d->vertices.empty())
+            delete d;
+        else
+            graveyard_.push_back(d);
     }
 }
 
-// Frees an object's items. Touches each item once; the vertices' own lists go with them.
-void Scene::free_object_items(Object *o) {
-    for (Surface *s : o->surfaces) {
-        drop_triangles(*s);
-        for (HostList *cell = s->rec.corners; cell != nullptr;) {
-            HostList *next = cell->next;
-            Vertex *v = vertex_of(static_cast<HostCorner *>(cell->data)->vertex);
-            if (v->owner != o) remove_user(v, s);  // a loose vertex outlives this surface
-            pools_->corners.release(corner_cell_of(cell));
-            cell = next;
-        }
-        pools_->surfaces.release(s);
+// ---- giving back the items of deleted objects ----------------------------------------------
+
+void Scene::release_surface(Object *dead, Surface *s) {
+    drop_triangles(*s);
+    for (HostList *cell = s->rec.corners; cell != nullptr;) {
+        HostList *next = cell->next;
+        Vertex *v = vertex_of(static_cast<HostCorner *>(cell->data)->vertex);
+        if (v->owner != dead) remove_user(v, s);  // a loose vertex outlives this surface
+        pools_->corners.release(corner_cell_of(cell));
+        cell = next;
     }
-    for (Vertex *v : o->vertices) {
-        for (HostList *cell = v->users; cell != nullptr;) {
-            HostList *next = cell->next;
-            pools_->cells.release(cell);
-            cell = next;
-        }
-        pools_->vertices.release(v);
+    pools_->surfaces.release(s);
+}
+
+void Scene::release_vertex(Vertex *v) {
+    for (HostList *cell = v->users; cell != nullptr;) {
+        HostList *next = cell->next;
+        pools_->cells.release(cell);
+        cell = next;
     }
-    o->surfaces.clear();
-    o->vertices.clear();
-    o->selected_count = 0;
+    pools_->vertices.release(v);
+}
+
+// A few dead items per allocation: more than an allocation takes, so the graveyard empties
+// faster than new items fill the pools, and the memory it gives back is reused at once.
+void Scene::reclaim_some() {
+    constexpr int batch = 2;
+    Object *dead = graveyard_.front();
+    for (int i = 0; i < batch && !dead->surfaces.empty(); ++i) {
+        release_surface(dead, dead->surfaces.back());
+        dead->surfaces.pop_back();
+    }
+    // Vertices only after every surface: a surface's corners still read their vertices.
+    for (int i = 0; i < batch && dead->surfaces.empty() && !dead->vertices.empty(); ++i) {
+        release_vertex(dead->vertices.back());
+        dead->vertices.pop_back();
+    }
+    if (dead->surfaces.empty() && dead->vertices.empty()) {
+        delete dead;
+        graveyard_.pop_front();
+    }
+}
+
+void Scene::reclaim_deleted() {
+    while (!graveyard_.empty()) {
+        Object *dead = graveyard_.front();
+        for (Surface *s : dead->surfaces) release_surface(dead, s);
+        for (Vertex *v : dead->vertices) release_vertex(v);
+        delete dead;
+        graveyard_.pop_front();
+    }
 }
 
 // ---- undo -------------------------------------------------------------------------------
@@ -330,6 +368,7 @@ std::vector<Surface *> Scene::selected_surfaces() {
 // ---- lists ------------------------------------------------------------------------------
 
 HostList *Scene::new_cell(void *item) {
+    if (!graveyard_.empty()) reclaim_some();
     HostList *cell = pools_->cells.make();
     cell->data = item;
     cell->next = nullptr;

@@ -169,7 +169,14 @@ public:
     void free_cell(HostList *cell);
     void free_list(HostList *list);
 
-    // Counts for status lines and tests.
+    // Deleted objects give their items back lazily: destroy_object only unlinks the object,
+    // and each later allocation first returns a few of the dead items to the pools, so a big
+    // object costs almost nothing to delete and its memory is reused by what comes next.
+    // reclaim_deleted gives back everything at once.
+    void reclaim_deleted();
+    bool has_deleted_items() const { return !graveyard_.empty(); }
+
+    // Counts for status lines and tests. Items of deleted objects count until reclaimed.
     size_t live_list_cells() const;  // cells handed out by new_cell and not yet freed
     size_t live_vertices() const;
     size_t live_surfaces() const;
@@ -184,7 +191,9 @@ private:
         }
     }
     void mark_live(Object *o, bool live);
-    void free_object_items(Object *o);
+    void reclaim_some();
+    void release_surface(Object *dead, Surface *s);
+    void release_vertex(Vertex *v);
     void add_user(Vertex *v, Surface *s);
     void remove_user(Vertex *v, Surface *s);
 
@@ -195,6 +204,9 @@ private:
     std::unordered_set<const Object *> live_;
     std::vector<UndoStep> undo_, redo_;
     size_t selected_total_ = 0;
+    // Destroyed objects whose items wait to be given back; each is freed when it is empty.
+    // They stay allocated until then, so no new object takes an address that dead items name.
+    std::deque<Object *> graveyard_;
 };
 
 }  // namespace zel::host

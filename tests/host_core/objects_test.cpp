@@ -47,6 +47,7 @@ TEST_F(HostFixture, deleting_frees_everything_the_object_owns) {
     EXPECT_EQ(host.scene.live_corners(), 20u);
     object_delete(parent);
     EXPECT_EQ(object_exists(child), 0) << "children go with their parent";
+    host.scene.reclaim_deleted();
     EXPECT_EQ(host.scene.live_vertices(), 0u);
     EXPECT_EQ(host.scene.live_surfaces(), 0u);
     EXPECT_EQ(host.scene.live_corners(), 0u);
@@ -108,6 +109,7 @@ TEST_F(HostFixture, a_new_step_frees_objects_only_redo_held) {
     add_undoable_world_add_object("zel", next);
     EXPECT_TRUE(host.scene.redo_steps().empty());
     EXPECT_FALSE(host.scene.is_known(host::Object::from(undone)));
+    host.scene.reclaim_deleted();
     EXPECT_EQ(host.scene.live_vertices(), 4u) << "only the new object's vertices remain";
 }
 
@@ -123,7 +125,23 @@ TEST_F(HostFixture, deleting_an_object_forgets_its_steps) {
     EXPECT_TRUE(host.scene.redo_steps().empty());
     EXPECT_FALSE(host.scene.undo());
     EXPECT_FALSE(host.scene.redo());
+    host.scene.reclaim_deleted();
     EXPECT_EQ(host.scene.live_vertices(), 0u);
+}
+
+// A deleted preview gives its items to the next one: building an object as big as the deleted
+// one empties the graveyard, and the pools then hold exactly the new object's items.
+TEST_F(HostFixture, deleted_items_are_reused_by_the_next_object) {
+    HostObject *first = line_object(1000);
+    object_add_child(ac_get_world(), first);
+    object_delete(first);
+    EXPECT_TRUE(host.scene.has_deleted_items()) << "deleting only unlinks";
+    HostObject *second = line_object(1000);
+    EXPECT_FALSE(host.scene.has_deleted_items());
+    EXPECT_EQ(host.scene.live_vertices(), 4000u);
+    EXPECT_EQ(host.scene.live_surfaces(), 1000u);
+    EXPECT_EQ(host.scene.live_corners(), 4000u);
+    EXPECT_EQ(host::Object::from(second)->vertices.size(), 4000u);
 }
 
 TEST_F(HostFixture, an_object_is_added_once) {

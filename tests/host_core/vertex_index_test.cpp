@@ -73,6 +73,7 @@ TEST_F(HostFixture, loose_vertices_forget_surfaces_that_are_deleted) {
     host.scene.surface_add_corner(m.surfaces[0], loose, 0, 0);
     ASSERT_EQ(users(loose).size(), 1u);
     host.scene.destroy_object(m.object);
+    host.scene.reclaim_deleted();
     EXPECT_TRUE(users(loose).empty());
     EXPECT_EQ(loose->users_tail, nullptr);
 }
