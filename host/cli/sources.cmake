@@ -13,4 +13,6 @@ set(ZEL_CLI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cmd_plugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_triangles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_run.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cmd_grow.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_grow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_render.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_gui.cpp)

@@ -14,6 +14,8 @@ static const Subcommand *const table[] = {
     &triangles_subcommand,
     &run_subcommand,
     &grow_subcommand,
+    &render_subcommand,
+    &gui_subcommand,
 };
 
 std::span<const Subcommand *const> subcommand_table() { return table; }

@@ -57,6 +57,8 @@ extern const Subcommand plugin_subcommand;
 extern const Subcommand run_subcommand;
 extern const Subcommand triangles_subcommand;
 extern const Subcommand grow_subcommand;
+extern const Subcommand render_subcommand;
+extern const Subcommand gui_subcommand;
 
 // Every subcommand, in the order `zel --help` lists them.
 std::span<const Subcommand *const> subcommand_table();

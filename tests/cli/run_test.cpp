@@ -92,7 +92,7 @@ TEST_F(CliTest, run_failing_script_reports_its_stack_and_writes_nothing) {
     };
     const Case cases[] = {
         {"proc inner {} { error \"boom\" }\nproc outer {} { inner }\nputs before\nouter\nputs after\n",
-         "boom\n    while executing\n\"error \"boom\"\""},
+         "(procedure \"outer\" line 1)\n    invoked from within\n\"outer\"\n    (file \"bad.tcl\" line 4)"},
         {"no_such_command 1 2\n", "invalid command name \"no_such_command\""},
         {"host::info\n", "wrong # args: should be \"host::info object\""},
         {"if {\n", "missing close-brace"},
@@ -104,7 +104,7 @@ TEST_F(CliTest, run_failing_script_reports_its_stack_and_writes_nothing) {
         write("bad.tcl", c.script);
         ZelRun r = zel({"run", "m.ac", "bad.tcl", "-o", "out.ac"});
         EXPECT_EQ(r.status, 1) << describe(r);
-        EXPECT_NE(r.err.find("zel run: error in bad.tcl:\n"), std::string::npos) << describe(r);
+        EXPECT_EQ(r.err.rfind("zel run: error in bad.tcl:\n", 0), 0u) << describe(r);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << describe(r);
         EXPECT_EQ(r.out.find("after"), std::string::npos);
         EXPECT_FALSE(exists("out.ac"));

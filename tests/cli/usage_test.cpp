@@ -119,7 +119,7 @@ TEST_F(CliTest, missing_script_fails_before_loading) {
 TEST_F(CliTest, plugin_that_cannot_be_loaded_fails) {
     write("m.ac", three_objects_ac);
     write("fake.p", "not a shared object");
-    for (const std::string &plugin : {"nosuch.p", "fake.p"}) {
+    for (const std::string plugin : {"nosuch.p", "fake.p"}) {
         for (const std::vector<std::string> &args :
              {std::vector<std::string>{"--plugin", plugin, "plugin"}, {"plugin", "--plugin", plugin},
               {"grow", "m.ac", "-o", "out.ac", "--plugin", plugin}}) {
