@@ -8,3 +8,8 @@ zel_add_test(zel_plugin_unit_tests
     ${CMAKE_CURRENT_LIST_DIR}/arguments_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tube_mesh_test.cpp
   LIBS zel_plugin_core zel_test_support)
+
+# Tcl-facing behaviour: one host per process, because the plug-in initialises once per process.
+zel_add_test(zel_plugin_tcl_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tcl_commands_test.cpp
+  LIBS zel_plugin_core zel_test_support)
