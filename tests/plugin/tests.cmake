@@ -13,3 +13,12 @@ zel_add_test(zel_plugin_unit_tests
 zel_add_test(zel_plugin_tcl_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tcl_commands_test.cpp
   LIBS zel_plugin_core zel_test_support)
+
+# The built module loaded with dlopen: it binds to this program's host functions, so the test
+# does not link the plug-in's code itself.
+zel_add_test(zel_plugin_module_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/module_test.cpp
+  LIBS zel_test_support
+  EXPORTS)
+target_include_directories(zel_plugin_module_tests PRIVATE ${CMAKE_SOURCE_DIR}/plugin)
+add_dependencies(zel_plugin_module_tests zel_plugin)
