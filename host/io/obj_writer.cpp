@@ -53,6 +53,11 @@ private:
     static uint32_t index_of(const HostList *cell) { return vertex_of(corner(cell)->vertex)->index; }
 
     void polygon(const Surface &s) {
+        // Smooth shading as OBJ smoothing groups, written only where it changes.
+        if (s.smooth() != smooth_) {
+            smooth_ = s.smooth();
+            out_.put(smooth_ ? "s 1\n" : "s off\n");
+        }
         uint64_t first_uv = uvs_written_ + 1;
         for (const HostList *cell = s.rec.corners; cell != nullptr; cell = cell->next) {
             out_.put("vt ");
@@ -112,6 +117,7 @@ private:
     std::vector<std::string> &warnings_;
     uint64_t vertices_written_ = 0;
     uint64_t uvs_written_ = 0;
+    bool smooth_ = false;
 };
 
 }  // namespace

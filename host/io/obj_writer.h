@@ -15,8 +15,9 @@ enum class ObjLineForm {
 };
 
 // Writes `o name` and the world positions of every object (depth first), `vt` for every polygon
-// corner and polygons as `f v/vt ...`; line surfaces as `l` without texture coordinates, in the
-// chosen form; a closed line closes back to its first vertex. Sets Vertex::index.
+// corner and polygons as `f v/vt ...` (smooth ones in smoothing group 1); line surfaces as `l`
+// without texture coordinates, in the chosen form; a closed line closes back to its first
+// vertex. Sets Vertex::index.
 void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, std::vector<std::string> &warnings);
 
 }  // namespace zel::host::io

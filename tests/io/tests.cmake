@@ -5,4 +5,8 @@ zel_add_test(zel_io_tests
     ${CMAKE_CURRENT_LIST_DIR}/ac_reader_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/allocation_bound_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/corpus_round_trip_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/truncation_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/obj_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ac_writer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/save_test.cpp
   LIBS zel_host_io)
