@@ -113,7 +113,7 @@ bool Scene::surface_add_corner(Surface *s, Vertex *v, float u, float v_coord) {
     ++s->corner_total;
     s->rec.corner_count = uint16_t(std::min<uint32_t>(s->corner_total, 0xFFFF));
     add_user(v, s);
-    drop_triangles(*s);
+    if (s->triangles != nullptr) drop_triangles(*s);
     return true;
 }
 
@@ -213,6 +213,7 @@ void Scene::destroy_object(Object *o) {
     std::erase_if(undo_, names_doomed);
     std::erase_if(redo_, names_doomed);
 
+    last_known_ = nullptr;
     for (Object *d : doomed) {
         objects_.erase(d);
         d->children.clear();

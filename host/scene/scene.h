@@ -123,7 +123,8 @@ public:
 
     // Items. New items belong to no object until added to one; destroy_object frees an
     // object with everything it owns. An item already in an object is not added again (the
-    // calls return false), so no item is ever owned twice.
+    // calls return false), so no item is ever owned twice. Items that never join an object
+    // live until the scene ends.
     Object *new_object(ObjectKind kind = ObjectKind::poly);
     Vertex *new_vertex(float x, float y, float z);
     Surface *new_surface();
@@ -144,16 +145,26 @@ public:
     void destroy_object(Object *o);  // detaches if needed, forgets undo steps naming it, frees
     bool is_live(const Object *o) const { return live_.count(o) != 0; }
     // Made by this scene and not yet destroyed, live or detached. Never dereferences `o`.
-    bool is_known(const Object *o) const { return objects_.count(o) != 0; }
+    // The last object asked about is remembered: building a hair object asks millions of times.
+    bool is_known(const Object *o) const {
+        if (o != nullptr && o == last_known_) return true;
+        if (objects_.count(o) == 0) return false;
+        last_known_ = o;
+        return true;
+    }
 
-    // Undo and redo of named steps.
-    void add_undoable_object(const std::string &name, Object *o);  // attach under world + step
+    // Undo and redo of named steps. add_undoable_object attaches a detached object under the
+    // world and pushes a step; that ends the redo history, and objects only it held are
+    // destroyed. undo detaches the last step's object and keeps it for redo; redo re-attaches.
+    void add_undoable_object(const std::string &name, Object *o);
     bool undo();
     bool redo();
     const std::vector<UndoStep> &undo_steps() const { return undo_; }
     const std::vector<UndoStep> &redo_steps() const { return redo_; }
 
-    // Selection: whole surfaces, listed in scene order.
+    // Selection: whole surfaces, listed in scene order. Only surfaces of live objects count;
+    // an undone object's selected surfaces come back with it on redo. Surfaces in no object
+    // cannot be selected. Per-object counts let the listing skip unselected objects at once.
     void select_surface(Surface *s, bool on);
     void select_all_polygons();
     void select_none();
@@ -201,6 +212,7 @@ private:
     std::unique_ptr<Pools> pools_;
     Object *world_ = nullptr;
     std::unordered_set<const Object *> objects_;  // every object made here and not destroyed
+    mutable const Object *last_known_ = nullptr;  // in objects_, or null
     std::unordered_set<const Object *> live_;
     std::vector<UndoStep> undo_, redo_;
     size_t selected_total_ = 0;

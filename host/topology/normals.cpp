@@ -38,9 +38,20 @@ void add(Normal3d &sum, const HostPoint3 &n) {
 
 void compute_normals(Object &object) {
     // Faces first: corner and vertex normals are sums of them.
+    size_t shading = 0;
     for (Surface *s : object.surfaces) {
-        drop_triangles(*s);
+        if (s->triangles != nullptr) drop_triangles(*s);
         s->rec.normal = face_normal(*s);
+        shading += shades(*s) ? 1 : 0;
+    }
+
+    // Only lines (hair): every normal is zero, and no vertex needs its users looked at.
+    if (shading == 0) {
+        for (Vertex *v : object.vertices) v->rec.normal = {0, 0, 0};
+        for (Surface *s : object.surfaces)
+            for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next)
+                static_cast<HostCorner *>(cell->data)->normal = {0, 0, 0};
+        return;
     }
 
     for (Vertex *v : object.vertices) {
