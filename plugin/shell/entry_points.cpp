@@ -10,22 +10,43 @@
 
 namespace zel {
 
-void source_dialog_script(const char *directory) {
-    if (directory == nullptr) return;
+char *source_command_text(const char *directory) {
+    if (directory == nullptr) return nullptr;
 
-    // A private copy with the host's separators, then the copy quoted for Tcl.
+    // A private copy with the host's separators.
     const size_t length = std::strlen(directory);
     char *copy = new (std::nothrow) char[length + 1];
-    char *quoted = new (std::nothrow) char[tcl_escaped_capacity(length) + 1];
-    if (copy != nullptr && quoted != nullptr) {
-        std::memcpy(copy, directory, length + 1);
-        ac_unbackslash_string(copy);
-        tcl_escape_for_quotes(copy, quoted, tcl_escaped_capacity(length) + 1);
-        // The outcome is not examined: a missing or failing script stops nothing.
-        tcl_command("source \"%s/zel.tcl\"", quoted);
+    if (copy == nullptr) return nullptr;
+    std::memcpy(copy, directory, length + 1);
+    ac_unbackslash_string(copy);
+
+    // source "<escaped copy>/zel.tcl"
+    const char head[] = "source \"";
+    const char home_guard[] = "./";
+    const char tail[] = "/zel.tcl\"";
+    const size_t escaped_room = tcl_escaped_capacity(length) + 1;
+    const size_t size = sizeof head - 1 + sizeof home_guard - 1 + escaped_room + sizeof tail;
+    char *text = new (std::nothrow) char[size];
+    if (text != nullptr) {
+        size_t used = sizeof head - 1;
+        std::memcpy(text, head, used);
+        if (copy[0] == '~') {
+            std::memcpy(text + used, home_guard, sizeof home_guard - 1);
+            used += sizeof home_guard - 1;
+        }
+        used += tcl_escape_for_quotes(copy, text + used, escaped_room);
+        std::memcpy(text + used, tail, sizeof tail);
     }
-    delete[] quoted;
     delete[] copy;
+    return text;
+}
+
+void source_dialog_script(const char *directory) {
+    char *command = source_command_text(directory);
+    if (command == nullptr) return;
+    // A missing or failing script stops nothing.
+    tcl_command("%s", command);
+    delete[] command;
 }
 
 }  // namespace zel

@@ -23,8 +23,13 @@ inline constexpr const char *plugin_description =
     "Zel - Zel developers - Applies strands of zel to selected surfaces.\n"
     "Polygonal (tube) hair extrusion derived from earlier work on swept strand tubes for AC3D.";
 
-// Sources zel.tcl from `directory`, quoted so that exactly that file is read and no other Tcl
-// runs. Does nothing for a missing directory.
+// The Tcl command that sources zel.tcl from `directory`: the path in one double-quoted word with
+// every special character escaped, so that exactly that file is read and no other Tcl runs; a
+// leading ~ is kept from meaning a home folder by a leading ./. A new[] text for the caller to
+// delete[], or nullptr when memory cannot be had or there is no directory.
+char *source_command_text(const char *directory);
+
+// Runs that command; the outcome is not examined.
 void source_dialog_script(const char *directory);
 
 }  // namespace zel

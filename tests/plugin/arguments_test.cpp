@@ -2,13 +2,18 @@
 // double-quoted Tcl word.
 #include "shell/arguments.h"
 #include "shell/tcl_quote.h"
+#include "shell/entry_points.h"
 
 #include "settings/hair_settings.h"
 #include "support/host_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -216,6 +221,27 @@ TEST(TclQuoteTest, output_is_bounded_by_its_buffer) {
     EXPECT_EQ(tcl_escape_for_quotes("[[[[", small, sizeof small), 8u);
     EXPECT_STREQ(small, "\\[\\[");
     EXPECT_EQ(tcl_escape_for_quotes("abc", nullptr, 0), 3u);
+}
+
+TEST(TclQuoteTest, a_leading_tilde_names_a_folder_not_a_home) {
+    // Tcl 8.6 reads "~name/..." as the home folder of user "name".
+    test::HostHarness host;
+    char base[] = "/tmp/zel_tilde_XXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    const std::string folder = std::string(base) + "/~zel";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::ofstream(folder + "/zel.tcl") << "set ::tilde_sourced [info script]\n";
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(base), 0);
+    char *command = source_command_text("~zel");
+    ASSERT_NE(command, nullptr);
+    EXPECT_STREQ(command, "source \"./~zel/zel.tcl\"");
+    EXPECT_EQ(host.eval(command), "./~zel/zel.tcl");
+    EXPECT_EQ(host.eval("source \"~zel/zel.tcl\"").rfind("ERROR: ", 0), 0u) << "unguarded";
+    delete[] command;
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(source_command_text(nullptr), nullptr);
 }
 
 }  // namespace
