@@ -91,7 +91,11 @@ int dispatch(int argc, char **argv) {
             print_program_help();
             return 0;
         }
-        if (a == "--plugin" && first + 1 < args.size()) {
+        if (a == "--plugin") {
+            if (first + 1 == args.size()) {
+                std::cerr << "zel: option '--plugin' needs a value (PATH)\nTry 'zel --help'.\n";
+                return 2;
+            }
             global.values["--plugin"].push_back(args[first + 1]);
             first += 2;
             continue;
@@ -110,10 +114,13 @@ int dispatch(int argc, char **argv) {
     }
     if (args[first] == "help") {
         if (first + 1 < args.size()) {
-            if (const Subcommand *c = find_subcommand(args[first + 1])) {
-                print_command_help(*c);
-                return 0;
+            const Subcommand *c = find_subcommand(args[first + 1]);
+            if (!c) {
+                std::cerr << "zel: unknown command '" << args[first + 1] << "'\nTry 'zel --help'.\n";
+                return 2;
             }
+            print_command_help(*c);
+            return 0;
         }
         print_program_help();
         return 0;

@@ -6,22 +6,41 @@
 
 #include <unistd.h>
 
+#include <sstream>
+
 namespace zel::test {
 namespace {
 
-const std::vector<std::string> subcommands = {"info", "plugin", "triangles", "run", "grow"};
+// The subcommands as `zel --help` lists them: the first word of each line under "Commands:".
+std::vector<std::string> listed_subcommands(const std::string &help) {
+    std::vector<std::string> names;
+    std::istringstream in(help.substr(help.find("Commands:\n") + 10));
+    for (std::string line; std::getline(in, line) && !line.empty();) {
+        std::istringstream words(line);
+        std::string name;
+        words >> name;
+        names.push_back(name);
+    }
+    return names;
+}
 
 TEST_F(CliTest, program_help_lists_every_subcommand) {
     for (const std::vector<std::string> &args : {std::vector<std::string>{"--help"}, {"help"}}) {
         ZelRun r = zel(args);
         EXPECT_EQ(r.status, 0) << describe(r);
-        EXPECT_NE(r.out.find("Usage: zel"), std::string::npos);
-        for (const std::string &c : subcommands) EXPECT_NE(r.out.find("  " + c + " "), std::string::npos) << c;
+        EXPECT_EQ(r.out.rfind("Usage: zel", 0), 0u) << describe(r);
+        std::vector<std::string> listed = listed_subcommands(r.out);
+        for (const char *c : {"info", "plugin", "triangles", "run", "grow"})
+            EXPECT_NE(std::find(listed.begin(), listed.end(), c), listed.end()) << c << "\n" << r.out;
     }
 }
 
-TEST_F(CliTest, every_subcommand_has_help) {
-    for (const std::string &c : subcommands) {
+// Every subcommand in the table, whatever it is: --help works and unknown options are refused
+// before anything else is looked at.
+TEST_F(CliTest, every_subcommand_has_help_and_refuses_unknown_options) {
+    std::vector<std::string> listed = listed_subcommands(zel({"--help"}).out);
+    ASSERT_FALSE(listed.empty());
+    for (const std::string &c : listed) {
         for (const std::vector<std::string> &args : {std::vector<std::string>{c, "--help"}, {"help", c}}) {
             ZelRun r = zel(args);
             EXPECT_EQ(r.status, 0) << c << "\n" << describe(r);
@@ -29,7 +48,12 @@ TEST_F(CliTest, every_subcommand_has_help) {
             EXPECT_NE(r.out.find("--plugin PATH"), std::string::npos) << c;
             EXPECT_TRUE(r.err.empty()) << r.err;
         }
+        ZelRun bogus = zel({c, "--bogus"});
+        EXPECT_EQ(bogus.status, 2) << c << "\n" << describe(bogus);
+        EXPECT_EQ(bogus.err, "zel " + c + ": unknown option '--bogus'\nTry 'zel " + c + " --help'.\n");
+        EXPECT_TRUE(bogus.out.empty()) << bogus.out;
     }
+    EXPECT_TRUE(files().empty()) << "nothing written";
 }
 
 TEST_F(CliTest, help_wins_over_missing_arguments) {
@@ -40,7 +64,7 @@ TEST_F(CliTest, help_wins_over_missing_arguments) {
     EXPECT_NE(r.out.find("(default 1600)"), std::string::npos);
 }
 
-TEST_F(CliTest, unknown_options_and_commands_are_refused) {
+TEST_F(CliTest, unusable_command_lines_are_refused) {
     write("m.ac", three_objects_ac);
     write("s.tcl", "");
     struct Case {
@@ -48,10 +72,6 @@ TEST_F(CliTest, unknown_options_and_commands_are_refused) {
         std::string message;
     };
     const Case cases[] = {
-        {{"info", "m.ac", "--bogus"}, "zel info: unknown option '--bogus'"},
-        {{"plugin", "--bogus"}, "zel plugin: unknown option '--bogus'"},
-        {{"triangles", "m.ac", "--json", "--bogus"}, "zel triangles: unknown option '--bogus'"},
-        {{"run", "m.ac", "s.tcl", "--bogus"}, "zel run: unknown option '--bogus'"},
         {{"grow", "m.ac", "-o", "out.ac", "--bogus", "1"}, "zel grow: unknown option '--bogus'"},
         {{"grow", "m.ac", "-o", "out.ac", "--density=5", "--density", "6"}, "option '--density' given more than once"},
         {{"grow", "m.ac", "-o", "out.ac", "--save-settings=1"}, "option '--save-settings' takes no value"},
@@ -62,6 +82,8 @@ TEST_F(CliTest, unknown_options_and_commands_are_refused) {
         {{"triangles", "m.ac"}, "give --json"},
         {{"--bogus", "info", "m.ac"}, "zel: unknown option '--bogus'"},
         {{"bogus"}, "zel: unknown command 'bogus'"},
+        {{"help", "bogus"}, "zel: unknown command 'bogus'"},
+        {{"--plugin"}, "zel: option '--plugin' needs a value (PATH)"},
         {{}, "zel: no command given"},
     };
     for (const Case &c : cases) {
