@@ -182,7 +182,8 @@ bool Scene::attach(Object *parent, Object *child) {
 void Scene::detach(Object *child) {
     if (child == nullptr || child->parent == nullptr) return;
     auto &siblings = child->parent->children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), child));
+    auto at = std::find(siblings.begin(), siblings.end(), child);
+    if (at != siblings.end()) siblings.erase(at);
     child->parent = nullptr;
     if (is_live(child)) mark_live(child, false);
 }

@@ -5,6 +5,7 @@
 #include "topology/normals.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace zel::test {
@@ -107,6 +108,24 @@ TEST_F(HostFixture, degenerate_surfaces_and_lines_get_zero_normals_and_leave_nei
     expect_near(m.vertices[0]->rec.normal, 0, 0, 1);
     expect_near(m.vertices[4]->rec.normal, 0, 0, 0);
     expect_near(m.vertices[5]->rec.normal, 0, 0, 0);
+}
+
+TEST_F(HostFixture, non_finite_positions_give_zero_normals_never_nan) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {nan, 0, 0}, {0, inf, 0}},
+                        {{0, 1, 2}, {0, 1, 3}, {0, 4, 2}}, host::surface_smooth_flag);
+    host::compute_normals(*m.object);
+    expect_near(m.surfaces[0]->rec.normal, 0, 0, 1);
+    expect_near(m.surfaces[1]->rec.normal, 0, 0, 0);
+    expect_near(m.surfaces[2]->rec.normal, 0, 0, 0);
+    for (host::Surface *s : m.surfaces)
+        for (size_t k = 0; k < 3; ++k) {
+            const HostPoint3 &n = corner(*s, k).normal;
+            EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+        }
+    expect_near(m.vertices[0]->rec.normal, 0, 0, 1);
+    expect_near(m.vertices[3]->rec.normal, 0, 0, 0);
 }
 
 // A closed box, smooth, with the default crease: its faces meet at 90 degrees, so every corner

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace zel::test {
@@ -98,6 +99,9 @@ struct Case {
     bool planar_simple;         // check winding and area
 };
 
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+
 const std::vector<Case> cases = {
     {"triangle gives itself", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 0, 1, {{0, 1, 2}}, true},
     {"convex square is a fan", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0, 2, {{0, 1, 2}, {0, 2, 3}}, true},
@@ -118,6 +122,10 @@ const std::vector<Case> cases = {
     {"degenerate triangle gives itself", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 0, 1, {{0, 1, 2}}, false},
     {"collinear quad gives none", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 0, {}, false},
     {"repeated point quad gives none", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 0, 0, {}, false},
+    {"huge but finite square is a fan", {{-3e38f, -3e38f, 0}, {3e38f, -3e38f, 0}, {3e38f, 3e38f, 0}, {-3e38f, 3e38f, 0}},
+     0, 2, {{0, 1, 2}, {0, 2, 3}}, true},
+    {"not-a-number corner gives none", {{0, 0, 0}, {nan, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0, 0, {}, false},
+    {"infinite corner gives none", {{0, 0, 0}, {inf, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0, 0, {}, false},
     {"two corners give none", {{0, 0, 0}, {1, 0, 0}}, 0, 0, {}, false},
     {"open line gives none", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, host::surface_line, 0, {}, false},
     {"closed line gives none", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, host::surface_closed_line, 0, {}, false},
