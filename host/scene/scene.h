@@ -30,6 +30,7 @@ struct Vertex {
     HostList *users = nullptr;    // surfaces that use this vertex (items are Surface *), each
     HostList *users_tail = nullptr;  // once, in the order they began to use it; host-internal cells
     uint32_t index = 0;           // scratch for writers: the vertex's place in its object
+    bool one_crease_group = false;  // scratch for compute_normals (see normals.cpp)
 };
 
 // Flags of a surface as the .ac format stores them.

@@ -4,6 +4,7 @@
 #include "topology/newell.h"
 #include "topology/triangulate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -36,6 +37,27 @@ void add(Normal3d &sum, const HostPoint3 &n) {
 
 }  // namespace
 
+double crease_degrees(const Object &object) {
+    double crease = object.crease.value_or(default_crease_degrees);
+    if (std::isnan(crease)) return default_crease_degrees;
+    return std::clamp(crease, 0.0, 180.0);  // every angle between normals is within 180
+}
+
+double crease_cosine(const Object &object) { return std::cos(crease_degrees(object) * std::numbers::pi / 180.0); }
+
+HostPoint3 smooth_corner_normal(const Object &object, const Surface &s, const Vertex &v, double cos_crease) {
+    const HostPoint3 &own = s.rec.normal;
+    Normal3d sum;
+    for (HostList *u = v.users; u != nullptr; u = u->next) {
+        const Surface *user = static_cast<const Surface *>(u->data);
+        if (user->owner != &object || !shades(*user)) continue;
+        const HostPoint3 &other = user->rec.normal;
+        if (other.x == 0 && other.y == 0 && other.z == 0) continue;
+        if (user == &s || dot(own, other) >= cos_crease) add(sum, other);
+    }
+    return unit_or_zero(sum);
+}
+
 void compute_normals(Object &object) {
     // Faces first: corner and vertex normals are sums of them.
     size_t shading = 0;
@@ -54,6 +76,15 @@ void compute_normals(Object &object) {
         return;
     }
 
+    double crease = crease_degrees(object);
+    double radians = crease * std::numbers::pi / 180.0;
+    double cos_crease = std::cos(radians);
+    // Polygons within half the crease of their mean direction are pairwise within the crease.
+    // The margin keeps that true after rounding of float normals; tiny creases skip the test.
+    constexpr double margin = 1e-3;
+    bool group_test = crease >= 1.0;
+    double cos_half = std::cos(radians / 2 - margin);
+
     for (Vertex *v : object.vertices) {
         Normal3d sum;
         for (HostList *cell = v->users; cell != nullptr; cell = cell->next) {
@@ -61,10 +92,25 @@ void compute_normals(Object &object) {
             if (user->owner == &object && shades(*user)) add(sum, user->rec.normal);
         }
         v->rec.normal = unit_or_zero(sum);
+
+        // One crease group: every smooth corner at this vertex takes all of its polygons,
+        // which is the vertex's own sum. Found once here instead of once per corner, so a
+        // vertex shared by many polygons (a pole, a fan's centre) stays linear.
+        v->one_crease_group = false;
+        double len = length(sum);
+        if (!group_test || !(len > 1e-30) || !std::isfinite(len)) continue;
+        bool grouped = true;
+        for (HostList *cell = v->users; cell != nullptr && grouped; cell = cell->next) {
+            const Surface *user = static_cast<const Surface *>(cell->data);
+            if (user->owner != &object || !shades(*user)) continue;
+            const HostPoint3 &n = user->rec.normal;
+            if (n.x == 0 && n.y == 0 && n.z == 0) continue;
+            double d = (double(n.x) * sum.x + double(n.y) * sum.y + double(n.z) * sum.z) / len;
+            grouped = d >= cos_half;
+        }
+        v->one_crease_group = grouped;
     }
 
-    double crease = object.crease.value_or(default_crease_degrees);
-    double cos_crease = std::cos(crease * std::numbers::pi / 180.0);
     for (Surface *s : object.surfaces) {
         bool smooth = s->smooth() && shades(*s);
         const HostPoint3 &own = s->rec.normal;
@@ -75,15 +121,12 @@ void compute_normals(Object &object) {
                 corner->normal = own;
                 continue;
             }
-            Normal3d sum;
-            for (HostList *u = vertex_of(corner->vertex)->users; u != nullptr; u = u->next) {
-                const Surface *user = static_cast<const Surface *>(u->data);
-                if (user->owner != &object || !shades(*user)) continue;
-                const HostPoint3 &other = user->rec.normal;
-                if (other.x == 0 && other.y == 0 && other.z == 0) continue;
-                if (user == s || dot(own, other) >= cos_crease) add(sum, other);
+            const Vertex *v = vertex_of(corner->vertex);
+            if (v->one_crease_group) {
+                corner->normal = v->rec.normal;
+                continue;
             }
-            corner->normal = unit_or_zero(sum);
+            corner->normal = smooth_corner_normal(object, *s, *v, cos_crease);
         }
     }
 }

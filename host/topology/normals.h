@@ -9,8 +9,13 @@
 // vertices. A degenerate polygon (zero face normal) has an angle to no surface: its corner
 // normals are zero, and it adds nothing to its neighbours' corners or its vertices.
 //
+// The crease is taken between 0 and 180 degrees (a missing or NaN crease is the default).
+//
 // The cost is linear in the object's size: every polygon that shares a vertex is found through
-// the vertex-to-surfaces index, never by a search of the object.
+// the vertex-to-surfaces index, never by a search of the object, and a vertex whose polygons
+// all lie within half the crease of their mean direction gives every smooth corner its own sum
+// at once. Only a vertex whose polygons fan out wider than that (a sharp cone's tip) costs the
+// square of its polygon count.
 #pragma once
 
 #include "scene/scene.h"
@@ -19,5 +24,14 @@ namespace zel::host {
 
 // Recomputes every normal of the object and drops its surfaces' cached triangles.
 void compute_normals(Object &object);
+
+// The object's crease in degrees as the normals use it, and its cosine.
+double crease_degrees(const Object &object);
+double crease_cosine(const Object &object);
+
+// The plain rule for one smooth corner of `s` at `v`, with face normals already computed:
+// the normalised sum, in the vertex's user order, of the object's polygons within the crease.
+// compute_normals gives the same bits; tests use this as the reference.
+HostPoint3 smooth_corner_normal(const Object &object, const Surface &s, const Vertex &v, double cos_crease);
 
 }  // namespace zel::host

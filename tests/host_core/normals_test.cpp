@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 
 namespace zel::test {
 namespace {
@@ -153,6 +154,62 @@ TEST_F(HostFixture, object_calc_normals_force_acts_on_known_objects_only) {
     object_calc_normals_force(nullptr);
     int not_an_object = 0;
     object_calc_normals_force(reinterpret_cast<HostObject *>(&not_an_object));  // ignored
+}
+
+}  // namespace
+}  // namespace zel::test
+
+namespace zel::test {
+namespace {
+
+// Seeded bumpy grids with a many-sided fan in the middle: compute_normals, which settles whole
+// vertices at once where it can, against the plain per-corner rule, bit for bit.
+TEST_F(HostFixture, smooth_corners_match_the_plain_rule_on_random_meshes) {
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<float> bump(-0.6f, 0.6f);
+    const float creases[] = {0.5f, 20, 45, 61, 89.9f, 135, 179, 180, 250};
+    size_t grouped = 0, plain = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const int n = 8;
+        float roughness = float(round % 4) * 0.5f;
+        std::vector<Point> points;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) points.push_back({float(x), float(y), roughness * bump(random)});
+        std::vector<std::vector<int>> faces;
+        for (int y = 0; y + 1 < n; ++y)
+            for (int x = 0; x + 1 < n; ++x) {
+                int a = y * n + x;
+                if (x == 3 && y == 3) continue;  // the fan takes this cell
+                faces.push_back({a, a + 1, a + n + 1, a + n});
+            }
+        // A fan of 24 triangles around a centre inside cell (3, 3), on its own ring.
+        int centre = int(points.size());
+        points.push_back({3.5f, 3.5f, roughness * bump(random)});
+        int ring = int(points.size());
+        for (int k = 0; k < 24; ++k) {
+            double a = k * 6.283185307 / 24;
+            points.push_back({3.5f + 0.4f * float(std::cos(a)), 3.5f + 0.4f * float(std::sin(a)), roughness * bump(random)});
+        }
+        for (int k = 0; k < 24; ++k) faces.push_back({centre, ring + k, ring + (k + 1) % 24});
+
+        Mesh m = build_mesh(host.scene, points, faces, host::surface_smooth_flag);
+        m.object->crease = creases[size_t(round) % std::size(creases)];
+        host::compute_normals(*m.object);
+        double cos_crease = host::crease_cosine(*m.object);
+        for (host::Surface *s : m.surfaces)
+            for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) {
+                const HostCorner *c = static_cast<const HostCorner *>(cell->data);
+                const host::Vertex *v = host::vertex_of(c->vertex);
+                HostPoint3 want = host::smooth_corner_normal(*m.object, *s, *v, cos_crease);
+                ASSERT_EQ(c->normal.x, want.x);
+                ASSERT_EQ(c->normal.y, want.y);
+                ASSERT_EQ(c->normal.z, want.z);
+                (v->one_crease_group ? grouped : plain) += 1;
+            }
+    }
+    EXPECT_GT(grouped, 0u);
+    EXPECT_GT(plain, 0u);
 }
 
 }  // namespace
