@@ -1,0 +1,109 @@
+// The window and the dialog, driven from Tcl: each script runs in a real `zel gui` on a private
+// Xvfb display, with the real plug-in, and ends the program with 0 when all its checks hold.
+#include "xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string bin_dir = ZEL_BIN_DIR;
+const std::string test_dir = ZEL_GUI_TEST_DIR;
+const std::string model = test_dir + "/models/head.ac";
+
+struct ZelRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs `zel ARGS` in the bin folder with standard error joined to the output.
+ZelRun run_zel(const std::string &args, const std::string &env = "") {
+    // A window that never quits must not hang the tests: timeout ends it after two minutes.
+    const std::string command = "cd '" + bin_dir + "' && " + env + " timeout -k 5 120 ./zel " + args + " 2>&1";
+    ZelRun r;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+zel::test::Xvfb *server = nullptr;
+
+class XvfbEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        std::string error;
+        if (!xvfb_.start(error)) {
+            start_error = error;
+            return;
+        }
+        setenv("DISPLAY", xvfb_.display().c_str(), 1);
+        server = &xvfb_;
+        const fs::path out = fs::path(bin_dir).parent_path();
+        fs::create_directories(out / "screenshots");
+        fs::create_directories(out / "test-output" / "gui");
+        setenv("ZEL_SCREENSHOT_DIR", (out / "screenshots").c_str(), 1);
+        setenv("ZEL_TEST_OUTPUT", (out / "test-output" / "gui").c_str(), 1);
+        setenv("ZEL_SCREENSHOT_TOOL", ZEL_SCREENSHOT_TOOL, 1);
+    }
+    void TearDown() override { xvfb_.stop(); }
+    static inline std::string start_error;
+
+private:
+    zel::test::Xvfb xvfb_;
+};
+
+const auto *const environment = testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+class WindowScript : public testing::TestWithParam<const char *> {};
+
+TEST_P(WindowScript, passes) {
+    ASSERT_NE(server, nullptr) << XvfbEnvironment::start_error;
+    const std::string script = test_dir + "/scripts/" + GetParam() + ".tcl";
+    const ZelRun r = run_zel("gui '" + model + "' --script '" + script + "'");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(std::string("passed: ") + GetParam() + ".tcl"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gui, WindowScript,
+                         testing::Values("dialog_opens", "realtime_unselected", "realtime_preview", "apply_undo",
+                                         "close_realtime", "seed_and_save", "messages_and_view", "screenshot"),
+                         [](const testing::TestParamInfo<const char *> &p) { return std::string(p.param); });
+
+TEST(GuiCommand, failures_are_messages_with_status_1) {
+    ASSERT_NE(server, nullptr) << XvfbEnvironment::start_error;
+    struct Row {
+        const char *what;
+        std::string args, env;
+        int status;
+        const char *message;
+    };
+    const Row rows[] = {
+        {"no display", "gui '" + model + "'", "env -u DISPLAY", 1, "zel gui: cannot open the window"},
+        {"a missing model", "gui /nonexistent-zel-folder/m.ac", "", 1, "zel gui: "},
+        {"a missing script", "gui '" + model + "' --script /nonexistent-zel-folder/s.tcl", "", 1,
+         "zel gui: cannot read script '/nonexistent-zel-folder/s.tcl'"},
+        {"an error in the script", "gui '" + model + "' --script '" + test_dir + "/scripts/fails.tcl'", "", 1,
+         "zel gui: error in"},
+        {"two models", "gui a.ac b.ac", "", 2, "zel gui: "},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        const ZelRun run = run_zel(r.args, r.env);
+        EXPECT_EQ(run.status, r.status) << run.output;
+        EXPECT_NE(run.output.find(r.message), std::string::npos) << run.output;
+    }
+}
+
+}  // namespace
