@@ -450,6 +450,8 @@ bool AcParser::parse() {
         } else if (key == "OBJECT") {
             std::string_view type;
             f.next(type);
+            if (!model_.roots.empty())
+                diag_.warn(line(), "an object after the end of the first top-level object; read as one more top-level object");
             model_.roots.emplace_back();
             End end = End::kids_read;
             if (!object(model_.roots.back(), type, 0, end)) return false;

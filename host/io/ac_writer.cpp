@@ -4,7 +4,6 @@
 #include "io/text_out.h"
 
 #include <array>
-#include <cstdio>
 
 namespace zel::host::io {
 namespace {
@@ -195,9 +194,9 @@ private:
     }
 
     void surface(const Surface &s) {
-        char flags[24];
-        std::snprintf(flags, sizeof flags, "SURF 0x%02x\n", static_cast<unsigned>(s.flags));
-        out_.put(flags);
+        out_.put("SURF 0x");  // as printf's "0x%02x"
+        out_.put_hex(s.flags, 2);
+        out_.put('\n');
         uint32_t material = s.material;
         if (material >= material_count_) {
             ++clamped_materials_;

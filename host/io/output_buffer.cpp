@@ -1,6 +1,7 @@
 #include "io/output_buffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -60,6 +61,10 @@ void OutputBuffer::put(std::string_view text) {
 }
 
 void OutputBuffer::put_float(float value) {
+    if (std::bit_cast<uint32_t>(value) == 0) {  // +0: most texture coordinates of line strands
+        put('0');
+        return;
+    }
     if (!std::isfinite(value)) ++non_finite_;
     reserve(number_room);
     char *at = buffer_.get() + used_;
@@ -74,6 +79,18 @@ void OutputBuffer::put_uint(uint64_t value) {
     auto [end, ec] = std::to_chars(at, at + number_room, value);
     (void)ec;
     used_ += static_cast<size_t>(end - at);
+}
+
+void OutputBuffer::put_hex(uint32_t value, int min_digits) {
+    reserve(number_room);
+    char digits[8];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789abcdef"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    while (n < min_digits) digits[n++] = '0';
+    while (n > 0) buffer_[used_++] = digits[--n];
 }
 
 bool OutputBuffer::flush() {

@@ -29,6 +29,8 @@ public:
     // The shortest text that reads back to the same float ("-0" for negative zero).
     void put_float(float value);
     void put_uint(uint64_t value);
+    // Lower-case hexadecimal digits, at least min_digits of them (min_digits <= 8).
+    void put_hex(uint32_t value, int min_digits);
 
     // Writes out what is buffered. False once any write has failed; error_number() says why.
     bool flush();

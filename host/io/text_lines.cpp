@@ -109,6 +109,10 @@ bool exponent_is_negative(std::string_view field) {
 }
 
 template <class T> NumberStatus parse_real(std::string_view field, T &out) {
+    if (field.size() == 1 && field[0] >= '0' && field[0] <= '9') {  // "0" and "1" fill most uv columns
+        out = static_cast<T>(field[0] - '0');
+        return NumberStatus::ok;
+    }
     field = without_plus(field);
     if (field.empty()) return NumberStatus::not_a_number;
     const char *first = field.data(), *last = first + field.size();

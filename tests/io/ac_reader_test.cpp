@@ -138,6 +138,12 @@ TEST(AcReader, reads_every_quirk_of_real_files) {
         {"other version digit warned", replaced(triangle_file, "AC3Db", "AC3Dd"), "version 'd'", one_triangle},
         {"unknown line skipped", replaced(triangle_file, "numvert 3", "shader \"x\"\nnumvert 3"), "unknown line",
          one_triangle},
+        {"more kids than declared", replaced(triangle_file, "kids 0\n", "kids 0\nOBJECT poly\nname \"extra\"\nkids 0\n"),
+         "one more top-level object",
+         [](Scene &s) {
+             ASSERT_EQ(s.world()->children.size(), 2u);
+             EXPECT_EQ(s.world()->children[1]->name, "extra");
+         }},
         {"no materials: a default one", replaced(triangle_file, "MATERIAL \"red\" rgb 1 0 0  amb 0.2 0.2 0.2  emis 0 0 0  spec 0.5 0.5 0.5  shi 10  trans 0\n", ""),
          nullptr, [](Scene &s) { EXPECT_EQ(s.materials.size(), 1u); }},
     };
