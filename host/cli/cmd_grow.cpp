@@ -6,6 +6,7 @@
 #include "cli/scene_report.h"
 #include "cli/session.h"
 #include "cli/subcommands.h"
+#include "gui/scene_picture.h"
 
 #include <tcl.h>
 
@@ -52,6 +53,7 @@ constexpr OptionSpec other_options[] = {
     {"--select", "NAME", "grow on the polygon surfaces of the objects named NAME (default: all)", true},
     {"--save-settings", nullptr, "write the settings block into the hair object's data field"},
     {"--force", nullptr, "allow OUT to be FILE itself"},
+    {"--render", "PNG", "also draw the result into the picture PNG (iso view, 800x600, hair in light blue)"},
 };
 
 constexpr auto make_grow_options() {
@@ -123,6 +125,11 @@ int run_grow(Invocation &inv) {
     std::string why;
     if (!session->save(out, why)) return inv.fail(why);
     std::cout << format_summary(summary) << "; wrote " << out << "\n";
+    if (inv.args.has("--render")) {
+        const std::string picture = inv.args.value_or("--render", "");
+        if (!gui::write_scene_picture(session->scene, {.show_hair = true}, picture, why)) return inv.fail(why);
+        std::cout << "wrote " << picture << "\n";
+    }
     return 0;
 }
 

@@ -68,15 +68,13 @@ void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData
     out.clear();
     scene.for_each_object([&](Object *o) {
         if (o->hidden) return;
-        const bool hair = style.highlight && is_hair_object(scene, *o);
+        const bool hair = style.show_hair && is_hair_object(scene, *o);
         for (Surface *s : o->surfaces) {
             Colour c = material_colour(scene, s->material);
-            if (style.highlight) {
-                if (s->selected)
-                    c = style.selected;
-                else if (hair || s->is_line())
-                    c = style.hair;
-            }
+            if (style.show_selection && s->selected)
+                c = style.selected;
+            else if (style.show_hair && (hair || s->is_line()))
+                c = style.hair;
             if (s->is_line())
                 add_line(*s, c, out);
             else

@@ -9,7 +9,8 @@
 namespace zel::gui {
 
 struct SceneDrawStyle {
-    bool highlight = false;  // tell selected surfaces and hair apart by colour (the window)
+    bool show_selection = false;  // selected surfaces in their own colour (the window)
+    bool show_hair = false;       // hair in its own colour (the window, grown results)
     render::Colour selected{1.0f, 0.55f, 0.15f};
     render::Colour hair{0.45f, 0.85f, 1.0f};
 };

@@ -12,7 +12,7 @@ bool write_scene_picture(host::Scene &scene, const PictureOptions &options, cons
                          std::string &error) {
     render::DrawData data;
     SceneDrawStyle style;
-    style.highlight = options.highlight;
+    style.show_hair = options.show_hair;
     scene_draw_data(scene, style, data);
     const render::Camera camera =
         render::fit_camera(render::bounds_of(data), options.angles, options.width, options.height);

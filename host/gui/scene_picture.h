@@ -14,7 +14,7 @@ struct PictureOptions {
     int width = 800;
     int height = 600;
     render::ViewAngles angles{};  // iso
-    bool highlight = false;       // hair and selection in the window's colours
+    bool show_hair = false;       // hair in the window's hair colour, not its material's
 };
 
 // False with a reason in `error` (the path and why) when the file cannot be written.

@@ -41,7 +41,7 @@ private:
     render::ViewAngles angles_{};
     double zoom_ = 1;
     bool scene_dirty_ = true;
-    SceneDrawStyle style_{true};
+    SceneDrawStyle style_{true, true};
     render::RenderOptions options_{};
     render::DrawData data_;
     render::Bounds bounds_;
