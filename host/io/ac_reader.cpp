@@ -4,6 +4,7 @@
 #include "io/text_lines.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -218,7 +219,8 @@ bool AcParser::attribute(PlainObject &o, std::string_view key, Fields &f, bool &
     if (key == "subdiv") {
         uint32_t n = 0;
         if (!count(f, key, n)) return false;
-        o.subdiv = static_cast<int>(n > 1000000 ? 1000000 : n);
+        if (n > static_cast<uint32_t>(INT32_MAX)) return diag_.fail(line(), "the count of 'subdiv' is out of range");
+        o.subdiv = static_cast<int>(n);
         return true;
     }
     if (key == "rot") {

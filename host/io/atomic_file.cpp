@@ -94,7 +94,8 @@ FileWriteResult write_file_atomically(const std::string &path,
     }
 
     std::string folder = folder_of(target);
-    std::string temp = folder + "/." + base_of(target) + ".tmp-XXXXXX";
+    // Short enough for any file system's name limit, whatever the target's name.
+    std::string temp = folder + "/." + base_of(target).substr(0, 100) + ".tmp-XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         std::string error = "cannot create a temporary file in " + folder + ": " + reason(errno);

@@ -42,13 +42,19 @@ bool read_file(const std::string &path, std::string &text, std::string &error) {
         return false;
     }
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
+        error = path + ": cannot read: " + std::strerror(errno);
         close(fd);
-        error = path + ": is a folder, not a model file";
+        return false;
+    }
+    // A device such as /dev/zero would be read forever; a pipe ends when its writer does.
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+        close(fd);
+        error = path + (S_ISDIR(st.st_mode) ? ": is a folder, not a model file" : ": is not a regular file");
         return false;
     }
     text.clear();
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size));
+    if (S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size));
     char chunk[1 << 16];
     for (;;) {
         ssize_t n = read(fd, chunk, sizeof chunk);

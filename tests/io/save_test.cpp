@@ -55,6 +55,43 @@ TEST(SaveModel, picks_the_format_by_extension_in_any_case) {
     EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"a.AC", "b.Obj"}));
 }
 
+TEST(SaveModel, saves_under_the_longest_file_name) {
+    TempDir dir;
+    std::string path = dir.file(std::string(251, 'n') + ".ac");  // 255 bytes, the usual limit
+    Scene scene;
+    small_scene(scene);
+    SaveResult r = save_model(path, scene);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(files_in(dir.path()).size(), 1u);
+}
+
+TEST(LoadModel, refuses_what_is_not_a_model_file) {
+    TempDir dir;
+    std::string zero = dir.file("zero.ac");
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    struct Case {
+        std::string path;
+        const char *part;
+    } cases[] = {
+        {zero, "is not a regular file"},  // would be read forever
+        {dir.path() + "/", "unknown model format"},
+        {dir.file("missing.ac"), "cannot open: No such file or directory"},
+        {dir.file("model.stl"), "unknown model format"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        Scene scene;
+        LoadResult r = load_model(c.path, scene);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error.rfind(c.path + ": ", 0), 0u) << r.error;
+        EXPECT_NE(r.error.find(c.part), std::string::npos) << r.error;
+    }
+    std::string folder = dir.file("folder.ac");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    Scene scene;
+    EXPECT_NE(load_model(folder, scene).error.find("is a folder"), std::string::npos);
+}
+
 TEST(SaveModel, writes_through_a_symbolic_link_and_keeps_the_link) {
     TempDir dir;
     std::string real = dir.file("real.ac"), link = dir.file("link.ac");
