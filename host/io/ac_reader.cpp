@@ -11,15 +11,6 @@
 namespace zel::host::io {
 namespace {
 
-std::string quoted(std::string_view s) {
-    constexpr size_t shown = 40;
-    std::string q = "'";
-    q += s.substr(0, shown);
-    if (s.size() > shown) q += "...";
-    q += "'";
-    return q;
-}
-
 bool is_hex_digit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -35,6 +26,7 @@ private:
     enum class End { kids_read, file_ended };
 
     bool header();
+    bool material_item(Material &m, std::string_view key, Fields &f, bool &known);
     bool material_line(Fields &f);
     bool mat_block(Fields &f);
     bool object(PlainObject &o, std::string_view type, int depth, End &end);
@@ -48,9 +40,8 @@ private:
     bool next_nonblank(std::string_view &line);
     bool count(Fields &f, std::string_view key, uint32_t &n);
     bool number(std::string_view field, std::string_view what, float &out);
-    bool numbers(Fields &f, std::string_view key, float *out, int n);
-    bool numbers(Fields &f, std::string_view key, double *out, int n);
-    bool string_value(Fields &f, std::string_view key, std::string &out);
+    template <class T> bool numbers(Fields &f, std::string_view key, T *out, int n);
+    void string_value(Fields &f, std::string_view key, std::string &out);
     uint32_t line() const { return cur_.line_number(); }
 
     LineCursor cur_;
@@ -70,79 +61,78 @@ bool AcParser::count(Fields &f, std::string_view key, uint32_t &n) {
     NumberStatus st = parse_uint(field, n);
     if (st != NumberStatus::ok)
         return diag_.fail(line(), "the count of '" + std::string(key) + "' " + describe(st) + ", found " +
-                                      quoted(field));
+                                      shown(field));
     return true;
 }
 
 bool AcParser::number(std::string_view field, std::string_view what, float &out) {
     NumberStatus st = parse_float(field, out);
     if (st == NumberStatus::ok) return true;
-    return diag_.fail(line(), std::string(what) + " " + describe(st) + ", found " + quoted(field));
+    return diag_.fail(line(), std::string(what) + " " + describe(st) + ", found " + shown(field));
 }
 
-bool AcParser::numbers(Fields &f, std::string_view key, float *out, int n) {
+NumberStatus parse_number(std::string_view field, float &out) { return parse_float(field, out); }
+NumberStatus parse_number(std::string_view field, double &out) { return parse_double(field, out); }
+
+template <class T> bool AcParser::numbers(Fields &f, std::string_view key, T *out, int n) {
     for (int i = 0; i < n; ++i) {
         std::string_view field;
         if (!f.next(field))
             return diag_.fail(line(), "expected " + std::to_string(n) + " numbers after '" + std::string(key) + "'");
-        if (!number(field, "each number after '" + std::string(key) + "'", out[i])) return false;
-    }
-    return true;
-}
-
-bool AcParser::numbers(Fields &f, std::string_view key, double *out, int n) {
-    for (int i = 0; i < n; ++i) {
-        std::string_view field;
-        if (!f.next(field))
-            return diag_.fail(line(), "expected " + std::to_string(n) + " numbers after '" + std::string(key) + "'");
-        NumberStatus st = parse_double(field, out[i]);
+        NumberStatus st = parse_number(field, out[i]);
         if (st != NumberStatus::ok)
             return diag_.fail(line(), "each number after '" + std::string(key) + "' " + describe(st) +
-                                          ", found " + quoted(field));
+                                          ", found " + shown(field));
     }
     return true;
 }
 
-bool AcParser::string_value(Fields &f, std::string_view key, std::string &out) {
+void AcParser::string_value(Fields &f, std::string_view key, std::string &out) {
     std::string_view field;
     bool was_quoted = false, closed = true;
     if (!f.next_string(field, was_quoted, closed)) {
         diag_.warn(line(), "'" + std::string(key) + "' without a value, read as empty");
         out.clear();
-        return true;
+        return;
     }
     if (!closed) diag_.warn(line(), "'" + std::string(key) + "' has no closing '\"'; read to the end of the line");
     out.assign(field);
-    return true;
 }
 
 bool AcParser::header() {
     std::string_view first;
     if (!cur_.next_line(first)) return diag_.fail(1, "expected 'AC3Db' on the first line, the file is empty");
     if (first.substr(0, 4) != "AC3D")
-        return diag_.fail(line(), "not an AC3D file: expected 'AC3Db' on the first line, found " + quoted(first));
+        return diag_.fail(line(), "not an AC3D file: expected 'AC3Db' on the first line, found " + shown(first));
     if (first.size() < 5 || !is_hex_digit(first[4]))
-        return diag_.fail(line(), "expected a version digit after 'AC3D', found " + quoted(first));
+        return diag_.fail(line(), "expected a version digit after 'AC3D', found " + shown(first));
     char version = first[4];
     if (version != 'b' && version != 'c' && version != 'B' && version != 'C')
         diag_.warn(line(), std::string("AC3D version '") + version + "' is not b or c; reading it as b");
     return true;
 }
 
+// One colour or number of a material; `known` is false for a word that is none of them.
+bool AcParser::material_item(Material &m, std::string_view key, Fields &f, bool &known) {
+    known = true;
+    if (key == "rgb") return numbers(f, key, m.rgb, 3);
+    if (key == "amb") return numbers(f, key, m.amb, 3);
+    if (key == "emis") return numbers(f, key, m.emis, 3);
+    if (key == "spec") return numbers(f, key, m.spec, 3);
+    if (key == "shi") return numbers(f, key, &m.shi, 1);
+    if (key == "trans") return numbers(f, key, &m.trans, 1);
+    known = false;
+    return true;
+}
+
 bool AcParser::material_line(Fields &f) {
     Material m;
-    if (!string_value(f, "MATERIAL", m.name)) return false;
+    string_value(f, "MATERIAL", m.name);
     std::string_view key;
     while (f.next(key)) {
-        bool ok = true;
-        if (key == "rgb") ok = numbers(f, key, m.rgb, 3);
-        else if (key == "amb") ok = numbers(f, key, m.amb, 3);
-        else if (key == "emis") ok = numbers(f, key, m.emis, 3);
-        else if (key == "spec") ok = numbers(f, key, m.spec, 3);
-        else if (key == "shi") ok = numbers(f, key, &m.shi, 1);
-        else if (key == "trans") ok = numbers(f, key, &m.trans, 1);
-        else diag_.warn(line(), "unknown material field " + quoted(key) + " skipped");
-        if (!ok) return false;
+        bool known = false;
+        if (!material_item(m, key, f, known)) return false;
+        if (!known) diag_.warn(line(), "unknown material field " + shown(key) + " skipped");
     }
     model_.materials.push_back(std::move(m));
     return true;
@@ -150,27 +140,24 @@ bool AcParser::material_line(Fields &f) {
 
 bool AcParser::mat_block(Fields &f) {
     Material m;
-    if (!string_value(f, "MAT", m.name)) return false;
+    string_value(f, "MAT", m.name);
     uint32_t start = line();
     std::string_view text;
     while (next_nonblank(text)) {
         Fields item(text);
         std::string_view key;
         item.next(key);
-        bool ok = true;
         if (key == "ENDMAT") {
             model_.materials.push_back(std::move(m));
             return true;
         }
-        if (key == "rgb") ok = numbers(item, key, m.rgb, 3);
-        else if (key == "amb") ok = numbers(item, key, m.amb, 3);
-        else if (key == "emis") ok = numbers(item, key, m.emis, 3);
-        else if (key == "spec") ok = numbers(item, key, m.spec, 3);
-        else if (key == "shi") ok = numbers(item, key, &m.shi, 1);
-        else if (key == "trans") ok = numbers(item, key, &m.trans, 1);
-        else if (key == "data") ok = data_payload(item, nullptr);
-        else diag_.warn(line(), "unknown line in MAT block skipped: " + quoted(text));
-        if (!ok) return false;
+        if (key == "data") {
+            if (!data_payload(item, nullptr)) return false;
+            continue;
+        }
+        bool known = false;
+        if (!material_item(m, key, item, known)) return false;
+        if (!known) diag_.warn(line(), "unknown line in MAT block skipped: " + shown(text));
     }
     return diag_.fail(line(), "expected 'ENDMAT' for the MAT block begun on line " + std::to_string(start) +
                                   ", the file ends first");
@@ -193,7 +180,10 @@ bool AcParser::data_payload(Fields &f, std::string *keep) {
 
 bool AcParser::attribute(PlainObject &o, std::string_view key, Fields &f, bool &known) {
     known = true;
-    if (key == "name") return string_value(f, key, o.name);
+    if (key == "name") {
+        string_value(f, key, o.name);
+        return true;
+    }
     if (key == "data") {
         std::string payload;
         if (!data_payload(f, &payload)) return false;
@@ -202,7 +192,7 @@ bool AcParser::attribute(PlainObject &o, std::string_view key, Fields &f, bool &
     }
     if (key == "texture") {
         std::string path;
-        if (!string_value(f, key, path)) return false;
+        string_value(f, key, path);
         for (char &c : path)
             if (c == '\\') c = '/';
         o.texture = std::move(path);
@@ -233,7 +223,7 @@ bool AcParser::attribute(PlainObject &o, std::string_view key, Fields &f, bool &
     }
     if (key == "url") {
         std::string url;
-        if (!string_value(f, key, url)) return false;
+        string_value(f, key, url);
         o.url = std::move(url);
         return true;
     }
@@ -261,13 +251,13 @@ bool AcParser::vertices(PlainObject &o, Fields &f) {
             std::string_view field;
             if (!v.next(field))
                 return diag_.fail(line(), "expected vertex " + std::to_string(i + 1) + " of " + std::to_string(n) +
-                                              " as 'x y z', found " + quoted(text));
+                                              " as 'x y z', found " + shown(text));
             NumberStatus st = parse_float(field, c);
             if (st == NumberStatus::not_a_number)
                 return diag_.fail(line(), "expected vertex " + std::to_string(i + 1) + " of " + std::to_string(n) +
-                                              " as 'x y z', found " + quoted(text));
+                                              " as 'x y z', found " + shown(text));
             if (st != NumberStatus::ok)
-                return diag_.fail(line(), std::string("a vertex coordinate ") + describe(st) + ", found " + quoted(field));
+                return diag_.fail(line(), std::string("a vertex coordinate ") + describe(st) + ", found " + shown(field));
         }
         o.vertices.push_back({xyz[0], xyz[1], xyz[2]});  // further numbers on the line are ignored
     }
@@ -294,7 +284,7 @@ bool AcParser::surface(PlainObject &o, std::string_view first_line, uint32_t ind
     std::string_view key;
     f.next(key);
     std::string which = "surface " + std::to_string(index + 1) + " of " + std::to_string(total);
-    if (key != "SURF") return diag_.fail(line(), "expected 'SURF' (" + which + "), found " + quoted(first_line));
+    if (key != "SURF") return diag_.fail(line(), "expected 'SURF' (" + which + "), found " + shown(first_line));
 
     PlainSurface s;
     s.line = line();
@@ -310,7 +300,7 @@ bool AcParser::surface(PlainObject &o, std::string_view first_line, uint32_t ind
     } else {
         st = parse_uint(flags, s.flags);
     }
-    if (st != NumberStatus::ok) return diag_.fail(line(), std::string("the flags of 'SURF' ") + describe(st) + ", found " + quoted(flags));
+    if (st != NumberStatus::ok) return diag_.fail(line(), std::string("the flags of 'SURF' ") + describe(st) + ", found " + shown(flags));
 
     // Optional `mat`, then `refs`.
     std::string_view text;
@@ -328,7 +318,7 @@ bool AcParser::surface(PlainObject &o, std::string_view first_line, uint32_t ind
             if (!count(g, "refs", refs)) return false;
             break;
         }
-        return diag_.fail(line(), "expected 'mat N' or 'refs N' for " + which + ", found " + quoted(text));
+        return diag_.fail(line(), "expected 'mat N' or 'refs N' for " + which + ", found " + shown(text));
     }
 
     s.first_ref = static_cast<uint32_t>(o.refs.size());
@@ -340,12 +330,12 @@ bool AcParser::surface(PlainObject &o, std::string_view first_line, uint32_t ind
         std::string_view index_field, u, v;
         if (!r.next(index_field) || !r.next(u) || !r.next(v))
             return diag_.fail(line(), "expected ref " + std::to_string(i + 1) + " of " + std::to_string(refs) +
-                                          " as 'vertex-index u v', found " + quoted(text));
+                                          " as 'vertex-index u v', found " + shown(text));
         PlainRef ref;
         ref.line = line();
         st = parse_uint(index_field, ref.vertex);
         if (st != NumberStatus::ok)
-            return diag_.fail(line(), std::string("a vertex index ") + describe(st) + ", found " + quoted(index_field));
+            return diag_.fail(line(), std::string("a vertex index ") + describe(st) + ", found " + shown(index_field));
         if (!number(u, "the texture coordinate u", ref.u) || !number(v, "the texture coordinate v", ref.v))
             return false;
         o.refs.push_back(ref);  // further numbers on the line are ignored
@@ -375,7 +365,7 @@ bool AcParser::object(PlainObject &o, std::string_view type, int depth, End &end
     else if (type == "group") o.kind = ObjectKind::group;
     else if (type == "light") o.kind = ObjectKind::light;
     else {
-        diag_.warn(line(), "unknown object type " + quoted(type) + " read as poly");
+        diag_.warn(line(), "unknown object type " + shown(type) + " read as poly");
         o.kind = ObjectKind::poly;
     }
 
@@ -407,7 +397,7 @@ bool AcParser::object(PlainObject &o, std::string_view type, int depth, End &end
                 k.next(key);
                 if (key != "OBJECT")
                     return diag_.fail(line(), "expected 'OBJECT' (kid " + std::to_string(i + 1) + " of " +
-                                                  std::to_string(n) + "), found " + quoted(text));
+                                                  std::to_string(n) + "), found " + shown(text));
                 if (depth + 1 >= max_object_depth)
                     return diag_.fail(line(), "objects nest deeper than " + std::to_string(max_object_depth) + " levels");
                 std::string_view kid_type;
@@ -431,7 +421,7 @@ bool AcParser::object(PlainObject &o, std::string_view type, int depth, End &end
                                           " before the next 'OBJECT'");
         bool known = false;
         if (!attribute(o, key, f, known)) return false;
-        if (!known) diag_.warn(line(), "unknown line skipped: " + quoted(text));
+        if (!known) diag_.warn(line(), "unknown line skipped: " + shown(text));
     }
     diag_.warn(line(), "the object begun on line " + std::to_string(o.line) + " has no 'kids' line; read as 'kids 0'");
     end = End::file_ended;
@@ -459,7 +449,7 @@ bool AcParser::parse() {
             if (!object(model_.roots.back(), type, 0, end)) return false;
             if (end == End::file_ended) break;
         } else {
-            diag_.warn(line(), "unknown line skipped: " + quoted(text));
+            diag_.warn(line(), "unknown line skipped: " + shown(text));
         }
     }
     return true;

@@ -38,14 +38,6 @@ struct ObjData {
     std::vector<ObjCorner> corners;
 };
 
-std::string quoted(std::string_view s) {
-    constexpr size_t shown = 40;
-    std::string q = "'";
-    q += s.substr(0, shown);
-    if (s.size() > shown) q += "...";
-    return q + "'";
-}
-
 class ObjParser {
 public:
     ObjParser(std::string_view text, ObjData &data, PlainModel &model, Diagnostics &diag)
@@ -83,7 +75,7 @@ bool ObjParser::floats(Fields &f, std::string_view key, float *out, int required
         NumberStatus st = parse_float(field, out[i]);
         if (st != NumberStatus::ok)
             return diag_.fail(line(), "each number after '" + std::string(key) + "' " + describe(st) +
-                                          ", found " + quoted(field));
+                                          ", found " + shown(field));
     }
     return true;
 }
@@ -93,7 +85,7 @@ bool ObjParser::index(std::string_view field, uint32_t defined, const char *what
     int64_t i = 0;
     NumberStatus st = parse_int(field, i);
     if (st != NumberStatus::ok)
-        return diag_.fail(line(), std::string("a ") + what + " index " + describe(st) + ", found " + quoted(field));
+        return diag_.fail(line(), std::string("a ") + what + " index " + describe(st) + ", found " + shown(field));
     if (i == 0) return diag_.fail(line(), std::string("a ") + what + " index of 0 is not valid: indices count from 1");
     if (i < 0) {
         if (-i > static_cast<int64_t>(defined))
@@ -139,7 +131,7 @@ bool ObjParser::element(Fields &f, bool is_line) {
             if (slash == std::string_view::npos) break;
             start = slash + 1;
         }
-        if (parts[0].empty()) return diag_.fail(line(), "expected a vertex index, found " + quoted(field));
+        if (parts[0].empty()) return diag_.fail(line(), "expected a vertex index, found " + shown(field));
         auto defined = [](size_t count) { return static_cast<uint32_t>(count > UINT32_MAX ? UINT32_MAX : count); };
         if (!index(parts[0], defined(data_.positions.size()), "vertex", c.v)) return false;
         if (n > 1 && !parts[1].empty() && !index(parts[1], defined(data_.uvs.size()), "texture coordinate", c.vt))
@@ -196,7 +188,7 @@ bool ObjParser::parse() {
         } else if (key == "mtllib") {
             // Material libraries are not read; usemtl names are kept.
         } else {
-            diag_.warn(line(), "unsupported statement " + quoted(key) + " skipped");
+            diag_.warn(line(), "unsupported statement " + shown(key) + " skipped");
         }
     }
     return true;

@@ -169,4 +169,12 @@ const char *describe(NumberStatus status) {
     return "is not readable";
 }
 
+std::string shown(std::string_view text) {
+    constexpr size_t most = 40;
+    std::string q = "'";
+    q += text.substr(0, most);
+    if (text.size() > most) q += "...";
+    return q + "'";
+}
+
 }  // namespace zel::host::io

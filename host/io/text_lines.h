@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zel::host::io {
@@ -70,5 +71,8 @@ NumberStatus parse_int(std::string_view field, int64_t &out);
 
 // "must be a number", "is out of range", "must be finite": the end of a message about a field.
 const char *describe(NumberStatus status);
+
+// A field or line as shown in a message: in single quotes, cut after 40 bytes.
+std::string shown(std::string_view text);
 
 }  // namespace zel::host::io
