@@ -1,0 +1,80 @@
+// `zel render` from the command line: a picture of the right size, and clear refusals.
+#include "render/png_file.h"
+#include "render/rasteriser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace render = zel::render;
+
+const std::string model = std::string(ZEL_SOURCE_DIR) + "/tests/gui/models/head.ac";
+
+struct Result {
+    int status = -1;
+    std::string output;
+};
+
+Result zel(const std::string &args) {
+    const std::string command = "'" + std::string(ZEL_BIN_DIR) + "/zel' " + args + " 2>&1";
+    Result r;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(RenderCommand, writes_a_picture_of_the_asked_size_with_the_model_in_it) {
+    const std::string out = (fs::temp_directory_path() / "zel_render_command.png").string();
+    for (const char *view : {"--view front", "--view top", "--azimuth 30 --elevation -20", ""}) {
+        SCOPED_TRACE(view);
+        fs::remove(out);
+        const Result r = zel("render '" + model + "' -o '" + out + "' --size 160x90 " + view);
+        ASSERT_EQ(r.status, 0) << r.output;
+        render::Image img;
+        std::string error;
+        ASSERT_TRUE(render::read_png(out, img, error)) << error;
+        EXPECT_EQ(img.width, 160);
+        EXPECT_EQ(img.height, 90);
+        const render::Rgb8 background = render::to_rgb8(render::RenderOptions{}.background);
+        EXPECT_EQ(img.at(0, 0), background);
+        EXPECT_NE(img.at(80, 45), background);
+    }
+}
+
+TEST(RenderCommand, refuses_bad_options_and_unwritable_pictures_with_a_message) {
+    struct Row {
+        std::string args;
+        int status;
+        const char *message;
+    };
+    const std::string m = "'" + model + "'";
+    const Row rows[] = {
+        {"render " + m, 2, "missing -o OUT.png"},
+        {"render " + m + " -o /tmp/x.png --view side", 2, "unknown view 'side'"},
+        {"render " + m + " -o /tmp/x.png --size 0x10", 2, "--size wants WIDTHxHEIGHT"},
+        {"render " + m + " -o /tmp/x.png --size 100", 2, "--size wants WIDTHxHEIGHT"},
+        {"render " + m + " -o /tmp/x.png --elevation 120", 2, "--elevation must be from -90 to 90"},
+        {"render " + m + " -o /tmp/x.png --azimuth east", 2, "--azimuth wants a number"},
+        {"render " + m + " -o /nonexistent-zel-folder/x.png", 1, "cannot write /nonexistent-zel-folder/x.png"},
+        {"render /nonexistent-zel-folder/m.ac -o /tmp/x.png", 1, "zel render: "},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.args);
+        const Result res = zel(r.args);
+        EXPECT_EQ(res.status, r.status) << res.output;
+        EXPECT_NE(res.output.find(r.message), std::string::npos) << res.output;
+    }
+}
+
+}  // namespace

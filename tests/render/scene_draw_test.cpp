@@ -1,0 +1,210 @@
+// From a scene to draw data and pictures: what draws, in which colour, and where it lands.
+#include "gui/scene_draw.h"
+#include "gui/scene_picture.h"
+#include "io/model_file.h"
+#include "render/png_file.h"
+#include "render/rasteriser.h"
+#include "topology/normals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <initializer_list>
+
+namespace zel::gui {
+namespace {
+
+using host::Object;
+using host::Scene;
+using render::Colour;
+
+const std::string head_model = std::string(ZEL_SOURCE_DIR) + "/tests/gui/models/head.ac";
+
+// head.ac: a unit box "head" (material skin) on a 4 x 4 square "ground" (grass) at y = -1.
+struct HeadScene {
+    Scene scene;
+    Object *head = nullptr, *ground = nullptr;
+    HeadScene() {
+        host::LoadResult r = host::load_model(head_model, scene);
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(scene.world()->children.size(), 2u);
+        if (scene.world()->children.size() == 2) {
+            head = scene.world()->children[0];
+            ground = scene.world()->children[1];
+        }
+    }
+    // An object of line surfaces, each through the given points (one strand per list).
+    Object *add_lines(std::initializer_list<std::initializer_list<render::Vec3f>> strands,
+                      uint32_t type = host::surface_line) {
+        Object *o = scene.new_object();
+        for (const auto &points : strands) {
+            host::Surface *s = scene.new_surface();
+            scene.add_surface_tail(o, s);
+            for (const render::Vec3f &p : points) {
+                host::Vertex *v = scene.new_vertex(p.x, p.y, p.z);
+                scene.add_vertex_tail(o, v);
+                scene.surface_add_corner(s, v, 0, 0);
+            }
+            scene.set_surface_type(s, type);
+        }
+        scene.attach(scene.world(), o);
+        return o;
+    }
+    // A small square at height y as an object of its own (like a piece of tube hair).
+    Object *add_quad(float y) {
+        Object *o = scene.new_object();
+        host::Surface *s = scene.new_surface();
+        scene.add_surface_tail(o, s);
+        for (auto [x, z] : {std::pair{-0.1f, -0.1f}, {0.1f, -0.1f}, {0.1f, 0.1f}, {-0.1f, 0.1f}}) {
+            host::Vertex *v = scene.new_vertex(x, y, z);
+            scene.add_vertex_tail(o, v);
+            scene.surface_add_corner(s, v, 0, 0);
+        }
+        scene.attach(scene.world(), o);
+        host::compute_normals(*o);
+        return o;
+    }
+};
+
+bool same(Colour a, Colour b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 1e-6f; }
+
+const Colour skin{0.8f, 0.6f, 0.5f}, grass{0.3f, 0.6f, 0.3f};
+
+int count_triangles(const render::DrawData &d, Colour c) {
+    int n = 0;
+    for (const render::DrawTriangle &t : d.triangles) n += same(t.colour, c);
+    return n;
+}
+
+TEST(SceneDraw, polygons_become_triangles_in_their_material_colours) {
+    HeadScene s;
+    render::DrawData d;
+    scene_draw_data(s.scene, {}, d);
+    EXPECT_EQ(d.triangles.size(), 14u);  // six quads and one
+    EXPECT_EQ(count_triangles(d, skin), 12);
+    EXPECT_EQ(count_triangles(d, grass), 2);
+    EXPECT_TRUE(d.strips.empty());
+    // Flat quads carry their face normal: the ground's points along y.
+    for (const render::DrawTriangle &t : d.triangles) {
+        if (!same(t.colour, grass)) continue;
+        for (const render::Vec3f &n : t.n) EXPECT_NEAR(std::fabs(n.y), 1.0f, 1e-6f);
+    }
+}
+
+TEST(SceneDraw, lines_become_strips_and_closed_lines_closed_strips) {
+    HeadScene s;
+    s.add_lines({{{0, 0.5f, 0}, {0, 0.8f, 0}, {0.1f, 1.0f, 0}}, {{0.2f, 0.5f, 0}, {0.2f, 0.9f, 0}}});
+    s.add_lines({{{0, 2, 0}, {1, 2, 0}, {1, 2, 1}}}, host::surface_closed_line);
+    render::DrawData d;
+    scene_draw_data(s.scene, {}, d);
+    ASSERT_EQ(d.strips.size(), 3u);
+    EXPECT_EQ(d.strips[0].count, 3u);
+    EXPECT_EQ(d.strips[1].count, 2u);
+    EXPECT_FALSE(d.strips[0].closed);
+    EXPECT_TRUE(d.strips[2].closed);
+    EXPECT_EQ(d.line_points.size(), 8u);
+    EXPECT_FLOAT_EQ(d.line_points[d.strips[1].first].x, 0.2f);
+}
+
+TEST(SceneDraw, the_window_style_tells_selection_and_hair_apart) {
+    // Which colour the head, a line object and a polygon object get, by style and by what
+    // marks the polygon object as hair.
+    struct Row {
+        const char *what;
+        bool show_selection, show_hair;
+        const char *name;
+        const char *data;
+        bool quad_is_hair;
+    };
+    const Row rows[] = {
+        {"materials only", false, false, "", nullptr, false},
+        {"selection only", true, false, "", nullptr, false},
+        {"hair by settings block", true, true, "", "// Zel settings (1.0.1)\nsegments 3\n", true},
+        {"hair by name", true, true, "Zel", nullptr, true},
+        {"another data field", true, true, "tube", "// Someone else's notes", false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        HeadScene s;
+        s.scene.select_object(s.head);
+        s.add_lines({{{0, 0.5f, 0}, {0, 1, 0}}});
+        Object *quad = s.add_quad(2);
+        quad->name = r.name;
+        if (r.data) quad->data = r.data;
+        SceneDrawStyle style;
+        style.show_selection = r.show_selection;
+        style.show_hair = r.show_hair;
+        render::DrawData d;
+        scene_draw_data(s.scene, style, d);
+        EXPECT_EQ(count_triangles(d, style.selected), r.show_selection ? 12 : 0);
+        // New surfaces take material 0, the model's skin.
+        EXPECT_EQ(count_triangles(d, skin), (r.show_selection ? 0 : 12) + (r.quad_is_hair ? 0 : 2));
+        EXPECT_EQ(count_triangles(d, style.hair), r.quad_is_hair ? 2 : 0);
+        ASSERT_EQ(d.strips.size(), 1u);
+        EXPECT_TRUE(same(d.strips[0].colour, r.show_hair ? style.hair : skin));
+    }
+}
+
+TEST(SceneDraw, objects_added_by_a_zel_undo_step_are_hair_and_hidden_objects_do_not_draw) {
+    HeadScene s;
+    Object *o = s.scene.new_object();
+    s.scene.add_undoable_object("zel", o);
+    EXPECT_TRUE(is_hair_object(s.scene, *o));
+    EXPECT_FALSE(is_hair_object(s.scene, *s.head));
+    s.head->hidden = true;
+    render::DrawData d;
+    scene_draw_data(s.scene, {}, d);
+    EXPECT_EQ(d.triangles.size(), 2u);
+}
+
+TEST(SceneDraw, counts_for_the_status_line) {
+    HeadScene s;
+    s.scene.select_object(s.ground);
+    const SceneCounts n = count_scene(s.scene);
+    EXPECT_EQ(n.objects, 2u);
+    EXPECT_EQ(n.vertices, 12u);
+    EXPECT_EQ(n.surfaces, 7u);
+    EXPECT_EQ(n.selected, 1u);
+}
+
+TEST(ScenePicture, hair_on_top_of_the_head_shows_above_it_in_the_front_view) {
+    HeadScene s;
+    // A tuft of vertical strands on the head's top face, up to y = 1.5.
+    for (int i = 0; i < 20; ++i) {
+        const float x = -0.45f + 0.9f * float(i) / 19;
+        s.add_lines({{{x, 0.5f, 0}, {x, 1.0f, 0}, {x, 1.5f, 0}}});
+    }
+    const std::string path = (std::filesystem::temp_directory_path() / "zel_scene_picture.png").string();
+    PictureOptions options;
+    options.width = 200;
+    options.height = 150;
+    options.angles = *render::view_named("front");
+    options.show_hair = true;
+    std::string error;
+    ASSERT_TRUE(write_scene_picture(s.scene, options, path, error)) << error;
+    render::Image img;
+    ASSERT_TRUE(render::read_png(path, img, error)) << error;
+    ASSERT_EQ(img.width, 200);
+    ASSERT_EQ(img.height, 150);
+
+    // The scene spans y from -1 to 1.5 and the camera centres it: the hair fills the top part
+    // of the picture, the head the middle, and the corners are background.
+    const render::Rgb8 background = render::to_rgb8(render::RenderOptions{}.background);
+    auto is_hair = [](render::Rgb8 p) { return p.b > 120 && p.b > p.r + 40; };
+    auto is_skin = [](render::Rgb8 p) { return p.r > 60 && p.r > p.b + 20 && p.r >= p.g; };
+    int hair_top = 0, hair_bottom = 0, skin_middle = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const render::Rgb8 p = img.at(x, y);
+            if (is_hair(p)) (y < img.height / 2 ? hair_top : hair_bottom)++;
+            if (is_skin(p) && y > img.height / 3 && y < img.height * 4 / 5) ++skin_middle;
+        }
+    EXPECT_GT(hair_top, 50);
+    EXPECT_EQ(hair_bottom, 0);
+    EXPECT_GT(skin_middle, 200);
+    for (auto [x, y] : {std::pair{0, 0}, {199, 0}, {0, 149}, {199, 149}}) EXPECT_EQ(img.at(x, y), background);
+}
+
+}  // namespace
+}  // namespace zel::gui
