@@ -3,10 +3,8 @@
 #include "io/model_validate.h"
 #include "io/text_lines.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string>
-#include <system_error>
 
 namespace zel::host::io {
 namespace {
@@ -249,10 +247,7 @@ bool AcParser::vertices(PlainObject &o, Fields &f) {
         float xyz[3];
         for (float &c : xyz) {
             std::string_view field;
-            if (!v.next(field))
-                return diag_.fail(line(), "expected vertex " + std::to_string(i + 1) + " of " + std::to_string(n) +
-                                              " as 'x y z', found " + shown(text));
-            NumberStatus st = parse_float(field, c);
+            NumberStatus st = v.next(field) ? parse_float(field, c) : NumberStatus::not_a_number;
             if (st == NumberStatus::not_a_number)
                 return diag_.fail(line(), "expected vertex " + std::to_string(i + 1) + " of " + std::to_string(n) +
                                               " as 'x y z', found " + shown(text));
@@ -290,17 +285,9 @@ bool AcParser::surface(PlainObject &o, std::string_view first_line, uint32_t ind
     s.line = line();
     std::string_view flags;
     if (!f.next(flags)) return diag_.fail(line(), "expected flags after 'SURF'");
-    NumberStatus st;
-    if (flags.size() > 2 && flags[0] == '0' && (flags[1] == 'x' || flags[1] == 'X')) {
-        std::string_view hex = flags.substr(2);
-        auto [ptr, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), s.flags, 16);
-        st = ec == std::errc::result_out_of_range ? NumberStatus::out_of_range
-             : (ec != std::errc{} || ptr != hex.data() + hex.size()) ? NumberStatus::not_a_number
-                                                                      : NumberStatus::ok;
-    } else {
-        st = parse_uint(flags, s.flags);
-    }
-    if (st != NumberStatus::ok) return diag_.fail(line(), std::string("the flags of 'SURF' ") + describe(st) + ", found " + shown(flags));
+    NumberStatus st = parse_flags(flags, s.flags);
+    if (st != NumberStatus::ok)
+        return diag_.fail(line(), std::string("the flags of 'SURF' ") + describe(st) + ", found " + shown(flags));
 
     // Optional `mat`, then `refs`.
     std::string_view text;

@@ -88,7 +88,7 @@ bool ObjParser::index(std::string_view field, uint32_t defined, const char *what
         return diag_.fail(line(), std::string("a ") + what + " index " + describe(st) + ", found " + shown(field));
     if (i == 0) return diag_.fail(line(), std::string("a ") + what + " index of 0 is not valid: indices count from 1");
     if (i < 0) {
-        if (-i > static_cast<int64_t>(defined))
+        if (i < -static_cast<int64_t>(defined))  // not -i: that overflows for the most negative
             return diag_.fail(line(), std::string(what) + " index " + std::string(field) + " reaches back past the first " +
                                           what + ": only " + std::to_string(defined) + " are defined so far");
         i = static_cast<int64_t>(defined) + i + 1;

@@ -159,6 +159,17 @@ NumberStatus parse_int(std::string_view field, int64_t &out) {
     return NumberStatus::ok;
 }
 
+NumberStatus parse_flags(std::string_view field, uint32_t &out) {
+    if (field.size() < 3 || field[0] != '0' || (field[1] != 'x' && field[1] != 'X')) return parse_uint(field, out);
+    const char *first = field.data() + 2, *last = field.data() + field.size();
+    uint32_t value = 0;
+    auto [ptr, ec] = std::from_chars(first, last, value, 16);
+    if (ec == std::errc::result_out_of_range) return NumberStatus::out_of_range;
+    if (ec != std::errc{} || ptr != last) return NumberStatus::not_a_number;
+    out = value;
+    return NumberStatus::ok;
+}
+
 const char *describe(NumberStatus status) {
     switch (status) {
     case NumberStatus::ok: return "is fine";

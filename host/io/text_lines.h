@@ -68,6 +68,8 @@ NumberStatus parse_double(std::string_view field, double &out);
 NumberStatus parse_uint(std::string_view field, uint32_t &out);
 // Signed decimal integer.
 NumberStatus parse_int(std::string_view field, int64_t &out);
+// Flags: hexadecimal after "0x" or "0X", anything else decimal.
+NumberStatus parse_flags(std::string_view field, uint32_t &out);
 
 // "must be a number", "is out of range", "must be finite": the end of a message about a field.
 const char *describe(NumberStatus status);

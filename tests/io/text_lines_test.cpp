@@ -107,5 +107,24 @@ TEST(Numbers, integers_are_whole_fields) {
     EXPECT_EQ(i, -7);
 }
 
+TEST(Numbers, surface_flags_in_hex_or_decimal) {
+    struct Case {
+        const char *text;
+        NumberStatus status;
+        uint32_t value;
+    } cases[] = {
+        {"0x10", NumberStatus::ok, 0x10}, {"0X30", NumberStatus::ok, 0x30}, {"0x0", NumberStatus::ok, 0},
+        {"18", NumberStatus::ok, 18},     {"0", NumberStatus::ok, 0},       {"0x", NumberStatus::not_a_number, 0},
+        {"0xG", NumberStatus::not_a_number, 0}, {"0x1FFFFFFFF", NumberStatus::out_of_range, 0},
+    };
+    for (const Case &c : cases) {
+        uint32_t v = 99;
+        EXPECT_EQ(parse_flags(c.text, v), c.status) << c.text;
+        if (c.status == NumberStatus::ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zel::host::io
