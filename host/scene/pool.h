@@ -26,7 +26,10 @@
 
 namespace zel::host {
 
-template <class T> class Pool {
+// With `leaks_reported` set, items still out when the pool ends are left to the leak checker
+// in the direct build instead of being deleted: lists that a caller never freed then show up
+// as leaks, with the stack that obtained them.
+template <class T, bool leaks_reported = false> class Pool {
     static_assert(std::is_trivially_destructible_v<T>, "pool items are dropped without a destructor");
 
 public:
@@ -35,7 +38,8 @@ public:
     Pool &operator=(const Pool &) = delete;
     ~Pool() {
 #ifdef ZEL_POOL_DIRECT
-        for (T *item : items_) delete item;
+        if (!leaks_reported)
+            for (T *item : items_) delete item;
 #endif
     }
 

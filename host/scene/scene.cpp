@@ -25,8 +25,8 @@ struct Scene::Pools {
     Pool<Vertex> vertices;
     Pool<Surface> surfaces;
     Pool<CornerCell> corners;
-    Pool<HostList> cells;      // handed-out cells and the vertex index's cells
-    size_t handed_out_cells = 0;
+    Pool<HostList> index_cells;             // the vertex-to-surfaces index
+    Pool<HostList, true> handed_out_cells;  // lists for callers, who free them with list_free
 };
 
 Scene::Scene() : pools_(std::make_unique<Pools>()) {
@@ -141,7 +141,7 @@ void Scene::add_user(Vertex *v, Surface *s) {
             user = user->next;
         }
     }
-    HostList *cell = pools_->cells.make();
+    HostList *cell = pools_->index_cells.make();
     cell->data = s;
     cell->next = nullptr;
     if (v->users_tail != nullptr)
@@ -160,7 +160,7 @@ void Scene::remove_user(Vertex *v, Surface *s) {
         else
             v->users = cell->next;
         if (v->users_tail == cell) v->users_tail = previous;
-        pools_->cells.release(cell);
+        pools_->index_cells.release(cell);
         return;
     }
 }
@@ -244,7 +244,7 @@ void Scene::release_surface(Object *dead, Surface *s) {
 void Scene::release_vertex(Vertex *v) {
     for (HostList *cell = v->users; cell != nullptr;) {
         HostList *next = cell->next;
-        pools_->cells.release(cell);
+        pools_->index_cells.release(cell);
         cell = next;
     }
     pools_->vertices.release(v);
@@ -371,18 +371,13 @@ std::vector<Surface *> Scene::selected_surfaces() {
 
 HostList *Scene::new_cell(void *item) {
     if (!graveyard_.empty()) reclaim_some();
-    HostList *cell = pools_->cells.make();
+    HostList *cell = pools_->handed_out_cells.make();
     cell->data = item;
     cell->next = nullptr;
-    ++pools_->handed_out_cells;
     return cell;
 }
 
-void Scene::free_cell(HostList *cell) {
-    if (cell == nullptr) return;
-    --pools_->handed_out_cells;
-    pools_->cells.release(cell);
-}
+void Scene::free_cell(HostList *cell) { pools_->handed_out_cells.release(cell); }
 
 void Scene::free_list(HostList *list) {
     while (list != nullptr) {
@@ -392,7 +387,7 @@ void Scene::free_list(HostList *list) {
     }
 }
 
-size_t Scene::live_list_cells() const { return pools_->handed_out_cells; }
+size_t Scene::live_list_cells() const { return pools_->handed_out_cells.live(); }
 size_t Scene::live_vertices() const { return pools_->vertices.live(); }
 size_t Scene::live_surfaces() const { return pools_->surfaces.live(); }
 size_t Scene::live_corners() const { return pools_->corners.live(); }

@@ -176,7 +176,8 @@ public:
     // Depth-first walk of the live tree below (not including) the world.
     template <class F> void for_each_object(F &&f) { walk(world_, f); }
 
-    // Lists handed out to the plug-in are built from pooled cells.
+    // Lists handed out to the plug-in are built from pooled cells. In the sanitizer build a
+    // cell never freed is reported as a leak when the scene ends.
     HostList *new_cell(void *item);
     void free_cell(HostList *cell);
     void free_list(HostList *list);
