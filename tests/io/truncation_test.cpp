@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zel::host {
@@ -73,6 +76,33 @@ TEST(Truncation, every_prefix_of_a_small_obj_file_is_read_or_refused) {
     check_every_prefix(rich_obj, "rich.obj");
     Scene whole;
     EXPECT_TRUE(load_model_text(rich_obj, "rich.obj", whole).ok);
+}
+
+// Seeded damage of the kinds real files show: a byte changed, a line lost or doubled, a count
+// turned huge or negative. Each damaged file is read or refused with a located message.
+TEST(Truncation, damaged_files_are_read_or_refused) {
+    std::mt19937 random(7);
+    const char *replacements[] = {"9", "-1", "4294967295", "nan", "1e39", "\"", " ", "\n", "0x", "kids 1\nOBJECT poly\n"};
+    for (const auto &[text, name] : {std::pair<std::string, std::string>{rich_ac, "d.ac"}, {rich_obj, "d.obj"}}) {
+        for (int round = 0; round < 1500; ++round) {
+            std::string damaged = text;
+            size_t at = random() % damaged.size();
+            switch (random() % 4) {
+            case 0: damaged[at] = static_cast<char>(random() % 256); break;
+            case 1: damaged.insert(at, replacements[random() % std::size(replacements)]); break;
+            case 2: {
+                size_t end = damaged.find('\n', at);
+                damaged.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+                break;
+            }
+            default: {
+                size_t end = damaged.find('\n', at);
+                if (end != std::string::npos) damaged.insert(end + 1, damaged.substr(at, end - at + 1));
+            }
+            }
+            check_every_prefix(damaged, name, damaged.size());  // the whole damaged file
+        }
+    }
 }
 
 TEST(Truncation, sampled_prefixes_of_a_corpus_file_are_read_or_refused) {
