@@ -59,6 +59,7 @@ const Subcommand run_subcommand = {
     "  host::messages   host::clear_messages   host::sent   host::clear_sent\n"
     "OBJECT is an object's name or #K, the K-th object of host::objects from 0. Messages the\n"
     "plug-in shows are printed on standard error as they come. A Tcl error is reported with its\n"
-    "stack, the exit status is 1 and OUT is not written.\n"};
+    "stack, the exit status is 1 and OUT is not written. A script that calls exit ends zel with\n"
+    "that status, and OUT is not written either.\n"};
 
 }  // namespace zel::cli

@@ -112,6 +112,15 @@ TEST_F(CliTest, run_failing_script_reports_its_stack_and_writes_nothing) {
     }
 }
 
+TEST_F(CliTest, run_script_that_exits_ends_zel_with_its_status) {
+    write("m.ac", three_objects_ac);
+    write("exit.tcl", "puts before\nexit 3\nputs after\n");
+    ZelRun r = zel({"run", "m.ac", "exit.tcl", "-o", "out.ac"});
+    EXPECT_EQ(r.status, 3) << describe(r);
+    EXPECT_EQ(r.out, "before\n");
+    EXPECT_FALSE(exists("out.ac"));
+}
+
 TEST_F(CliTest, run_output_naming_the_input_needs_force) {
     write("m.ac", three_objects_ac);
     write("empty.tcl", "host::select none\n");
