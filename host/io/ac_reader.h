@@ -11,6 +11,10 @@ namespace zel::host::io {
 // Reads the whole text into `model`. Returns false with the error in `diag` when the text
 // cannot be read; every quirk that can be read is read, with a warning in `diag` where data is
 // left out. Index ranges are checked afterwards by validate_model.
+//
+// NaN and infinite numbers are refused with the line they are on, not warned about: a NaN
+// position would reach the triangulation, the normals and the strand growth, and no surface
+// could be drawn or grown from. Numbers too large for a float are refused the same way.
 bool parse_ac(std::string_view text, PlainModel &model, Diagnostics &diag);
 
 }  // namespace zel::host::io

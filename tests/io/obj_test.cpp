@@ -196,6 +196,32 @@ TEST(ObjWriter, writes_lines_per_segment_or_as_polylines) {
     EXPECT_NE(segments.find("s 1\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nf 1/1 2/2 3/3 4/4\n"), std::string::npos) << segments;
 }
 
+// OBJ -> scene -> OBJ -> scene keeps every object as it was (materials are not written: no
+// material library goes with the file).
+TEST(ObjWriter, obj_round_trip_keeps_the_objects) {
+    const char *text =
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 -2.5e-7\nvt 0.125 0.25\nvt 1 0\nvt 1 1\n"
+        "o first\ns 1\nf 1/1 2/2 3/3\ns off\nf 1/3 3/2 4/1\nl 1 2 3 4\n"
+        "o second\nv 5 5 5\nf 1 2 5\n";
+    Scene first;
+    ASSERT_TRUE(load_obj(text, first).ok);
+    for (io::ObjLineForm form : {io::ObjLineForm::segments, io::ObjLineForm::polylines}) {
+        Scene second;
+        LoadResult r = load_model_text(test::obj_text(first, form), "again.obj", second);
+        ASSERT_TRUE(r.ok) << r.error;
+        test::SceneSnapshot a = test::snapshot(first), b = test::snapshot(second);
+        if (form == io::ObjLineForm::segments) {
+            // The polyline of four comes back as three segments.
+            ASSERT_EQ(b.objects.at(0).surfaces.size(), 5u);
+            b.objects[0].surfaces.erase(b.objects[0].surfaces.begin() + 2, b.objects[0].surfaces.end());
+            a.objects[0].surfaces.pop_back();
+        }
+        a.materials.clear();
+        b.materials.clear();
+        EXPECT_EQ(test::first_difference(a, b), "");
+    }
+}
+
 // .ac -> .obj -> load keeps names, positions bit for bit, polygons with their uv and open
 // lines; closed lines come back open with their first vertex repeated.
 TEST(ObjWriter, round_trip_through_obj_keeps_the_geometry) {
