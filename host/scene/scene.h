@@ -93,6 +93,9 @@ struct Object {
     Object *parent = nullptr;
 
     uint32_t selected_count = 0;  // selected surfaces of this object
+    // Every vertex and corner normal is zero, as new items are. compute_normals keeps this up
+    // to date so that it can skip a line-only object's items; clear it if you write normals.
+    bool normals_zero = true;
 
     HostObject *handle() { return reinterpret_cast<HostObject *>(this); }
     static Object *from(HostObject *h) { return reinterpret_cast<Object *>(h); }

@@ -67,14 +67,19 @@ void compute_normals(Object &object) {
         shading += shades(*s) ? 1 : 0;
     }
 
-    // Only lines (hair): every normal is zero, and no vertex needs its users looked at.
+    // Only lines (hair): every normal is zero, and no vertex needs its users looked at. A new
+    // hair object's items are zero already, so a million strands cost one pass over surfaces.
     if (shading == 0) {
-        for (Vertex *v : object.vertices) v->rec.normal = {0, 0, 0};
-        for (Surface *s : object.surfaces)
-            for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next)
-                static_cast<HostCorner *>(cell->data)->normal = {0, 0, 0};
+        if (!object.normals_zero) {
+            for (Vertex *v : object.vertices) v->rec.normal = {0, 0, 0};
+            for (Surface *s : object.surfaces)
+                for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next)
+                    static_cast<HostCorner *>(cell->data)->normal = {0, 0, 0};
+            object.normals_zero = true;
+        }
         return;
     }
+    object.normals_zero = false;
 
     double crease = crease_degrees(object);
     double radians = crease * std::numbers::pi / 180.0;

@@ -214,3 +214,22 @@ TEST_F(HostFixture, smooth_corners_match_the_plain_rule_on_random_meshes) {
 
 }  // namespace
 }  // namespace zel::test
+
+namespace zel::test {
+namespace {
+
+// A polygon that becomes a line loses its shading: the line-only shortcut must still clear
+// the normals left from before.
+TEST_F(HostFixture, normals_of_a_polygon_turned_line_are_cleared) {
+    Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, host::surface_smooth_flag);
+    host::compute_normals(*m.object);
+    expect_near(m.vertices[0]->rec.normal, 0, 0, 1);
+    host.scene.set_surface_type(m.surfaces[0], host::surface_line);
+    host::compute_normals(*m.object);
+    expect_near(m.surfaces[0]->rec.normal, 0, 0, 0);
+    expect_near(m.vertices[0]->rec.normal, 0, 0, 0);
+    for (size_t k = 0; k < 3; ++k) expect_near(corner(*m.surfaces[0], k).normal, 0, 0, 0);
+}
+
+}  // namespace
+}  // namespace zel::test
