@@ -22,7 +22,14 @@ struct Shade {
     float r, g, b;
 };
 
-uint8_t to_byte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+// NaN gives 0, like anything below 0.
+uint8_t to_byte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return uint8_t(v * 255.0f + 0.5f);
+}
+
+bool finite(const Vec3f &p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 class Raster {
 public:
@@ -78,6 +85,7 @@ Shade Raster::lambert(const Vec3f &n, const Colour &c) const {
 }
 
 void Raster::triangle(const DrawTriangle &t) {
+    if (!finite(t.p[0]) || !finite(t.p[1]) || !finite(t.p[2])) return;
     // Step 1: the shade of each corner, from its normal or else the triangle's plane.
     const double e1[3] = {double(t.p[1].x) - t.p[0].x, double(t.p[1].y) - t.p[0].y, double(t.p[1].z) - t.p[0].z};
     const double e2[3] = {double(t.p[2].x) - t.p[0].x, double(t.p[2].y) - t.p[0].y, double(t.p[2].z) - t.p[0].z};
@@ -134,7 +142,7 @@ void Raster::triangle(const DrawTriangle &t) {
 void Raster::fill(const ScreenPoint s[3], const Shade c[3]) {
     // Edge functions over the triangle's box, pixel centres at +0.5.
     const float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[1].y - s[0].y) * (s[2].x - s[0].x);
-    if (!(std::fabs(area) > 1e-12f)) return;
+    if (!(std::fabs(area) > 1e-12f) || !std::isfinite(area)) return;
     const float fx0 = std::min({s[0].x, s[1].x, s[2].x}), fx1 = std::max({s[0].x, s[1].x, s[2].x});
     const float fy0 = std::min({s[0].y, s[1].y, s[2].y}), fy1 = std::max({s[0].y, s[1].y, s[2].y});
     if (!(fx1 >= 0 && fy1 >= 0 && fx0 < float(cam_.width) && fy0 < float(cam_.height))) return;
