@@ -9,6 +9,16 @@ namespace zel {
 
 struct HairSettings;
 
+// The pieces of the search, shared by the plain walk and the duplicate index.
+// The surfaces that use any of the three corner vertices, from the host, in the host's order:
+// vertex 1's list, then the new surfaces of vertex 2's and vertex 3's. Free with list_free.
+HostList *neighbour_surfaces(HostVertex *vertex1, HostVertex *vertex2, HostVertex *vertex3);
+// Each coordinate of `root` within near_zero of `point`, compared in double precision. NaN and
+// an infinity minus itself never compare within.
+bool roots_match(const Vector3 &root, const Vector3 &point);
+// Whether `surface` is an item of `neighbours`.
+bool lists_surface(const HostList *neighbours, const HostSurface *surface);
+
 // The first strand of the settings' list whose root equals `point` (each coordinate within
 // near_zero) and whose source surface uses one of the three corner vertices, or nullptr. The
 // plain walk over every strand made so far: the reference that any faster search must match.

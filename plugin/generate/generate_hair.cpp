@@ -1,17 +1,36 @@
 // The generator's run: selection, seeding, the scan, then the output stage.
 #include "generate/generate_hair.h"
 
+#include "generate/duplicate_index.h"
 #include "generate/surface_scan.h"
 #include "mesh/hair_object.h"
 #include "settings/hair_settings.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace zel {
 
+namespace {
+
+// A benchmarking switch: ZEL_PLAIN_DUPLICATES=1 makes runs search duplicates with the plain
+// walk, so that its time can be set beside the index's. Both give the same hair.
+bool plain_duplicates_requested() {
+    const char *value = std::getenv("ZEL_PLAIN_DUPLICATES");
+    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
+
+}  // namespace
+
 HostObject *generate_hair(HairSettings &settings, bool undoable) {
     Random random;
-    LinearDuplicateSearch duplicates(settings);
+    // Without duplicate removal nothing is searched, and the plain walk records nothing.
+    if (!settings.remove_duplicates || plain_duplicates_requested()) {
+        LinearDuplicateSearch duplicates(settings);
+        return generate_hair(settings, undoable, random, duplicates);
+    }
+    DuplicateIndex duplicates(settings);
     return generate_hair(settings, undoable, random, duplicates);
 }
 

@@ -13,6 +13,9 @@ struct HairSettings;
 // list. Returns the new object, already in the scene (as the undo step "zel" when `undoable`),
 // or nullptr when nothing was made; it has then shown why (no whole surface selected, the strand
 // limit passed, memory exhausted). The strands stay in settings.strand_list for the caller.
+// Duplicates are searched with the duplicate index, or with the plain walk when the environment
+// variable ZEL_PLAIN_DUPLICATES is set to anything but 0 (a benchmarking switch). Both give the
+// same hair.
 HostObject *generate_hair(HairSettings &settings, bool undoable);
 
 // The same with the run's generator and duplicate search supplied. `random` is seeded here, once,
