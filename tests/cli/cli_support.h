@@ -44,11 +44,12 @@ inline void write_file(const fs::path &path, const std::string &text) {
 
 inline std::string zel_executable() { return std::string(ZEL_BIN_DIR) + "/zel"; }
 
-// Runs zel with `args` in the folder `cwd`; standard output and error are collected.
-inline ZelRun run_zel(const std::vector<std::string> &args, const fs::path &cwd) {
+// Runs `program` (a path) with `args` in the folder `cwd`; standard output and error are
+// collected.
+inline ZelRun run_program(const std::string &program, const std::vector<std::string> &args, const fs::path &cwd) {
     ZelRun result;
     fs::path out_path = cwd / ".zel-stdout", err_path = cwd / ".zel-stderr";
-    std::vector<std::string> words = {zel_executable()};
+    std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &w : words) argv.push_back(w.data());
@@ -75,6 +76,11 @@ inline ZelRun run_zel(const std::vector<std::string> &args, const fs::path &cwd)
     fs::remove(out_path);
     fs::remove(err_path);
     return result;
+}
+
+// Runs zel with `args` in the folder `cwd`.
+inline ZelRun run_zel(const std::vector<std::string> &args, const fs::path &cwd) {
+    return run_program(zel_executable(), args, cwd);
 }
 
 // A test with its own empty folder, removed afterwards.

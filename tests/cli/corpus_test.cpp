@@ -1,5 +1,6 @@
-// Every real model file of the shared corpus goes through zel info, zel triangles --json and
-// zel run without a failure, and the JSON is well-formed. Skipped when the corpus is absent.
+// Every real model file of the shared corpus goes through zel info, zel triangles --json,
+// zel run and zel grow without a failure, and the JSON is well-formed. Skipped when the corpus
+// is absent.
 #include "cli_support.h"
 
 #include <nlohmann/json.hpp>
@@ -48,6 +49,37 @@ puts "objects $n"
         ZelRun again = zel({"info", "copy.ac", "--json"});
         ASSERT_EQ(again.status, 0) << describe(again);
         EXPECT_EQ(nlohmann::json::parse(again.out)["totals"], summary["totals"]);
+    }
+}
+
+// Tubes on every model, with a density for scenery units and a strand limit: zel never crashes;
+// it either writes a model with one more object, which zel and assimp read back, or reports the
+// plug-in's reason and writes nothing.
+TEST_F(CliTest, corpus_models_grow_tubes_within_a_strand_limit) {
+    std::vector<fs::path> models = corpus_models();
+    if (models.empty()) GTEST_SKIP() << "no models in " << ZEL_MODELS_DIR;
+    const bool have_assimp = fs::exists("/usr/bin/assimp");
+    for (const fs::path &model : models) {
+        SCOPED_TRACE(model.filename().string());
+        fs::remove(path("hair.ac"));
+        ZelRun grow = zel({"grow", model.string(), "-o", "hair.ac", "--density", "0.01", "--max-strands", "20000",
+                           "--sides", "3", "--seed", "1"});
+        ASSERT_TRUE(grow.status == 0 || grow.status == 1) << describe(grow);
+        if (grow.status == 1) {
+            EXPECT_NE(grow.err.find("no hair was made"), std::string::npos) << describe(grow);
+            EXPECT_FALSE(exists("hair.ac"));
+            continue;
+        }
+        nlohmann::json before = nlohmann::json::parse(zel({"info", model.string(), "--json"}).out);
+        ZelRun info = zel({"info", "hair.ac", "--json"});
+        ASSERT_EQ(info.status, 0) << describe(info);
+        nlohmann::json after = nlohmann::json::parse(info.out);
+        EXPECT_EQ(after["totals"]["objects"].get<int>(), before["totals"]["objects"].get<int>() + 1);
+        EXPECT_GT(after["totals"]["polygons"].get<int>(), before["totals"]["polygons"].get<int>());
+        if (have_assimp) {
+            ZelRun assimp = run_program("/usr/bin/assimp", {"info", "hair.ac"}, dir);
+            EXPECT_EQ(assimp.status, 0) << describe(assimp);
+        }
     }
 }
 

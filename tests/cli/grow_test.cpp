@@ -99,6 +99,19 @@ TEST_F(GrowTest, summary_counts_strands_of_every_kind) {
     }
 }
 
+// The settings block copies the argument texts as the plug-in got them: spaces, signs and text
+// after the number arrive unchanged, one option one argument.
+TEST_F(GrowTest, option_texts_reach_the_plugin_verbatim) {
+    grow("g.ac", {"--save-settings", "--seed", "11", "--density", " 400", "--placement", "-50", "--length", "0.5 cm",
+                  "--gravity-y", "2e1"});
+    write("data.tcl", "puts [host::data #1]\n");
+    ZelRun r = zel({"run", "g.ac", "data.tcl"});
+    ASSERT_EQ(r.status, 0) << describe(r);
+    for (const char *line : {"// Zel settings (1.0.1)\n", "\n// Strands per unit:  400\n", "\n// % random placement: -50\n",
+                             "\n// Strand length: 0.5 cm\n", "\n// Gravity Y: 2e1\n", "\n// Random seed: 11\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
 TEST_F(GrowTest, seed_reported_is_the_one_used) {
     // Saved settings carry the time-based seed; without them the summary can only say so.
     Summary saved = parse_summary(grow("saved.ac", {"--save-settings"}).out);
