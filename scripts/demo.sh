@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The demo: shows the bundled ground tile and the plug-in, grows grass on the tile, and a few
-# tufts of tubes, and shows what was written.
+# tufts of tubes, shows what was written, and draws both into pictures.
 #   usage: scripts/demo.sh [BIN_DIR] [OUT_DIR]   (defaults: build/release/bin build/demo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,4 +36,8 @@ step "Tubes: zel grow $example -o $out_dir/tufts.ac --seed 2026 --density 25 --s
 step "What was written: zel info $out_dir/tufts.ac"
 "$zel" info "$out_dir/tufts.ac"
 
-printf '\nDemo done: the models are in %s\n' "$out_dir"
+step "Pictures: zel render"
+"$zel" render "$out_dir/grass.ac" -o "$out_dir/grass.png" --size 800x600
+"$zel" render "$out_dir/tufts.ac" -o "$out_dir/tufts.png" --size 800x600 --view front
+
+printf '\nDemo done: the models and pictures are in %s\n' "$out_dir"
