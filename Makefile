@@ -4,7 +4,7 @@ DEMO_OUT ?= build/demo
 # Under CI (CI=true) the presets that treat warnings as errors are used.
 P := $(if $(filter true 1,$(CI)),ci-,)
 
-.PHONY: deps build test test-release test-asan demo bench clean
+.PHONY: deps build test test-release test-asan fuzz memcheck demo bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -23,7 +23,15 @@ test-asan: deps
 	cmake --build --preset $(P)asan -j $(JOBS)
 	ctest --preset $(P)asan -j $(JOBS)
 
-test: test-release test-asan
+# The fuzzers run about a minute each under CI (FUZZ_SECONDS), 20 seconds otherwise.
+fuzz: deps
+	bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# One end-to-end `zel grow` of tubes under valgrind memcheck, on the release build.
+memcheck: build
+	bash scripts/memcheck.sh build/$(P)release/bin
+
+test: test-release test-asan fuzz memcheck
 
 demo: build
 	bash scripts/demo.sh build/release/bin $(DEMO_OUT)

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (the `fuzz` preset: clang, libFuzzer, ASan and UBSan) and runs each for a
+# bounded time from its seed corpus: the committed seeds (fuzz/seeds/TARGET), the models in
+# ../shared/models and examples/ and the project's model fixtures, and every regression input
+# (tests/regressions/TARGET). A finding stops the script with a non-zero status; the input is in
+# build/fuzz/artifacts/TARGET/. Keep it as tests/regressions/TARGET/<name> with the fix, and the
+# regression test replays it.
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     SECONDS per target: 60 under CI=true, else 20
+#   FUZZ_BUILD_DIR=build/rob-fuzz scripts/fuzz.sh   use an already configured build folder
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+seconds=${1:-}
+[ $# -gt 0 ] && shift
+if [ -z "$seconds" ]; then
+  case "${CI:-}" in true | 1) seconds=60 ;; *) seconds=20 ;; esac
+fi
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(ac_reader obj_reader kzel_go)
+
+build=${FUZZ_BUILD_DIR:-build/fuzz}
+if [ -z "${FUZZ_BUILD_DIR:-}" ]; then
+  cmake --preset fuzz >/dev/null
+fi
+bin="$root/$build/bin"
+work="$root/$build/fuzz-work"
+mkdir -p "$work"
+if ! cmake --build "$build" -j "${JOBS:-$(nproc)}" --target fuzz_ac_reader fuzz_obj_reader fuzz_kzel_go zel \
+     >"$work/build.log" 2>&1; then
+  cat "$work/build.log"
+  exit 1
+fi
+
+# Seed corpora, made fresh from the sources each time.
+models=()
+for dir in "$root/../shared/models" "$root/examples" "$root/tests"; do
+  [ -d "$dir" ] && while IFS= read -r f; do models+=("$f"); done < <(find "$dir" -name '*.ac' | sort)
+done
+seed_dir() {  # seed_dir TARGET -> prints the folder with every seed of the target
+  local target=$1 dir="$work/seeds/$1"
+  rm -rf "$dir" && mkdir -p "$dir"
+  cp "$root/fuzz/seeds/$target"/* "$dir"/ 2>/dev/null || true
+  [ -d "$root/tests/regressions/$target" ] && cp "$root/tests/regressions/$target"/* "$dir"/ 2>/dev/null || true
+  case $target in
+    ac_reader) for m in "${models[@]}"; do cp "$m" "$dir/$(basename "$m")"; done ;;
+    obj_reader)
+      # The same models written as OBJ by the host itself.
+      local script="$work/nothing.tcl"
+      : > "$script"
+      for m in "${models[@]}"; do
+        "$bin/zel" run "$m" "$script" -o "$dir/$(basename "$m" .ac).obj" >/dev/null 2>&1 || true
+      done ;;
+  esac
+  echo "$dir"
+}
+
+status=0
+for target in "${targets[@]}"; do
+  case $target in
+    ac_reader) dict=ac.dict; max_len=65536 ;;
+    obj_reader) dict=obj.dict; max_len=65536 ;;
+    kzel_go) dict=kzel_go.dict; max_len=4096 ;;
+    *) echo "fuzz.sh: unknown target $target (ac_reader, obj_reader, kzel_go)" >&2; exit 2 ;;
+  esac
+  seeds=$(seed_dir "$target")
+  corpus="$work/corpus/$target"
+  artifacts="$work/artifacts/$target"
+  mkdir -p "$corpus" "$artifacts"
+  echo "== fuzz_$target: $(ls "$seeds" | wc -l) seeds, $seconds s"
+  log="$work/$target.log"
+  if ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+     "$bin/fuzz_$target" "$corpus" "$seeds" -dict="$root/fuzz/$dict" -max_len=$max_len \
+       -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
+       -artifact_prefix="$artifacts/" >"$log" 2>&1; then
+    grep -E "^stat::number_of_executed_units|^stat::new_units_added" "$log" | sed 's/^/   /'
+    echo "   corpus: $(ls "$corpus" | wc -l) inputs"
+  else
+    status=1
+    tail -n 60 "$log"
+    echo "fuzz_$target found a fault; the input is in $artifacts/" >&2
+  fi
+done
+exit $status
