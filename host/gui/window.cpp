@@ -6,7 +6,10 @@
 #include <tcl.h>
 #include <tk.h>
 
+#include <initializer_list>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace zel::gui {
 
