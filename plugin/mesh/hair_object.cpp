@@ -55,16 +55,23 @@ HostObject *build_hair_object(HairSettings &settings, bool undoable, HostList **
     else
         complete = build_tube_strands(settings, hair_object, handles, random);
 
-    // Common finish: normals, insertion, the surface list, the result. A tube run that ran out
-    // of memory still inserts what it built, so the host owns every vertex it handed out.
+    // A tube run that ran out of memory makes no object: the half-built one goes, with every
+    // vertex and surface the host handed out for it, and the run says why.
     delete[] handles;
+    if (!complete) {
+        object_delete(hair_object);
+        list_free(surfaces);
+        windows_message_dialog("zel : not enough memory for the strand tubes");
+        return nullptr;
+    }
+
+    // Common finish: normals, insertion, the surface list, the result.
     object_calc_normals_force(hair_object);
     if (undoable)
         add_undoable_world_add_object(hair_undo_name, hair_object);
     else
         object_add_child(ac_get_world(), hair_object);
     list_free(surfaces);
-    if (!complete) windows_message_dialog("zel : not enough memory for the strand tubes");
     if (settings.verbosity != 0) std::printf("zel : hair object done\n");
     return hair_object;
 }

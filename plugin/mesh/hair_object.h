@@ -11,8 +11,9 @@ struct HairSettings;
 // Builds line strands (sides 1) or tubes (any other sides) from settings.strand_list into one new
 // object, computes its normals, inserts it into the scene (as the undo step "zel" when
 // `undoable`, else under the world without undo), frees *surfaces and returns the object. Tubes
-// draw their roll and diameter from `random`. Returns nullptr, with a message, only when the
-// working arrays cannot be allocated; *surfaces is freed then as well.
+// draw their roll and diameter from `random`. Returns nullptr, with a message, only when memory
+// for the working arrays or a strand's tube cannot be had; no object is left in the scene then,
+// and *surfaces is freed as well.
 HostObject *build_hair_object(HairSettings &settings, bool undoable, HostList **surfaces,
                               Random &random);
 

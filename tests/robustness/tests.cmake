@@ -1,0 +1,9 @@
+# Robustness: allocation failure, hostile texts through Tcl, saving that never destroys a file,
+# models that are not what they claim, and the replay of every input the fuzzers found.
+
+# Its own executable: it replaces the nothrow operator new to make chosen allocations fail.
+zel_add_test(zel_allocation_failure_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/failing_nothrow_new.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/allocation_failure_test.cpp
+  LIBS zel_plugin_core zel_test_support)
