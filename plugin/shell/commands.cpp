@@ -2,6 +2,7 @@
 // that does the work.
 #include "shell/commands.h"
 
+#include "settings/hair_settings.h"
 #include "shell/arguments.h"
 #include "shell/generate_command.h"
 #include "shell/plugin_state.h"
@@ -14,7 +15,16 @@ void cmd_generate(int argc, char *argv[]) {
         windows_message_dialog("Insufficient parameters passed to zel plugin");
         return;
     }
-    run_generate_command(argv);
+    // The record lives for this call; its destructor frees the strands on every way out.
+    HairSettings settings;
+    RunKind kind;
+    ArgumentFailure failure;
+    if (!read_generate_arguments(argv, settings, kind, failure)) {
+        // Shown in the dialog, in a preview run as well.
+        windows_message_dialog("Error parsing %s (%s)", failure.name, argv[failure.index]);
+        return;
+    }
+    run_generate_command(settings, kind, argv);
 }
 
 void cmd_sync_realtime(int argc, char *argv[]) {

@@ -3,7 +3,6 @@
 
 #include "generate/generate_hair.h"
 #include "settings/hair_settings.h"
-#include "shell/arguments.h"
 #include "shell/plugin_state.h"
 #include "shell/settings_block.h"
 
@@ -11,18 +10,7 @@
 
 namespace zel {
 
-void run_generate_command(char *const argv[]) {
-    // The record lives for this call; its destructor frees the strands on every way out.
-    HairSettings settings;
-
-    // Read the arguments; an unreadable one is shown in the dialog, also in a preview run.
-    RunKind kind;
-    ArgumentFailure failure;
-    if (!read_generate_arguments(argv, settings, kind, failure)) {
-        windows_message_dialog("Error parsing %s (%s)", failure.name, argv[failure.index]);
-        return;
-    }
-
+void run_generate_command(HairSettings &settings, const RunKind &kind, char *const argv[]) {
     // The previous preview goes, whatever this call does next.
     if (preview_object != nullptr && object_exists(preview_object)) object_delete(preview_object);
     preview_object = nullptr;

@@ -1,10 +1,15 @@
-// The run behind kzel_go, once the argument count is known to be enough.
+// The run behind kzel_go, once its texts have been read into a record.
 #pragma once
+
+#include "shell/arguments.h"
 
 namespace zel {
 
-// argv holds the command name and at least nineteen texts. Reads, converts and validates the
-// settings, runs the generator and looks after the preview object and the settings block.
-void run_generate_command(char *const argv[]);
+struct HairSettings;
+
+// Steps after the reading: drops the previous preview, converts and validates the settings,
+// runs the generator, looks after the preview state and the settings block (composed from the
+// texts of argv), and asks for a redraw.
+void run_generate_command(HairSettings &settings, const RunKind &kind, char *const argv[]);
 
 }  // namespace zel

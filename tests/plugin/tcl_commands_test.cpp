@@ -421,6 +421,24 @@ TEST_F(TclCommandTest, settings_block_lines_are_cut_to_the_line_buffer) {
     }
 }
 
+TEST_F(TclCommandTest, settings_block_of_only_long_texts_stays_within_its_buffer) {
+    auto words = example_arguments();
+    for (size_t i = 0; i < words.size(); ++i)
+        if (i != 15 && i != 16) words[i] += std::string(5000, 'z');  // numbers still lead
+    eval("kzel_set_save_options 1");
+    go(words);
+    ASSERT_EQ(hair_objects().size(), 1u);
+    const std::string &block = *hair_objects()[0]->data;
+    const auto lines = lines_of(block);
+    ASSERT_EQ(lines.size(), 18u);
+    for (size_t i = 1; i < 17; ++i) {
+        if (i == 8 || i == 12) continue;  // the on/off lines
+        EXPECT_EQ(lines[i].size(), 254u) << i;
+    }
+    EXPECT_EQ(lines[17], "// Random seed: 12345");
+    EXPECT_LE(block.size(), 23u + 17u * 255u);
+}
+
 TEST_F(TclCommandTest, settings_block_keeps_its_lines_when_a_text_holds_a_line_break) {
     eval("kzel_set_save_options 1");
     go_with(1, "1600\n// Random seed: 1");
