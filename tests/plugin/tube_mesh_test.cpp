@@ -156,6 +156,32 @@ TEST_F(TubeMeshTest, draws_per_strand_follow_rotation_sides_and_thickness_jitter
     }
 }
 
+TEST_F(TubeMeshTest, unrotated_ribbons_take_their_roll_from_the_first_segment) {
+    // Straight up from z = 0: the first segment runs along the dominant axis, so every ribbon
+    // keeps the previous ribbon's roll, 0 from the first on, and lies along x. Rotated ribbons
+    // draw their rolls and mostly do not.
+    for (bool rotate : {false, true}) {
+        SCOPED_TRACE(rotate);
+        HairSettings s;
+        tube_settings(s, 2, 1);
+        s.rotate_strands = rotate;
+        HostObject *made = generate_hair(s, true);
+        ASSERT_NE(made, nullptr);
+        const auto v = created(host::Object::from(made)->vertices);
+        int along_x = 0;
+        for (size_t k = 0; k + 3 < v.size(); k += 4) {
+            const HostPoint3 &a = v[k]->rec.position, &b = v[k + 1]->rec.position;
+            if (std::fabs(double(a.x) - b.x - 0.1) < 1e-6 && std::fabs(double(a.y) - b.y) < 1e-6)
+                ++along_x;
+        }
+        if (rotate) {
+            EXPECT_LT(along_x, 15);
+        } else {
+            EXPECT_EQ(along_x, 15);
+        }
+    }
+}
+
 TEST_F(TubeMeshTest, diameter_never_falls_below_the_floor) {
     struct Case { float thickness, jitter; };
     const Case cases[] = {{0.0001f, 0}, {0.5f, 2.0f}};  // below the floor; jitter past zero
