@@ -110,7 +110,7 @@ const RefusalCase refusal_cases[] = {
      "zel : Z-axis gravity is not a finite number"},
     {"root_depth_infinite", [](HairSettings &s) { s.root_depth = inf_value; },
      "zel : root depth is not a finite number"},
-    {"specified_test_wins_over_nan", [](HairSettings &s) { s.segments = 0; s.root_depth = nan_value; },
+    {"range_test_wins_over_nan", [](HairSettings &s) { s.segments = 0; s.root_depth = nan_value; },
      "zel : check number of segments per strand"},
 
     // Counts that 16-bit members must hold, after the numbers.
