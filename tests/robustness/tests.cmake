@@ -7,3 +7,7 @@ zel_add_test(zel_allocation_failure_tests
     ${CMAKE_CURRENT_LIST_DIR}/failing_nothrow_new.cpp
     ${CMAKE_CURRENT_LIST_DIR}/allocation_failure_test.cpp
   LIBS zel_plugin_core zel_test_support)
+
+# Saving through the real zel executable.
+zel_add_test(zel_saving_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/saving_test.cpp)
+add_dependencies(zel_saving_tests zel zel_plugin)
