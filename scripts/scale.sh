@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Hair at scale: grows line strands and tubes on an icosphere of 20,480 triangles with `zel` and
+# prints one row per run. Speed and memory are measured here and in the benchmarks, never in tests.
+#
+#   usage: scripts/scale.sh [BIN_DIR]     (default build/bench/bin, made by `make bench`)
+#
+# Per run: strands; vertices of the hair object; seconds inside the plug-in (kzel_go: scan,
+# growth, duplicate search, object building, normals, insertion); seconds to save the .ac; the
+# whole `zel run` (load, grow, save, exit); seconds to read the written file back (`zel info`);
+# peak resident memory; that memory per hair vertex; and the same run with the plain duplicate
+# walk (ZEL_PLAIN_DUPLICATES=1) where it is expected to finish within PLAIN_LIMIT seconds,
+# with the ratio plain / index. The two runs must write identical bytes (checked with cmp).
+# Then the realtime preview: a run that deletes the previous preview, generates and asks for a
+# redraw, repeated on about 20,000 strands.
+#
+# Environment: PLAIN_LIMIT (default 60) bounds the plain runs; RUNS picks rows by name
+# (default "10k 100k 1M 4M tubes-1M"); WORK is the folder for models (default: a new one in /tmp,
+# removed at the end unless KEEP=1).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bin_dir=${1:-build/bench/bin}
+zel="$bin_dir/zel"
+make_icosphere="$bin_dir/make_icosphere"
+plain_limit=${PLAIN_LIMIT:-60}
+runs=${RUNS:-"10k 100k 1M 4M tubes-1M"}
+for tool in "$zel" "$make_icosphere"; do
+  if [ ! -x "$tool" ]; then
+    echo "scale: $tool is not built; run 'make bench' first" >&2
+    exit 1
+  fi
+done
+if [ ! -x /usr/bin/time ]; then
+  echo "scale: /usr/bin/time is needed for peak memory (Debian package 'time')" >&2
+  exit 1
+fi
+
+work=${WORK:-$(mktemp -d /tmp/zel-scale-XXXXXX)}
+mkdir -p "$work"
+if [ -z "${WORK:-}" ] && [ "${KEEP:-0}" != 1 ]; then trap 'rm -rf "$work"' EXIT; fi
+
+# Level 5 of the icosphere: 20,480 triangles on the unit sphere. Each triangle gets the rays of
+# its projection on the plane it faces most; over a sphere those projections add up to about
+# 0.824 of its area 4 pi, so a density D gives about 10.36 D strands.
+sphere="$work/sphere.ac"
+"$make_icosphere" 5 1 > "$sphere"
+density_for() { awk -v n="$1" 'BEGIN { printf "%.0f", n / 10.36 }'; }
+
+# kzel_go's nineteen arguments: density, placement, segments, length, length jitter, thickness,
+# thickness jitter, sides, rotate, direction jitter, gravity x y z, maximum strands, root depth,
+# realtime, preview, seed, remove duplicates.
+kzel_args() {  # density sides realtime preview seed
+  echo "$1 100 3 0.5 0 0.01 0 $2 1 20 0 20 0 100000000 0.01 $3 $4 $5 1"
+}
+
+# One run of `zel run`: prints "generate save vertices lines polygons" from inside, then the peak
+# memory in kB and the wall seconds of the whole process on the last line.
+run_once() {  # density sides out.ac plain(0/1)
+  local script="$work/run.tcl"
+  cat > "$script" <<EOF
+set t0 [clock microseconds]
+kzel_go $(kzel_args "$1" "$2" 0 0 1)
+set t1 [clock microseconds]
+host::save {$3}
+set t2 [clock microseconds]
+set info [host::info "#1"]
+puts "scale: [expr {(\$t1 - \$t0) / 1e6}] [expr {(\$t2 - \$t1) / 1e6}] [dict get \$info vertices] [dict get \$info lines] [dict get \$info polygons]"
+EOF
+  local env_plain=()
+  [ "$4" = 1 ] && env_plain=(env ZEL_PLAIN_DUPLICATES=1)
+  local start end
+  start=$(date +%s.%N)
+  "${env_plain[@]}" /usr/bin/time -f "scale-time: %M" -o "$work/time.txt" "$zel" run "$sphere" "$script" \
+    > "$work/run.out" 2> "$work/run.err" || { cat "$work/run.err" >&2; return 1; }
+  end=$(date +%s.%N)
+  grep '^scale: ' "$work/run.out" | sed 's/^scale: //'
+  echo "$(sed -n 's/^scale-time: //p' "$work/time.txt") $(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')"
+}
+
+seconds_of() {  # command...: wall seconds
+  local start end
+  start=$(date +%s.%N)
+  "$@" > /dev/null
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+}
+
+printf '%-9s %9s %10s %9s %7s %9s %8s %8s %9s %9s %7s\n' run strands vertices generate save \
+  "load+grow+save" "read" "peak MB" "B/vertex" "plain" "ratio"
+plain_10k=""
+for name in $runs; do
+  case $name in
+    10k) n=10000 sides=1 ;;
+    100k) n=100000 sides=1 ;;
+    1M) n=1000000 sides=1 ;;
+    4M) n=4000000 sides=1 ;;
+    tubes-1M) n=1000000 sides=6 ;;
+    *) echo "scale: unknown run '$name'" >&2; exit 2 ;;
+  esac
+  density=$(density_for "$n")
+  out="$work/$name.ac"
+  mapfile -t measured < <(run_once "$density" "$sides" "$out" 0)
+  read -r generate save vertices lines polygons <<< "${measured[0]}"
+  read -r peak_kb wall <<< "${measured[1]}"
+  strands=$(( sides == 1 ? lines : polygons / (3 * sides) ))
+  read_s=$(seconds_of "$zel" info "$out")
+
+  # The plain walk costs the square of the strand count: run it where the 10k run's time,
+  # scaled by that square, says it ends within the limit.
+  plain="-" ratio="-"
+  if [ "$sides" = 1 ]; then
+    estimate=inf
+    [ -n "$plain_10k" ] && estimate=$(awk -v t="$plain_10k" -v s="$strands" 'BEGIN { print t * (s / 10000) ^ 2 }')
+    if [ -z "$plain_10k" ] || awk -v e="$estimate" -v l="$plain_limit" 'BEGIN { exit !(e < l) }'; then
+      mapfile -t measured < <(run_once "$density" 1 "$work/$name.plain.ac" 1)
+      read -r plain_generate _ <<< "${measured[0]}"
+      if ! cmp -s "$out" "$work/$name.plain.ac"; then
+        echo "scale: $name: the plain walk wrote other bytes than the index" >&2
+        exit 1
+      fi
+      rm -f "$work/$name.plain.ac"
+      [ -z "$plain_10k" ] && plain_10k=$(awk -v t="$plain_generate" -v s="$strands" 'BEGIN { print t * (10000 / s) ^ 2 }')
+      plain=$(printf '%.3f' "$plain_generate")
+      ratio=$(awk -v p="$plain_generate" -v g="$generate" 'BEGIN { printf "%.0f", p / g }')
+    else
+      plain=$(awk -v e="$estimate" 'BEGIN { printf "~%.0f*", e }')
+      ratio=$(awk -v e="$estimate" -v g="$generate" 'BEGIN { printf "~%.0f*", e / g }')
+    fi
+  fi
+  printf '%-9s %9d %10d %9.3f %7.3f %14.3f %8s %8.0f %9.0f %9s %7s\n' "$name" "$strands" "$vertices" \
+    "$generate" "$save" "$wall" "$read_s" "$(awk -v k="$peak_kb" 'BEGIN { print k / 1024 }')" \
+    "$(awk -v k="$peak_kb" -v v="$vertices" 'BEGIN { print k * 1024 / v }')" "$plain" "$ratio"
+  rm -f "$out"
+done
+echo "(seconds; * = not run, estimated from the 10k plain run by the square of the strand count)"
+
+# Realtime: preview runs on about 20,000 strands, each deleting the previous preview object,
+# generating and asking for a redraw; the length alternates as a slider would move it.
+density=$(density_for 20000)
+cat > "$work/preview.tcl" <<EOF
+set times {}
+for {set i 0} {\$i < 40} {incr i} {
+  set length [expr {\$i % 2 ? 0.5 : 0.55}]
+  set t0 [clock microseconds]
+  kzel_go $density 100 3 \$length 0 0.01 0 1 1 20 0 20 0 100000000 0.01 1 1 1 1
+  lappend times [expr {([clock microseconds] - \$t0) / 1000.0}]
+}
+set times [lsort -real [lrange \$times 2 end]]
+set n [llength \$times]
+puts "realtime preview, [dict get [host::info "#1"] lines] strands, \$n runs: median [format %.1f [lindex \$times [expr {\$n / 2}]]] ms, slowest [format %.1f [lindex \$times end]] ms"
+EOF
+"$zel" run "$sphere" "$work/preview.tcl" 2> "$work/preview.err" | grep '^realtime' || { cat "$work/preview.err" >&2; exit 1; }
