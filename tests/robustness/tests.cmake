@@ -11,3 +11,7 @@ zel_add_test(zel_allocation_failure_tests
 # Saving through the real zel executable.
 zel_add_test(zel_saving_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/saving_test.cpp)
 add_dependencies(zel_saving_tests zel zel_plugin)
+
+# Models that are not what they claim, through the real zel executable.
+zel_add_test(zel_hostile_model_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/hostile_model_test.cpp)
+add_dependencies(zel_hostile_model_tests zel zel_plugin)
