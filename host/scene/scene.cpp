@@ -42,6 +42,7 @@ Scene::~Scene() {
     });
     for (const Object *o : objects_) delete o;
     for (const Object *o : graveyard_) delete o;
+    for (void *shell : retired_) ::operator delete(shell);
     // The pools drop every vertex, surface, corner and cell at once.
 }
 
@@ -221,7 +222,7 @@ void Scene::destroy_object(Object *o) {
         d->parent = nullptr;
         d->selected_count = 0;
         if (d->surfaces.empty() && d->vertices.empty())
-            delete d;
+            retire(d);
         else
             graveyard_.push_back(d);
     }
@@ -250,6 +251,15 @@ void Scene::release_vertex(Vertex *v) {
     pools_->vertices.release(v);
 }
 
+// A destroyed object's own memory is never handed out again while the scene lives: a plug-in
+// may still hold its handle (a preview the user deleted), and object_exists must keep saying
+// no for it rather than naming a new object that took the same address. Only the small record
+// stays; its contents are destroyed.
+void Scene::retire(Object *dead) {
+    dead->~Object();
+    retired_.push_back(static_cast<void *>(dead));
+}
+
 // A few dead items per allocation: more than an allocation takes, so the graveyard empties
 // faster than new items fill the pools, and the memory it gives back is reused at once.
 void Scene::reclaim_some() {
@@ -265,7 +275,7 @@ void Scene::reclaim_some() {
         dead->vertices.pop_back();
     }
     if (dead->surfaces.empty() && dead->vertices.empty()) {
-        delete dead;
+        retire(dead);
         graveyard_.pop_front();
     }
 }
@@ -275,7 +285,7 @@ void Scene::reclaim_deleted() {
         Object *dead = graveyard_.front();
         for (Surface *s : dead->surfaces) release_surface(dead, s);
         for (Vertex *v : dead->vertices) release_vertex(v);
-        delete dead;
+        retire(dead);
         graveyard_.pop_front();
     }
 }

@@ -224,6 +224,9 @@ private:
     // Destroyed objects whose items wait to be given back; each is freed when it is empty.
     // They stay allocated until then, so no new object takes an address that dead items name.
     std::deque<Object *> graveyard_;
+    // Storage of destroyed objects, kept so that their addresses are never reused.
+    std::vector<void *> retired_;
+    void retire(Object *dead);
 };
 
 }  // namespace zel::host

@@ -36,6 +36,27 @@ TEST_F(HostFixture, object_exists_only_while_in_the_scene) {
     object_delete(nullptr);
 }
 
+// A plug-in keeps the handle of a preview that the user may delete; the next run asks
+// object_exists about it and deletes it when present. A new object that took the deleted one's
+// address would be deleted in its place, so no address is ever handed out twice.
+TEST_F(HostFixture, a_deleted_object_handle_never_names_a_new_object) {
+    HostObject *preview = line_object(3);
+    object_add_child(ac_get_world(), preview);
+    object_delete(preview);
+    HostObject *empty = ac_new_object();
+    object_add_child(ac_get_world(), empty);
+    object_delete(empty);
+    host.scene.reclaim_deleted();
+    for (int i = 0; i < 200; ++i) {
+        HostObject *o = i % 2 == 0 ? line_object(1) : ac_new_object();
+        object_add_child(ac_get_world(), o);
+        ASSERT_NE(o, preview);
+        ASSERT_NE(o, empty);
+    }
+    EXPECT_EQ(object_exists(preview), 0);
+    EXPECT_EQ(object_exists(empty), 0);
+}
+
 TEST_F(HostFixture, deleting_frees_everything_the_object_owns) {
     size_t world_count = host.scene.object_count();
     HostObject *parent = line_object(3);
