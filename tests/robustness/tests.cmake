@@ -15,3 +15,9 @@ add_dependencies(zel_saving_tests zel zel_plugin)
 # Models that are not what they claim, through the real zel executable.
 zel_add_test(zel_hostile_model_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/hostile_model_test.cpp)
 add_dependencies(zel_hostile_model_tests zel zel_plugin)
+
+# Hostile texts in every argument of the plug-in's commands; one host per process, because the
+# plug-in initialises once per process.
+zel_add_test(zel_hostile_tcl_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/hostile_tcl_test.cpp
+  LIBS zel_plugin_core zel_test_support)
