@@ -2,6 +2,7 @@
 #include "generate/surface_scan.h"
 
 #include "generate/growth.h"
+#include "generate/triangle_rays.h"
 #include "settings/hair_settings.h"
 
 #include <cmath>
@@ -79,6 +80,8 @@ void scatter_triangle(ScanState &state, HostSurface *surface, bool smooth,
     HostVertex *vertex1 = corners.corner[0]->vertex;
     HostVertex *vertex2 = corners.corner[1]->vertex;
     HostVertex *vertex3 = corners.corner[2]->vertex;
+    TriangleRays rays;
+    prepare_triangle_rays(positions, grid.direction, rays);
     const float s = grid.spacing;
     Vector3 origin = grid.origin;
     float &row = component(origin, grid.row_axis);
@@ -91,7 +94,7 @@ void scatter_triangle(ScanState &state, HostSurface *surface, bool smooth,
         for (int32_t c = 0; c <= grid.columns; ++c) {
             column = store(double(column) + s);
             Vector3 hit;
-            if (intersect_ray_triangle(origin, grid.direction, positions, hit) != ray_hit) continue;
+            if (cast_triangle_ray(rays, origin, hit) != ray_hit) continue;
             if (settings.remove_duplicates &&
                 state.duplicates.find(vertex1, vertex2, vertex3, hit) != nullptr)
                 continue;
@@ -118,7 +121,7 @@ void scatter_triangle(ScanState &state, HostSurface *surface, bool smooth,
                 jitter = state.random.next() % 100 - 50;
                 column =
                     store(double(jitter) * settings.random_placement * s * double(0.01f) + column);
-                intersect_ray_triangle(origin, grid.direction, positions, hit);
+                cast_triangle_ray(rays, origin, hit);
                 row = saved_row;
                 column = saved_column;
             }

@@ -65,8 +65,8 @@ TEST_F(DuplicateIndexTest, hard_values_give_the_walks_answer_on_every_axis) {
         {"exactly the tolerance apart", 0.0f, tolerance, false},
         {"just inside the tolerance", 0.0f, down(tolerance), true},
         {"just outside the tolerance", 0.0f, up(tolerance), false},
-        {"half the tolerance on either side of a cell border", border - tolerance / 2,
-         border + tolerance / 2, true},
+        {"less than half the tolerance on either side of a cell border", border - tolerance * 0.4f,
+         border + tolerance * 0.4f, true},
         {"one step on either side of a cell border", down(border), up(border), true},
         {"on a cell border and just inside the tolerance", border, border + down(tolerance), true},
         {"across a border by more than the tolerance", border - tolerance, border + tolerance / 4,
@@ -115,6 +115,7 @@ TEST_F(DuplicateIndexTest, the_oldest_duplicate_wins_whichever_cell_holds_it) {
         SCOPED_TRACE(older_above);
         test::FiledStrands filed;
         const float above = border + tolerance / 4, below = border - tolerance / 4;
+        ASSERT_NE(std::floor(above / DuplicateIndex::cell_width), std::floor(below / DuplicateIndex::cell_width));
         Strand *older = filed.add(surface(pair, 1), {older_above ? above : below, 0.5f, 0});
         filed.add(surface(pair, 0), {older_above ? below : above, 0.5f, 0});
         EXPECT_EQ(find_from_pair(filed, {border, 0.5f, 0}), older);

@@ -1,0 +1,26 @@
+// The ray test of one triangle for a whole grid of rays. What intersect_ray_triangle computes
+// from the triangle and the direction alone (edges, normal, denominator, the edges' dot products
+// and their reciprocal determinant) is computed once per triangle; the rest per ray, with the
+// same operations in the same order, so that every result and every hit is the same to the bit.
+#pragma once
+
+#include "geometry/vector.h"
+
+namespace zel {
+
+struct TriangleRays {
+    Vector3 p1, e1, e2, n, direction;
+    double den = 0;
+    bool parallel = true;
+    float d11 = 0, d12 = 0, k = 0;
+    double d22 = 0;
+};
+
+// The per-triangle terms for rays along `direction` at the triangle of nine floats P1, P2, P3.
+void prepare_triangle_rays(const float triangle[9], const Vector3 &direction, TriangleRays &rays);
+
+// intersect_ray_triangle(origin, direction, triangle, hit) for the prepared triangle: the same
+// result, and hit written in the same cases with the same value.
+int cast_triangle_ray(const TriangleRays &rays, const Vector3 &origin, Vector3 &hit);
+
+}  // namespace zel
