@@ -23,8 +23,8 @@ struct HairSettings;
 // has run out. Strands must be added in list order, each once.
 class DuplicateIndex final : public DuplicateSearch {
 public:
-    // Eight tolerances wide, so that a search mostly touches one cell per axis, and narrow
-    // enough that a cell holds about one root at a million strands per square unit.
+    // Thirty-two tolerances wide: a search reaches into a second cell on an axis one time in
+    // sixteen, and a cell holds a few roots at a million strands per square unit.
     static constexpr double cell_width = 32.0 * double(near_zero);
     // Coordinates up to this size (in both signs) have cells; cell numbers then fit 42 bits.
     static constexpr double indexable_limit = 1099511627776.0 * cell_width;  // 2^40 cells
