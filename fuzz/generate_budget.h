@@ -10,8 +10,8 @@
 namespace zel::fuzz {
 
 struct GenerateBudget {
-    uint64_t strand_vertices = 200000;  // strands x (segments + 1) x sides
-    uint64_t duplicate_checks = 20000000;  // strands x strands when duplicates are removed
+    uint64_t strand_vertices = 50000;     // strands x (segments + 1) x sides
+    uint64_t duplicate_checks = 4000000;  // strands x strands when duplicates are removed
 };
 
 // The scene the run scans: how many triangles, and the largest extent of one along a grid axis.

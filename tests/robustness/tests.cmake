@@ -21,3 +21,23 @@ add_dependencies(zel_hostile_model_tests zel zel_plugin)
 zel_add_test(zel_hostile_tcl_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/hostile_tcl_test.cpp
   LIBS zel_plugin_core zel_test_support)
+
+# The fuzzers' finds and seeds, replayed through each fuzz harness without libFuzzer.
+set(ZEL_FUZZ_DIR ${CMAKE_SOURCE_DIR}/fuzz)
+zel_add_test(zel_fuzz_replay_ac_reader
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay_test.cpp ${ZEL_FUZZ_DIR}/ac_reader_fuzzer.cpp
+          ${ZEL_FUZZ_DIR}/model_round_trip.cpp
+  LIBS zel_host_io)
+zel_add_test(zel_fuzz_replay_obj_reader
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay_test.cpp ${ZEL_FUZZ_DIR}/obj_reader_fuzzer.cpp
+          ${ZEL_FUZZ_DIR}/model_round_trip.cpp
+  LIBS zel_host_io)
+zel_add_test(zel_fuzz_replay_kzel_go
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay_test.cpp ${ZEL_FUZZ_DIR}/kzel_go_fuzzer.cpp
+          ${ZEL_FUZZ_DIR}/generate_budget.cpp
+  LIBS zel_plugin_core zel_test_support)
+foreach(target ac_reader obj_reader kzel_go)
+  target_compile_definitions(zel_fuzz_replay_${target} PRIVATE ZEL_FUZZ_TARGET="${target}")
+  target_include_directories(zel_fuzz_replay_${target} PRIVATE ${ZEL_FUZZ_DIR})
+endforeach()
+target_include_directories(zel_fuzz_replay_kzel_go PRIVATE ${CMAKE_SOURCE_DIR}/host)
