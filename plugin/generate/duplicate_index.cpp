@@ -17,7 +17,8 @@ struct DuplicateIndex::Entry {
 
 struct DuplicateIndex::Slot {
     uint32_t head;  // the newest entry of the cell, plus one; 0 is a free slot
-    uint32_t tag;   // high half of the cell's hash, to skip most foreign cells unread
+    uint32_t hash;  // the cell's hash: places the slot when the table grows, without reading
+                    // the entry, and skips most foreign cells unread
 };
 
 namespace {
@@ -25,7 +26,8 @@ namespace {
 constexpr uint32_t chunk_bits = 16;
 constexpr uint32_t chunk_size = uint32_t(1) << chunk_bits;
 constexpr uint32_t most_entries = 0xFFFFFFFEu;  // entry numbers plus one fit 32 bits
-constexpr size_t first_slot_count = 1024;
+constexpr size_t first_slot_count = size_t(1) << 16;
+constexpr size_t most_slots = size_t(1) << 32;  // slot numbers come from 32-bit hashes
 constexpr double inverse_width = 1.0 / DuplicateIndex::cell_width;
 
 // The cell number of one coordinate. Monotone in `value`: multiplying by a positive constant
@@ -36,13 +38,13 @@ bool indexable(double value) {
     return value >= -DuplicateIndex::indexable_limit && value <= DuplicateIndex::indexable_limit;
 }
 
-uint64_t hash_cell(int64_t x, int64_t y, int64_t z) {
+uint32_t hash_cell(int64_t x, int64_t y, int64_t z) {
     uint64_t h = uint64_t(x) * 0x9E3779B97F4A7C15u ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Fu ^
                  uint64_t(z) * 0x165667B19E3779F9u;
     h ^= h >> 32;
     h *= 0xD6E8FEB86659FD93u;
     h ^= h >> 32;
-    return h;
+    return uint32_t(h);
 }
 
 // The cells a search must look at on one axis. A root that the walk takes for a duplicate
@@ -140,35 +142,35 @@ bool DuplicateIndex::file(Strand *strand) {
 // missing cell gets a free slot (there always is one: the table is at most half full).
 uint32_t *DuplicateIndex::chain_head(const Cell &cell, bool insert) {
     if (slots_.empty()) return nullptr;
-    const uint64_t h = hash_cell(cell.x, cell.y, cell.z);
-    const uint32_t tag = uint32_t(h >> 32);
+    const uint32_t hash = hash_cell(cell.x, cell.y, cell.z);
     const size_t mask = slots_.size() - 1;
-    for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot &slot = slots_[i];
         if (slot.head == 0) {
             if (!insert) return nullptr;
-            slot.tag = tag;
+            slot.hash = hash;
             ++used_slots_;
             return &slot.head;
         }
-        if (slot.tag != tag) continue;
+        if (slot.hash != hash) continue;
         const Vector3 &root = entry(slot.head - 1).root;
         const Cell filed{cell_number(root.x), cell_number(root.y), cell_number(root.z)};
         if (filed == cell) return &slot.head;
     }
 }
 
+// Twice the slots; every cell moves to its place in the larger table by its stored hash.
 void DuplicateIndex::grow_slots() {
-    std::vector<Slot> old;
-    old.swap(slots_);
-    slots_.assign(old.empty() ? first_slot_count : old.size() * 2, Slot{0, 0});
-    used_slots_ = 0;
-    for (const Slot &slot : old) {
+    if (slots_.size() > most_slots / 2) throw std::bad_alloc();
+    std::vector<Slot> larger(slots_.empty() ? first_slot_count : slots_.size() * 2, Slot{0, 0});
+    const size_t mask = larger.size() - 1;
+    for (const Slot &slot : slots_) {
         if (slot.head == 0) continue;
-        const Vector3 &root = entry(slot.head - 1).root;
-        *chain_head({cell_number(root.x), cell_number(root.y), cell_number(root.z)}, true) =
-            slot.head;
+        size_t i = slot.hash & mask;
+        while (larger[i].head != 0) i = (i + 1) & mask;
+        larger[i] = slot;
     }
+    slots_.swap(larger);
 }
 
 // Out of memory or of entry numbers: the walk answers from now on, and the index lets go.

@@ -5,12 +5,13 @@
 
 namespace zel {
 
-// Allocation failure leaves the array none; valid() reports it and the generator stops the run
-// instead of touching a missing array.
+// Points and directions share one allocation, points first: a run of a million strands makes
+// a million fewer allocations. Failure leaves both arrays none; valid() reports it and the
+// generator stops the run instead of touching a missing array.
 Strand::Strand(uint16_t segments) : segment_count(segments) {
     const size_t count = size_t(segments) + 1;
-    points = new (std::nothrow) Vector3[count];
-    directions = new (std::nothrow) Vector3[count];
+    points = new (std::nothrow) Vector3[2 * count];
+    directions = points != nullptr ? points + count : nullptr;
 }
 
 Strand::~Strand() {
@@ -19,9 +20,8 @@ Strand::~Strand() {
 }
 
 void Strand::release_polyline() {
-    delete[] points;
+    delete[] points;  // the directions too
     points = nullptr;
-    delete[] directions;
     directions = nullptr;
     segment_count = 0;
 }
