@@ -173,7 +173,8 @@ void DuplicateIndex::grow_slots() {
     slots_.swap(larger);
 }
 
-// Out of memory or of entry numbers: the walk answers from now on, and the index lets go.
+// Out of memory or of entry numbers, or the scan is done: the walk answers from now on, and
+// the index lets go.
 void DuplicateIndex::give_up() {
     exhausted_ = true;
     chunks_.clear();

@@ -20,7 +20,7 @@ struct HairSettings;
 //
 // Where cells cannot be computed the walk itself answers: for a point within reach of a
 // coordinate beyond indexable_limit, and for the rest of the run once memory for the index
-// has run out. Strands must be added in list order, each once.
+// has run out or the scan is done. Strands must be added in list order, each once.
 class DuplicateIndex final : public DuplicateSearch {
 public:
     // Thirty-two tolerances wide: a search reaches into a second cell on an axis one time in
@@ -37,6 +37,8 @@ public:
     Strand *find(HostVertex *vertex1, HostVertex *vertex2, HostVertex *vertex3,
                  const Vector3 &point) override;
     void added(Strand *strand) override;
+    // Lets go of the cells; later searches are answered by the walk.
+    void scan_done() override { give_up(); }
 
     // For tests: whether searches still use the cells, and how many strands are filed in them.
     bool indexing() const { return !exhausted_; }

@@ -34,6 +34,9 @@ public:
                          const Vector3 &point) = 0;
     // Called for every strand appended to the run's list, in list order.
     virtual void added(Strand *strand) = 0;
+    // Called once the scan is over and no more searches come: a chance to let go of memory
+    // before the hair object is built.
+    virtual void scan_done() {}
 };
 
 // The plain walk, behind the interface.

@@ -51,6 +51,7 @@ HostObject *generate_hair(HairSettings &settings, bool undoable, Random &random,
 
     // 4.-5. Strands over every surface.
     const ScanOutcome outcome = scan_surfaces(settings, surfaces, random, duplicates);
+    duplicates.scan_done();
     if (outcome != ScanOutcome::complete) {
         list_free(&surfaces);
         if (outcome == ScanOutcome::limit_exceeded)

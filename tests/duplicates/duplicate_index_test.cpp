@@ -135,6 +135,17 @@ TEST_F(DuplicateIndexTest, roots_without_cells_are_found_by_the_walk) {
     EXPECT_TRUE(filed.index.indexing());
 }
 
+TEST_F(DuplicateIndexTest, after_the_scan_the_walk_answers) {
+    test::FiledStrands filed;
+    Strand *strand = filed.add(surface(pair, 0), {0.5f, 0.5f, 0});
+    filed.index.scan_done();
+    EXPECT_FALSE(filed.index.indexing());
+    EXPECT_EQ(filed.index.filed_count(), 0u);
+    EXPECT_EQ(find_from_pair(filed, {0.5f, 0.5f, 0}), strand);
+    filed.add(surface(pair, 1), {0.25f, 0.5f, 0});  // ignored, and still found by the walk
+    EXPECT_EQ(find_from_pair(filed, {0.25f, 0.5f, 0}), filed.settings.strand_list.tail);
+}
+
 TEST_F(DuplicateIndexTest, a_search_returns_every_list_cell_it_was_given) {
     test::FiledStrands filed;
     filed.add(surface(pair, 0), {0.5f, 0.5f, 0});
