@@ -8,8 +8,8 @@
 # growth, duplicate search, object building, normals, insertion); seconds to save the .ac; the
 # whole `zel run` (load, grow, save, exit); seconds to read the written file back (`zel info`);
 # peak resident memory; that memory per hair vertex; and the same run with the plain duplicate
-# walk (ZEL_PLAIN_DUPLICATES=1) where it is expected to finish within PLAIN_LIMIT seconds,
-# with the ratio plain / index. The two runs must write identical bytes (checked with cmp).
+# walk (ZEL_PLAIN_DUPLICATES=1) where it finishes within PLAIN_LIMIT seconds, with the ratio
+# plain / index. The two runs must write identical bytes (checked with cmp).
 # Then the realtime preview: a run that deletes the previous preview, generates and asks for a
 # redraw, repeated on about 20,000 strands.
 #
@@ -66,12 +66,14 @@ set t2 [clock microseconds]
 set info [host::info "#1"]
 puts "scale: [expr {(\$t1 - \$t0) / 1e6}] [expr {(\$t2 - \$t1) / 1e6}] [dict get \$info vertices] [dict get \$info lines] [dict get \$info polygons]"
 EOF
-  local env_plain=()
-  [ "$4" = 1 ] && env_plain=(env ZEL_PLAIN_DUPLICATES=1)
-  local start end
+  local prefix=()
+  [ "$4" = 1 ] && prefix=(timeout "$plain_limit" env ZEL_PLAIN_DUPLICATES=1)
+  local start end status=0
   start=$(date +%s.%N)
-  "${env_plain[@]}" /usr/bin/time -f "scale-time: %M" -o "$work/time.txt" "$zel" run "$sphere" "$script" \
-    > "$work/run.out" 2> "$work/run.err" || { cat "$work/run.err" >&2; return 1; }
+  "${prefix[@]}" /usr/bin/time -f "scale-time: %M" -o "$work/time.txt" "$zel" run "$sphere" "$script" \
+    > "$work/run.out" 2> "$work/run.err" || status=$?
+  [ "$status" = 124 ] && return 124  # the plain walk did not finish within the limit
+  [ "$status" = 0 ] || { cat "$work/run.err" >&2; return 1; }
   end=$(date +%s.%N)
   grep '^scale: ' "$work/run.out" | sed 's/^scale: //'
   echo "$(sed -n 's/^scale-time: //p' "$work/time.txt") $(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')"
@@ -85,9 +87,9 @@ seconds_of() {  # command...: wall seconds
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
 
-printf '%-9s %9s %10s %9s %7s %9s %8s %8s %9s %9s %7s\n' run strands vertices generate save \
+printf '%-9s %9s %10s %9s %7s %14s %8s %8s %9s %9s %7s\n' run strands vertices generate save \
   "load+grow+save" "read" "peak MB" "B/vertex" "plain" "ratio"
-plain_10k=""
+plain_finished=1
 for name in $runs; do
   case $name in
     10k) n=10000 sides=1 ;;
@@ -105,34 +107,33 @@ for name in $runs; do
   strands=$(( sides == 1 ? lines : polygons / (3 * sides) ))
   read_s=$(seconds_of "$zel" info "$out")
 
-  # The plain walk costs the square of the strand count: run it where the 10k run's time,
-  # scaled by that square, says it ends within the limit.
+  # The plain walk costs the square of the strand count: it runs within PLAIN_LIMIT seconds,
+  # and once a run has not finished in time the larger ones are not tried.
   plain="-" ratio="-"
-  if [ "$sides" = 1 ]; then
-    estimate=inf
-    [ -n "$plain_10k" ] && estimate=$(awk -v t="$plain_10k" -v s="$strands" 'BEGIN { print t * (s / 10000) ^ 2 }')
-    if [ -z "$plain_10k" ] || awk -v e="$estimate" -v l="$plain_limit" 'BEGIN { exit !(e < l) }'; then
-      mapfile -t measured < <(run_once "$density" 1 "$work/$name.plain.ac" 1)
+  if [ "$sides" = 1 ] && [ "$plain_finished" = 1 ]; then
+    if mapfile -t measured < <(run_once "$density" 1 "$work/$name.plain.ac" 1 || echo timeout) &&
+       [ "${measured[0]}" != timeout ]; then
       read -r plain_generate _ <<< "${measured[0]}"
       if ! cmp -s "$out" "$work/$name.plain.ac"; then
         echo "scale: $name: the plain walk wrote other bytes than the index" >&2
         exit 1
       fi
-      rm -f "$work/$name.plain.ac"
-      [ -z "$plain_10k" ] && plain_10k=$(awk -v t="$plain_generate" -v s="$strands" 'BEGIN { print t * (10000 / s) ^ 2 }')
       plain=$(printf '%.3f' "$plain_generate")
       ratio=$(awk -v p="$plain_generate" -v g="$generate" 'BEGIN { printf "%.0f", p / g }')
     else
-      plain=$(awk -v e="$estimate" 'BEGIN { printf "~%.0f*", e }')
-      ratio=$(awk -v e="$estimate" -v g="$generate" 'BEGIN { printf "~%.0f*", e / g }')
+      plain_finished=0
+      plain=">$plain_limit"
+      ratio=$(awk -v p="$plain_limit" -v g="$generate" 'BEGIN { printf ">%.0f", p / g }')
     fi
+    rm -f "$work/$name.plain.ac"
   fi
   printf '%-9s %9d %10d %9.3f %7.3f %14.3f %8s %8.0f %9.0f %9s %7s\n' "$name" "$strands" "$vertices" \
     "$generate" "$save" "$wall" "$read_s" "$(awk -v k="$peak_kb" 'BEGIN { print k / 1024 }')" \
     "$(awk -v k="$peak_kb" -v v="$vertices" 'BEGIN { print k * 1024 / v }')" "$plain" "$ratio"
   rm -f "$out"
 done
-echo "(seconds; * = not run, estimated from the 10k plain run by the square of the strand count)"
+echo "(seconds; plain: the run with the plain duplicate walk, '>' where it had not finished after"
+echo " ${plain_limit} s and was stopped, '-' where it was not tried; ratio: plain / generate)"
 
 # Realtime: preview runs on about 20,000 strands, each deleting the previous preview object,
 # generating and asking for a redraw; the length alternates as a slider would move it.
