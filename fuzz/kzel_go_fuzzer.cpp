@@ -25,6 +25,17 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEL_FUZZ_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEL_FUZZ_LEAK_CHECK 1
+#endif
+#endif
+#ifdef ZEL_FUZZ_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 using zel::host::Object;
@@ -123,10 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     Scene &scene = host->scene;
     Tcl_Interp *interp = host->interpreter.get();
-    host->context.messages.clear();
-    host->context.sent.clear();
-    host->context.tcl_errors.clear();
-
     if (texts.size() > 19) run_command(interp, "kzel_set_save_options", texts, 19, 1);
     if (texts.size() > 20) run_command(interp, "kzel_sync_realtime", texts, 20, 1);
     run_command(interp, "kzel_go", texts, 0, arguments);
@@ -149,5 +156,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     zel::preview_object = nullptr;
     zel::save_settings = false;
     scene.reclaim_deleted();
+    // Everything this input made is given back before it ends, so that the fuzzer's leak check
+    // (which runs whenever an input allocates more than it frees) only runs for real leaks.
+    std::vector<std::string>().swap(host->context.messages);
+    std::vector<std::string>().swap(host->context.sent);
+    std::vector<std::string>().swap(host->context.tcl_errors);
+
+    // The host and Tcl keep caches that grow now and then, which would make libFuzzer's own
+    // leak check (run after every input that allocates more than it frees) run after most
+    // inputs; scripts/fuzz.sh turns that off for this target, and the harness looks for
+    // leaks itself every 256 inputs.
+#ifdef ZEL_FUZZ_LEAK_CHECK
+    static unsigned inputs = 0;
+    if (++inputs % 256 == 0 && __lsan_do_recoverable_leak_check() != 0) fault("memory leaked");
+#endif
     return 0;
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (the `fuzz` preset: clang, libFuzzer, ASan and UBSan) and runs each for a
-# bounded time from its seed corpus: the committed seeds (fuzz/seeds/TARGET), the models in
-# ../shared/models and examples/ and the project's model fixtures, and every regression input
-# (tests/regressions/TARGET). A finding stops the script with a non-zero status; the input is in
-# build/fuzz/artifacts/TARGET/. Keep it as tests/regressions/TARGET/<name> with the fix, and the
-# regression test replays it.
+# Builds the fuzz targets (the `fuzz` preset: clang, libFuzzer, ASan and UBSan) and runs them side
+# by side, each for a bounded time from its seed corpus: the committed seeds (fuzz/seeds/TARGET),
+# the models in ../shared/models and examples/ and the project's model fixtures, and every
+# regression input (tests/regressions/TARGET). A finding makes the script fail; the input is in
+# BUILD/fuzz-work/artifacts/TARGET/. Keep it as tests/regressions/TARGET/<name> with the fix, and
+# the regression test replays it.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     SECONDS per target: 60 under CI=true, else 20
 #   FUZZ_BUILD_DIR=build/rob-fuzz scripts/fuzz.sh   use an already configured build folder
@@ -56,30 +56,52 @@ seed_dir() {  # seed_dir TARGET -> prints the folder with every seed of the targ
   echo "$dir"
 }
 
-status=0
-for target in "${targets[@]}"; do
+# run_target TARGET: one fuzzer for the bounded time; its log is $work/TARGET.log.
+run_target() {
+  local target=$1 dict max_len
   case $target in
     ac_reader) dict=ac.dict; max_len=65536 ;;
     obj_reader) dict=obj.dict; max_len=65536 ;;
     kzel_go) dict=kzel_go.dict; max_len=4096 ;;
+  esac
+  # The kzel_go harness checks for leaks itself (see fuzz/kzel_go_fuzzer.cpp).
+  local leaks=1
+  [ "$target" = kzel_go ] && leaks=0
+  local seeds corpus="$work/corpus/$target" artifacts="$work/artifacts/$target"
+  seeds=$(seed_dir "$target")
+  mkdir -p "$corpus" "$artifacts"
+  echo "== fuzz_$target: $(ls "$seeds" | wc -l) seeds, $seconds s" >"$work/$target.summary"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$bin/fuzz_$target" "$corpus" "$seeds" -dict="$root/fuzz/$dict" -max_len=$max_len \
+      -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
+      -detect_leaks=$leaks -artifact_prefix="$artifacts/" >"$work/$target.log" 2>&1
+}
+
+for target in "${targets[@]}"; do
+  case $target in
+    ac_reader | obj_reader | kzel_go) ;;
     *) echo "fuzz.sh: unknown target $target (ac_reader, obj_reader, kzel_go)" >&2; exit 2 ;;
   esac
-  seeds=$(seed_dir "$target")
-  corpus="$work/corpus/$target"
-  artifacts="$work/artifacts/$target"
-  mkdir -p "$corpus" "$artifacts"
-  echo "== fuzz_$target: $(ls "$seeds" | wc -l) seeds, $seconds s"
-  log="$work/$target.log"
-  if ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-     "$bin/fuzz_$target" "$corpus" "$seeds" -dict="$root/fuzz/$dict" -max_len=$max_len \
-       -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
-       -artifact_prefix="$artifacts/" >"$log" 2>&1; then
-    grep -E "^stat::number_of_executed_units|^stat::new_units_added" "$log" | sed 's/^/   /'
-    echo "   corpus: $(ls "$corpus" | wc -l) inputs"
+done
+
+# The targets run side by side; each reports when all are done.
+pids=()
+for target in "${targets[@]}"; do
+  run_target "$target" &
+  pids+=($!)
+done
+status=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  if wait "${pids[$i]}"; then
+    cat "$work/$target.summary"
+    grep -aE "^stat::number_of_executed_units|^stat::new_units_added" "$work/$target.log" | sed 's/^/   /'
+    echo "   corpus: $(ls "$work/corpus/$target" | wc -l) inputs"
   else
     status=1
-    tail -n 60 "$log"
-    echo "fuzz_$target found a fault; the input is in $artifacts/" >&2
+    cat "$work/$target.summary"
+    tail -n 60 "$work/$target.log"
+    echo "fuzz_$target found a fault; the input is in $work/artifacts/$target/" >&2
   fi
 done
 exit $status
