@@ -179,6 +179,41 @@ TEST_F(HostileTcl, every_argument_of_kzel_go_takes_every_hostile_text) {
     EXPECT_GT(blocks, 100u);
 }
 
+// The dialog's own path: zel.tcl's apply builds the call from the entry values as a list, so a
+// value typed into any entry reaches kzel_go as one word and is never evaluated.
+TEST_F(HostileTcl, dialog_apply_passes_every_hostile_entry_as_one_word) {
+    Tcl_Interp *interp = plugin_host().interp();
+    const std::string script = std::string(ZEL_SOURCE_DIR) + "/plugin/zel.tcl";
+    Tcl_SetVar(interp, "zel_dialog_script", script.c_str(), TCL_GLOBAL_ONLY);
+    ASSERT_EQ(plugin_host().eval("source $zel_dialog_script; kzel_init_values; llength [kzel_arguments 0]"), "19");
+    const char *entries[] = {"density", "placement", "segments", "length",   "rlength", "thickness",
+                             "rthickness", "sides", "rotate",   "direction", "gravityx", "gravityy",
+                             "gravityz", "maximum", "depth",    "seed",      "duplicates"};
+    size_t reached = 0;  // runs that got to kzel_go: a message or an object
+    for (const char *entry : entries) {
+        for (const std::string &text : hostile_texts()) {
+            SCOPED_TRACE(std::string(entry) + ": " + text.substr(0, 40));
+            plugin_host().eval("unset -nocomplain kzel; kzel_init_values");
+            Tcl_SetVar2(interp, "kzel", entry, text.c_str(), TCL_GLOBAL_ONLY);
+            plugin_host().eval("kzel_apply");
+            expect_nothing_unasked();
+            if (!context().messages.empty() || scene().world()->children.size() > 1) ++reached;
+            for (const std::string &m : context().messages) {
+                if (m.rfind("Error parsing ", 0) != 0) continue;
+                // The dialog trims blanks at both ends before it passes the text.
+                EXPECT_NE(m.find(" (" + plugin_host().eval("string trim $kzel(" + std::string(entry) + ")") + ")"),
+                          std::string::npos)
+                    << m.substr(0, 200);
+            }
+            while (scene().world()->children.size() > 1)
+                scene().destroy_object(scene().world()->children.back());
+            preview_object = nullptr;
+            clear();
+        }
+    }
+    EXPECT_GT(reached, 300u);
+}
+
 TEST_F(HostileTcl, short_and_long_argument_lists_of_hostile_texts) {
     for (size_t count : {0, 1, 18, 19, 20, 64}) {
         SCOPED_TRACE(count);
