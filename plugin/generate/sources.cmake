@@ -1,4 +1,5 @@
 set(ZEL_GENERATE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/strand_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/strand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/growth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/duplicates.cpp

@@ -14,13 +14,17 @@ Strand::Strand(uint16_t segments) : segment_count(segments) {
     directions = points != nullptr ? points + count : nullptr;
 }
 
+Strand::Strand(uint16_t segments, Vector3 *polyline)
+    : segment_count(segments), points(polyline),
+      directions(polyline != nullptr ? polyline + size_t(segments) + 1 : nullptr), stored(true) {}
+
 Strand::~Strand() {
     release_polyline();
     release_tube();
 }
 
 void Strand::release_polyline() {
-    delete[] points;  // the directions too
+    if (!stored) delete[] points;  // the directions too
     points = nullptr;
     directions = nullptr;
     segment_count = 0;
@@ -30,6 +34,14 @@ void Strand::release_tube() {
     delete[] tube_vertices;
     tube_vertices = nullptr;
     tube_vertex_count = 0;
+}
+
+Strand *StrandList::make(uint16_t segments) {
+    const size_t polyline = 2 * (size_t(segments) + 1) * sizeof(Vector3);
+    void *record = store.take(sizeof(Strand) + polyline);
+    if (record == nullptr) return nullptr;
+    Vector3 *points = reinterpret_cast<Vector3 *>(static_cast<std::byte *>(record) + sizeof(Strand));
+    return new (record) Strand(segments, points);
 }
 
 void StrandList::append(Strand *strand) {
@@ -47,9 +59,13 @@ void StrandList::free_all() {
     while (head != nullptr) {
         Strand *strand = head;
         head = strand->next;
-        delete strand;
+        if (strand->stored)
+            strand->~Strand();
+        else
+            delete strand;
     }
     tail = nullptr;
+    store.release_all();
 }
 
 }  // namespace zel

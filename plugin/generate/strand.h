@@ -1,6 +1,7 @@
 // One hair: where it was found, its polyline and, for tubes, its tube vertices.
 #pragma once
 
+#include "generate/strand_store.h"
 #include "geometry/vector.h"
 #include "zel_host.h"
 
@@ -19,8 +20,12 @@ struct Strand {
     Vector3 *directions = nullptr;
     Vector3 *tube_vertices = nullptr;
     int32_t verbosity = 0;
+    bool stored = false;  // record and polyline live in a StrandStore, not on the heap
 
     explicit Strand(uint16_t segments);  // allocates points and directions, contents unset
+    // Points and directions in `polyline` (2 x (segments + 1) entries, points first), which
+    // the strand then does not free.
+    Strand(uint16_t segments, Vector3 *polyline);
     ~Strand();
     Strand(const Strand &) = delete;
     Strand &operator=(const Strand &) = delete;
@@ -30,13 +35,18 @@ struct Strand {
     void release_tube();
 };
 
-// The run's strands in creation order. Owns them.
+// The run's strands in creation order. Owns them: those appended from the heap (new Strand) and
+// those made from its store.
 struct StrandList {
     Strand *head = nullptr;
     Strand *tail = nullptr;
+    StrandStore store;
 
+    // A strand for `segments` segments with its record and polyline in the store, not yet in
+    // the list; nullptr when memory runs out.
+    Strand *make(uint16_t segments);
     void append(Strand *strand);
-    void free_all();  // destroys and frees every strand, head first
+    void free_all();  // destroys and frees every strand, head first, then the store
 };
 
 }  // namespace zel

@@ -102,9 +102,8 @@ void scatter_triangle(ScanState &state, HostSurface *surface, bool smooth,
             ++state.strand_count;
             if (state.limit_passed()) break;
 
-            Strand *strand = new (std::nothrow) Strand(static_cast<uint16_t>(settings.segments));
-            if (strand == nullptr || !strand->valid()) {
-                delete strand;
+            Strand *strand = settings.strand_list.make(static_cast<uint16_t>(settings.segments));
+            if (strand == nullptr) {
                 state.out_of_memory = true;
                 return;
             }

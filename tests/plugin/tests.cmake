@@ -5,6 +5,7 @@ zel_add_test(zel_plugin_unit_tests
     ${CMAKE_CURRENT_LIST_DIR}/growth_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scan_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/triangle_rays_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/strand_store_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/line_output_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/arguments_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tube_mesh_test.cpp

@@ -113,8 +113,9 @@ TEST_P(AllocationFailure, every_failing_allocation_gives_the_result_or_a_message
         preview_object = nullptr;
         if (!failed) break;
     }
-    // The sweep reached a run that needed nothing more than it got, after several failures.
-    EXPECT_GT(allocations_of_a_whole_run, 10u);
+    // The sweep reached a run that needed nothing more than it got, after failures on the way:
+    // at least the strands' store and the handle array (strands come in large blocks).
+    EXPECT_GE(allocations_of_a_whole_run, 2u);
 }
 
 const RunCase runs[] = {
