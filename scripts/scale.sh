@@ -11,7 +11,8 @@
 # walk (ZEL_PLAIN_DUPLICATES=1) where it finishes within PLAIN_LIMIT seconds, with the ratio
 # plain / index. The two runs must write identical bytes (checked with cmp).
 # Then the realtime preview: a run that deletes the previous preview, generates and asks for a
-# redraw, repeated on about 20,000 strands.
+# redraw, repeated on about 20,000 strands; and what deleting a preview of a million strands
+# adds to the next preview run.
 #
 # Environment: PLAIN_LIMIT (default 60) bounds the plain runs; RUNS picks rows by name
 # (default "10k 100k 1M 4M tubes-1M"); WORK is the folder for models (default: a new one in /tmp,
@@ -151,3 +152,21 @@ set n [llength \$times]
 puts "realtime preview, [dict get [host::info "#1"] lines] strands, \$n runs: median [format %.1f [lindex \$times [expr {\$n / 2}]]] ms, slowest [format %.1f [lindex \$times end]] ms"
 EOF
 "$zel" run "$sphere" "$work/preview.tcl" 2> "$work/preview.err" | grep '^realtime' || { cat "$work/preview.err" >&2; exit 1; }
+
+# Deleting a big preview: a preview run of a few strands right after a preview of about a
+# million (it deletes that object first), against the same small run after a small one.
+big=$(density_for 1000000)
+cat > "$work/delete.tcl" <<EOF
+proc small_preview {} {
+  set t0 [clock microseconds]
+  kzel_go 10 100 3 0.5 0 0.01 0 1 1 20 0 20 0 100000000 0.01 1 1 1 1
+  return [expr {([clock microseconds] - \$t0) / 1000.0}]
+}
+small_preview
+set after_small [small_preview]
+kzel_go $big 100 3 0.5 0 0.01 0 1 1 20 0 20 0 100000000 0.01 1 1 1 1
+set strands [dict get [host::info "#1"] lines]
+set after_big [small_preview]
+puts "preview deletion: a small preview after one of \$strands strands takes [format %.1f \$after_big] ms, after a small one [format %.1f \$after_small] ms"
+EOF
+"$zel" run "$sphere" "$work/delete.tcl" 2> "$work/delete.err" | grep '^preview deletion' || { cat "$work/delete.err" >&2; exit 1; }
