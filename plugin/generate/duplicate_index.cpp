@@ -77,18 +77,25 @@ Strand *DuplicateIndex::find(HostVertex *vertex1, HostVertex *vertex2, HostVerte
                              const Vector3 &point) {
     if (exhausted_) return find_duplicate_strand(settings_, vertex1, vertex2, vertex3, point);
 
-    // A coordinate that is not a number or infinite compares within nothing: no duplicate. The
-    // host is still asked for the neighbours, as the walk asks.
-    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
-        HostList *neighbours = neighbour_surfaces(vertex1, vertex2, vertex3);
-        list_free(&neighbours);
+    // A coordinate that is not a number or infinite compares within nothing: no duplicate.
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
         return nullptr;
-    }
     CellRange xs, ys, zs;
     if (!search_range(point.x, xs) || !search_range(point.y, ys) || !search_range(point.z, zs))
         return find_duplicate_strand(settings_, vertex1, vertex2, vertex3, point);
 
-    HostList *neighbours = neighbour_surfaces(vertex1, vertex2, vertex3);
+    // The neighbour list only decides between roots that match, and most points have none
+    // near them: ask the host for it the first time a matching root needs it. The answer is
+    // the walk's; only the number of host queries differs.
+    HostList *neighbours = nullptr;
+    bool neighbours_known = false;
+    auto is_neighbour = [&](const HostSurface *surface) {
+        if (!neighbours_known) {
+            neighbours = neighbour_surfaces(vertex1, vertex2, vertex3);
+            neighbours_known = true;
+        }
+        return lists_surface(neighbours, surface);
+    };
     uint32_t oldest = 0;  // plus one; 0 while none is found
     for (int64_t x = xs.first; x <= xs.last; ++x) {
         for (int64_t y = ys.first; y <= ys.last; ++y) {
@@ -98,14 +105,14 @@ Strand *DuplicateIndex::find(HostVertex *vertex1, HostVertex *vertex2, HostVerte
                 for (uint32_t n = *head; n != 0;) {
                     const Entry &e = entry(n - 1);
                     if ((oldest == 0 || n < oldest) && roots_match(e.root, point) &&
-                        lists_surface(neighbours, e.surface))
+                        is_neighbour(e.surface))
                         oldest = n;
                     n = e.next;
                 }
             }
         }
     }
-    list_free(&neighbours);
+    if (neighbours_known) list_free(&neighbours);
     return oldest != 0 ? entry(oldest - 1).strand : nullptr;
 }
 

@@ -16,7 +16,7 @@ struct HairSettings;
 // cube of side cell_width that holds them; a search probes the cubes that a box twice the
 // tolerance around the point touches, keeps the candidates that the walk's own tests accept,
 // and returns the oldest. The neighbour list comes from the host through the same calls, in
-// the same order, as the walk makes them.
+// the same order, as the walk makes them, but only when a matching root needs it.
 //
 // Where cells cannot be computed the walk itself answers: for a point within reach of a
 // coordinate beyond indexable_limit, and for the rest of the run once memory for the index
