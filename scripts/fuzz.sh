@@ -18,7 +18,7 @@ if [ -z "$seconds" ]; then
   case "${CI:-}" in true | 1) seconds=60 ;; *) seconds=20 ;; esac
 fi
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(ac_reader obj_reader kzel_go)
+[ ${#targets[@]} -eq 0 ] && targets=(ac_reader obj_reader kzel_go grow_model)
 
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 if [ -z "${FUZZ_BUILD_DIR:-}" ]; then
@@ -27,7 +27,7 @@ fi
 bin="$root/$build/bin"
 work="$root/$build/fuzz-work"
 mkdir -p "$work"
-if ! cmake --build "$build" -j "${JOBS:-$(nproc)}" --target fuzz_ac_reader fuzz_obj_reader fuzz_kzel_go zel \
+if ! cmake --build "$build" -j "${JOBS:-$(nproc)}" --target fuzz_ac_reader fuzz_obj_reader fuzz_kzel_go fuzz_grow_model zel \
      >"$work/build.log" 2>&1; then
   cat "$work/build.log"
   exit 1
@@ -44,7 +44,7 @@ seed_dir() {  # seed_dir TARGET -> prints the folder with every seed of the targ
   cp "$root/fuzz/seeds/$target"/* "$dir"/ 2>/dev/null || true
   [ -d "$root/tests/regressions/$target" ] && cp "$root/tests/regressions/$target"/* "$dir"/ 2>/dev/null || true
   case $target in
-    ac_reader) for m in "${models[@]}"; do cp "$m" "$dir/$(basename "$m")"; done ;;
+    ac_reader | grow_model) for m in "${models[@]}"; do cp "$m" "$dir/$(basename "$m")"; done ;;
     obj_reader)
       # The same models written as OBJ by the host itself.
       local script="$work/nothing.tcl"
@@ -63,6 +63,7 @@ run_target() {
     ac_reader) dict=ac.dict; max_len=65536 ;;
     obj_reader) dict=obj.dict; max_len=65536 ;;
     kzel_go) dict=kzel_go.dict; max_len=4096 ;;
+    grow_model) dict=ac.dict; max_len=65536 ;;
   esac
   # The kzel_go harness checks for leaks itself (see fuzz/kzel_go_fuzzer.cpp).
   local leaks=1
@@ -79,8 +80,8 @@ run_target() {
 
 for target in "${targets[@]}"; do
   case $target in
-    ac_reader | obj_reader | kzel_go) ;;
-    *) echo "fuzz.sh: unknown target $target (ac_reader, obj_reader, kzel_go)" >&2; exit 2 ;;
+    ac_reader | obj_reader | kzel_go | grow_model) ;;
+    *) echo "fuzz.sh: unknown target $target (ac_reader, obj_reader, kzel_go, grow_model)" >&2; exit 2 ;;
   esac
 done
 

@@ -36,8 +36,12 @@ zel_add_test(zel_fuzz_replay_kzel_go
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay_test.cpp ${ZEL_FUZZ_DIR}/kzel_go_fuzzer.cpp
           ${ZEL_FUZZ_DIR}/generate_budget.cpp
   LIBS zel_plugin_core zel_test_support)
-foreach(target ac_reader obj_reader kzel_go)
+zel_add_test(zel_fuzz_replay_grow_model
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay_test.cpp ${ZEL_FUZZ_DIR}/grow_model_fuzzer.cpp
+  LIBS zel_plugin_core zel_test_support zel_host_io)
+foreach(target ac_reader obj_reader kzel_go grow_model)
   target_compile_definitions(zel_fuzz_replay_${target} PRIVATE ZEL_FUZZ_TARGET="${target}")
   target_include_directories(zel_fuzz_replay_${target} PRIVATE ${ZEL_FUZZ_DIR})
 endforeach()
 target_include_directories(zel_fuzz_replay_kzel_go PRIVATE ${CMAKE_SOURCE_DIR}/host)
+target_include_directories(zel_fuzz_replay_grow_model PRIVATE ${CMAKE_SOURCE_DIR}/host)
