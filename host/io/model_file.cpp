@@ -88,6 +88,9 @@ LoadResult load_model_text(std::string_view text, const std::string &file_name, 
             result.objects = io::build_scene_objects(model, scene);
             result.ok = true;
         }
+    } catch (const io::PlacementOutOfRange &out) {
+        diag.fail(out.line, "the object's rot and loc place vertex " + std::to_string(out.vertex) +
+                                " beyond the range of a float; nothing was added to the scene");
     } catch (const std::bad_alloc &) {
         diag.fail_file("out of memory while reading; nothing was added to the scene");
     }

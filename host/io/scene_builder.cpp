@@ -2,6 +2,8 @@
 
 #include "topology/normals.h"
 
+#include <cmath>
+
 namespace zel::host::io {
 namespace {
 
@@ -100,9 +102,21 @@ bool is_bare_world(const PlainObject &o) {
     return o.kind == ObjectKind::world && o.vertices.empty() && o.surfaces.empty();
 }
 
+// Before anything is built: every vertex must stay a finite float once placed in the world.
+void check_placements(const PlainObject &plain, const Placement &parent) {
+    const Placement here = parent.then(plain);
+    for (size_t i = 0; i < plain.vertices.size(); ++i) {
+        const HostPoint3 w = here.apply(plain.vertices[i]);
+        if (!std::isfinite(w.x) || !std::isfinite(w.y) || !std::isfinite(w.z))
+            throw PlacementOutOfRange{plain.line, i};
+    }
+    for (const PlainObject &kid : plain.kids) check_placements(kid, here);
+}
+
 }  // namespace
 
 std::vector<Object *> build_scene_objects(const PlainModel &model, Scene &scene) {
+    for (const PlainObject &root : model.roots) check_placements(root, Placement{});
     size_t materials_before = scene.materials.size();
     std::vector<Object *> top;
     try {

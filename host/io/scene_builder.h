@@ -16,6 +16,14 @@ namespace zel::host::io {
 //
 // The model must have passed validate_model. If memory runs out part way, everything built so
 // far is destroyed and the materials are taken back before std::bad_alloc goes on up.
+//
+// A vertex that the object's placement takes beyond single precision (a finite `rot` or `loc`
+// far too large) cannot be kept: that is found before anything is built, and
+// PlacementOutOfRange goes up, naming the object's line and the vertex.
+struct PlacementOutOfRange {
+    uint32_t line;    // the object's OBJECT line
+    size_t vertex;    // the vertex's index in the object
+};
 std::vector<Object *> build_scene_objects(const PlainModel &model, Scene &scene);
 
 }  // namespace zel::host::io

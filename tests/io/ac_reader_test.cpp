@@ -267,6 +267,10 @@ TEST(AcReader, refuses_bad_files_with_the_line_and_what_was_expected) {
         {"SURF flags not a number", replaced(triangle_file, "SURF 0x10", "SURF 0xZZ"), "m.ac:12: ", "flags"},
         {"rot with too few numbers", replaced(triangle_file, "name \"box\"\n", "name \"box\"\nrot 1 0 0\n"), "m.ac:7: ",
          "expected 9 numbers after 'rot'"},
+        // A finite rot too large for the vertices' floats; the fuzzer's find.
+        {"rot placing a vertex beyond a float",
+         replaced(triangle_file, "name \"box\"\n", "name \"box\"\nrot 1 0 0 0 1e39 0 0 0 1\n"), "m.ac:5: ",
+         "place vertex 2 beyond the range of a float"},
         {"MAT block without ENDMAT", "AC3Dc\nMAT \"m\"\nrgb 1 1 1\n", "m.ac:3: ", "expected 'ENDMAT'"},
     };
     for (const ErrorCase &c : cases) {
