@@ -8,6 +8,11 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     SECONDS per target: 60 under CI=true, else 20
 #   FUZZ_BUILD_DIR=build/rob-fuzz scripts/fuzz.sh   use an already configured build folder
+#
+# Under CI=true every target runs a fixed number of inputs from a fixed random seed (about a
+# minute each), so a CI run explores exactly what the same run explores on a developer's
+# machine: a passing `CI=true make fuzz` here passes in CI, and what it finds is reproducible.
+# Elsewhere the fuzzers run for SECONDS from a random seed, to find new inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -59,22 +64,30 @@ seed_dir() {  # seed_dir TARGET -> prints the folder with every seed of the targ
 # run_target TARGET: one fuzzer for the bounded time; its log is $work/TARGET.log.
 run_target() {
   local target=$1 dict max_len
+  local runs
   case $target in
-    ac_reader) dict=ac.dict; max_len=65536 ;;
-    obj_reader) dict=obj.dict; max_len=65536 ;;
-    kzel_go) dict=kzel_go.dict; max_len=4096 ;;
-    grow_model) dict=ac.dict; max_len=65536 ;;
+    ac_reader) dict=ac.dict; max_len=65536; runs=40000 ;;
+    obj_reader) dict=obj.dict; max_len=65536; runs=20000 ;;
+    kzel_go) dict=kzel_go.dict; max_len=4096; runs=10000 ;;
+    grow_model) dict=ac.dict; max_len=65536; runs=30000 ;;
+  esac
+  local budget=(-max_total_time="$seconds")
+  case "${CI:-}" in
+    # A fixed seed and count; the time limit only guards against a much slower machine.
+    true | 1) budget=(-seed=20261218 -runs="$runs" -max_total_time=$((seconds * 4))) ;;
   esac
   # The kzel_go harness checks for leaks itself (see fuzz/kzel_go_fuzzer.cpp).
   local leaks=1
   [ "$target" = kzel_go ] && leaks=0
   local seeds corpus="$work/corpus/$target" artifacts="$work/artifacts/$target"
   seeds=$(seed_dir "$target")
+  # Under CI the run starts from the seeds alone, as it does on a fresh machine.
+  case "${CI:-}" in true | 1) rm -rf "$corpus" ;; esac
   mkdir -p "$corpus" "$artifacts"
-  echo "== fuzz_$target: $(ls "$seeds" | wc -l) seeds, $seconds s" >"$work/$target.summary"
+  echo "== fuzz_$target: $(ls "$seeds" | wc -l) seeds, ${budget[*]}" >"$work/$target.summary"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$bin/fuzz_$target" "$corpus" "$seeds" -dict="$root/fuzz/$dict" -max_len=$max_len \
-      -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
+      "${budget[@]}" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
       -detect_leaks=$leaks -artifact_prefix="$artifacts/" >"$work/$target.log" 2>&1
 }
 
