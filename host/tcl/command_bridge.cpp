@@ -1,6 +1,7 @@
 // Tcl command -> HostCommandHandler(argc, argv).
 #include "tcl/command_bridge.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,7 @@ struct Bridge {
     HostCommandHandler handler;
 };
 
-int call_handler(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    HostCommandHandler handler = static_cast<Bridge *>(data)->handler;
+int run_handler(HostCommandHandler handler, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
     // Copies, so that a handler that writes into its texts cannot change Tcl's shared values.
     std::vector<std::string> texts;
     texts.reserve(size_t(objc));
@@ -30,6 +30,21 @@ int call_handler(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const o
     // Whatever the handler's own Tcl calls left behind is not the command's result.
     Tcl_ResetResult(interp);
     return TCL_OK;
+}
+
+// Tcl's frames cannot carry a C++ exception: one that got here (the host ran out of memory
+// inside a host function the handler called) would end the program with the user's scene.
+// It becomes a Tcl error of the command instead.
+int call_handler(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    const char *name = objc > 0 ? Tcl_GetString(objv[0]) : "command";
+    try {
+        return run_handler(static_cast<Bridge *>(data)->handler, interp, objc, objv);
+    } catch (const std::bad_alloc &) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("%s: out of memory; the command was stopped", name));
+    } catch (...) {
+        Tcl_SetObjResult(interp, Tcl_ObjPrintf("%s: stopped by an internal error", name));
+    }
+    return TCL_ERROR;
 }
 
 void delete_bridge(ClientData data) { delete static_cast<Bridge *>(data); }

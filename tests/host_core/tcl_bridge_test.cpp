@@ -1,6 +1,7 @@
 // The Tcl side of the host: commands the plug-in registers, tcl_command, messages, menu items.
 #include "support/host_fixture.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,16 @@ protected:
         ac_add_command_full("zel_echo", echo_handler, 0, "argv", "<arg1>", "Echo for tests");
     }
 };
+
+// A host function that runs out of memory throws through the handler; Tcl cannot pass that
+// on, so the bridge turns it into the command's error and the program goes on.
+void out_of_memory_handler(int, char *[]) { throw std::bad_alloc(); }
+
+TEST_F(HostFixture, a_handler_that_runs_out_of_memory_gives_a_tcl_error) {
+    ac_add_command_full("zel_hungry", out_of_memory_handler, 0, "argv", "", "Throws for tests");
+    EXPECT_EQ(host.eval("zel_hungry 1 2"), "ERROR: zel_hungry: out of memory; the command was stopped");
+    EXPECT_EQ(host.eval("set still alive"), "alive");
+}
 
 TEST_F(BridgeTest, registration_is_recorded) {
     ASSERT_EQ(host.context.commands.size(), 1u);
