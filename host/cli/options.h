@@ -38,7 +38,7 @@ struct ParsedArgs {
 bool parse_options(std::span<const std::string> args, std::span<const OptionSpec> specs,
                    ParsedArgs &out, std::string &error);
 
-// The "Options:" block of a --help text, one aligned line per spec.
+// The "Options:" block of a --help text, one aligned line per option.
 std::string format_option_help(std::span<const OptionSpec> specs);
 
 }  // namespace zel::cli
