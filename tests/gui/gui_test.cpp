@@ -1,6 +1,7 @@
 // The window and the dialog, driven from Tcl: each script runs in a real `zel gui` on a private
 // Xvfb display, with the real plug-in, and ends the program with 0 when all its checks hold.
 #include "xvfb.h"
+#include "../support/shell_run.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +19,13 @@ const std::string bin_dir = ZEL_BIN_DIR;
 const std::string test_dir = ZEL_GUI_TEST_DIR;
 const std::string model = test_dir + "/models/head.ac";
 
-struct ZelRun {
-    int status = -1;
-    std::string output;
-};
+using ZelRun = zel::test::ShellRun;
 
 // Runs `zel ARGS` in the bin folder with standard error joined to the output.
 ZelRun run_zel(const std::string &args, const std::string &env = "") {
     // A window that never quits must not hang the tests: timeout ends it after two minutes.
-    const std::string command = "cd '" + bin_dir + "' && " + env + " timeout -k 5 120 ./zel " + args + " 2>&1";
-    ZelRun r;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return zel::test::run_shell("cd '" + bin_dir + "' && " + env + " timeout -k 5 120 ./zel " + args +
+                                " 2>&1");
 }
 
 zel::test::Xvfb *server = nullptr;

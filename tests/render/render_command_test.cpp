@@ -1,6 +1,7 @@
 // `zel render` from the command line: a picture of the right size, and clear refusals.
 #include "render/png_file.h"
 #include "render/rasteriser.h"
+#include "../support/shell_run.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +17,10 @@ namespace render = zel::render;
 
 const std::string model = std::string(ZEL_SOURCE_DIR) + "/tests/gui/models/head.ac";
 
-struct Result {
-    int status = -1;
-    std::string output;
-};
+using Result = zel::test::ShellRun;
 
 Result zel(const std::string &args) {
-    const std::string command = "'" + std::string(ZEL_BIN_DIR) + "/zel' " + args + " 2>&1";
-    Result r;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return zel::test::run_shell("'" + std::string(ZEL_BIN_DIR) + "/zel' " + args + " 2>&1");
 }
 
 TEST(RenderCommand, writes_a_picture_of_the_asked_size_with_the_model_in_it) {
