@@ -193,8 +193,9 @@ HostList *surface_get_triangulations(HostSurface *surface) {
 }
 
 HostObject *object_of_vertex(HostVertex *vertex) {
-    if (vertex == nullptr) return nullptr;
-    Object *owner = zel::host::vertex_of(vertex)->owner;
+    Scene *s = scene();
+    if (s == nullptr || vertex == nullptr) return nullptr;
+    Object *owner = s->owner_of(*zel::host::vertex_of(vertex));
     return owner != nullptr ? owner->handle() : nullptr;
 }
 
@@ -203,10 +204,9 @@ HostList *surfaces_of_object_vertex(HostObject *object, HostVertex *vertex) {
     Object *o = known_object(object);
     if (s == nullptr || o == nullptr || vertex == nullptr) return nullptr;
     Vertex *v = zel::host::vertex_of(vertex);
-    if (v->owner != o) return nullptr;
+    if (!zel::host::owned_by(*v, *o)) return nullptr;
     HostList *head = nullptr, *tail = nullptr;
-    for (HostList *user = v->users; user != nullptr; user = user->next) {
-        Surface *surface = static_cast<Surface *>(user->data);
+    for (Surface *surface : zel::host::users_of(*v)) {
         if (surface->owner != o) continue;
         HostList *cell = s->new_cell(&surface->rec);
         (tail != nullptr ? tail->next : head) = cell;

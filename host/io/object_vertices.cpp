@@ -12,7 +12,7 @@ std::vector<Vertex *> number_vertices(Object &o, uint32_t first_index) {
     for (Surface *s : o.surfaces)
         for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) {
             Vertex *v = vertex_of(static_cast<HostCorner *>(cell->data)->vertex);
-            if (v->owner == &o || !seen.insert(v).second) continue;
+            if (owned_by(*v, o) || !seen.insert(v).second) continue;
             v->index = next++;
             extras.push_back(v);
         }

@@ -5,6 +5,8 @@
 #include "topology/triangulate.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 
 namespace zel::host {
 
@@ -49,8 +51,11 @@ Scene::~Scene() {
 // ---- items ------------------------------------------------------------------------------
 
 Object *Scene::new_object(ObjectKind kind) {
+    if (objects_by_id_.size() > UINT32_MAX) throw std::length_error("too many objects for 32-bit ids");
     Object *o = new Object;
+    o->id = uint32_t(objects_by_id_.size());
     o->kind = kind;
+    objects_by_id_.push_back(o);
     objects_.insert(o);
     return o;
 }
@@ -68,15 +73,15 @@ Surface *Scene::new_surface() {
 }
 
 bool Scene::add_vertex_head(Object *o, Vertex *v) {
-    if (o == nullptr || v == nullptr || v->owner != nullptr) return false;
-    v->owner = o;
+    if (o == nullptr || v == nullptr || v->owner_id != 0) return false;
+    v->owner_id = o->id;
     o->vertices.push_front(v);
     return true;
 }
 
 bool Scene::add_vertex_tail(Object *o, Vertex *v) {
-    if (o == nullptr || v == nullptr || v->owner != nullptr) return false;
-    v->owner = o;
+    if (o == nullptr || v == nullptr || v->owner_id != 0) return false;
+    v->owner_id = o->id;
     o->vertices.push_back(v);
     return true;
 }
@@ -98,7 +103,7 @@ bool Scene::add_surface_tail(Object *o, Surface *s) {
 bool Scene::surface_add_corner(Surface *s, Vertex *v, float u, float v_coord) {
     if (s == nullptr || v == nullptr) return false;
     // A corner across objects would dangle once either object is deleted.
-    if (s->owner != nullptr && v->owner != nullptr && s->owner != v->owner) return false;
+    if (s->owner != nullptr && v->owner_id != 0 && !owned_by(*v, *s->owner)) return false;
     if (!graveyard_.empty()) reclaim_some();
     CornerCell *item = pools_->corners.make();
     item->corner.rec.vertex = &v->rec;
@@ -129,41 +134,63 @@ void Scene::set_surface_type(Surface *s, uint32_t type) {
 // the shorter: a fan's centre (many users, few corners) and a long polygon's rim (many corners,
 // few users) both stay cheap.
 void Scene::add_user(Vertex *v, Surface *s) {
-    if (v->users_tail != nullptr && v->users_tail->data == s) return;
-    if (v->users != nullptr) {
-        HostList *corner = s->rec.corners;
-        HostList *user = v->users;
-        while (corner != nullptr && user != nullptr) {
-            // The corner just added is the surface's last; it does not count as a previous use.
-            if (corner != s->corners_tail && static_cast<HostCorner *>(corner->data)->vertex == &v->rec)
-                return;
-            if (user->data == s) return;
-            corner = corner->next;
-            user = user->next;
-        }
+    if (v->first_user == nullptr) {
+        v->first_user = s;
+        return;
+    }
+    HostList *newest = v->later_users;
+    if ((newest != nullptr ? newest->data : v->first_user) == s) return;  // already the last user
+    HostList *corner = s->rec.corners;
+    for (auto user = users_of(*v).begin(); corner != nullptr && user != std::default_sentinel;
+         ++user, corner = corner->next) {
+        // The corner just added is the surface's last; it does not count as a previous use.
+        if (corner != s->corners_tail && static_cast<HostCorner *>(corner->data)->vertex == &v->rec) return;
+        if (*user == s) return;
     }
     HostList *cell = pools_->index_cells.make();
     cell->data = s;
-    cell->next = nullptr;
-    if (v->users_tail != nullptr)
-        v->users_tail->next = cell;
-    else
-        v->users = cell;
-    v->users_tail = cell;
+    if (newest != nullptr) {
+        cell->next = newest->next;
+        newest->next = cell;
+    } else {
+        cell->next = cell;
+    }
+    v->later_users = cell;
 }
 
 void Scene::remove_user(Vertex *v, Surface *s) {
-    HostList *previous = nullptr;
-    for (HostList *cell = v->users; cell != nullptr; previous = cell, cell = cell->next) {
-        if (cell->data != s) continue;
-        if (previous != nullptr)
-            previous->next = cell->next;
+    HostList *newest = v->later_users;
+    if (v->first_user == s) {
+        // The oldest later user becomes the first.
+        if (newest == nullptr) {
+            v->first_user = nullptr;
+            return;
+        }
+        HostList *oldest = newest->next;
+        v->first_user = static_cast<Surface *>(oldest->data);
+        if (oldest == newest)
+            v->later_users = nullptr;
         else
-            v->users = cell->next;
-        if (v->users_tail == cell) v->users_tail = previous;
-        pools_->index_cells.release(cell);
+            newest->next = oldest->next;
+        pools_->index_cells.release(oldest);
         return;
     }
+    if (newest == nullptr) return;
+    HostList *previous = newest;
+    do {
+        HostList *cell = previous->next;
+        if (cell->data == s) {
+            if (cell == previous) {
+                v->later_users = nullptr;  // it was the only cell
+            } else {
+                previous->next = cell->next;
+                if (cell == newest) v->later_users = previous;
+            }
+            pools_->index_cells.release(cell);
+            return;
+        }
+        previous = cell;
+    } while (previous != newest);
 }
 
 // ---- the tree ---------------------------------------------------------------------------
@@ -235,7 +262,7 @@ void Scene::release_surface(Object *dead, Surface *s) {
     for (HostList *cell = s->rec.corners; cell != nullptr;) {
         HostList *next = cell->next;
         Vertex *v = vertex_of(static_cast<HostCorner *>(cell->data)->vertex);
-        if (v->owner != dead) remove_user(v, s);  // a loose vertex outlives this surface
+        if (!owned_by(*v, *dead)) remove_user(v, s);  // a loose vertex outlives this surface
         pools_->corners.release(corner_cell_of(cell));
         cell = next;
     }
@@ -243,10 +270,14 @@ void Scene::release_surface(Object *dead, Surface *s) {
 }
 
 void Scene::release_vertex(Vertex *v) {
-    for (HostList *cell = v->users; cell != nullptr;) {
-        HostList *next = cell->next;
-        pools_->index_cells.release(cell);
-        cell = next;
+    if (HostList *newest = v->later_users) {
+        HostList *cell = newest->next;
+        while (cell != newest) {
+            HostList *next = cell->next;
+            pools_->index_cells.release(cell);
+            cell = next;
+        }
+        pools_->index_cells.release(newest);
     }
     pools_->vertices.release(v);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,14 +25,24 @@ struct Surface;
 struct TriangleCache;
 
 // A vertex. `rec` must stay the first member: HostVertex * and Vertex * are the same address.
+// A vertex names its object by the object's id (Scene::owner_of), which leaves room for the
+// walkers' scratch word in the 48 bytes a vertex takes.
 struct Vertex {
     HostVertex rec{};
-    Object *owner = nullptr;
-    HostList *users = nullptr;    // surfaces that use this vertex (items are Surface *), each
-    HostList *users_tail = nullptr;  // once, in the order they began to use it; host-internal cells
-    uint32_t index = 0;           // scratch for writers: the vertex's place in its object
-    bool one_crease_group = false;  // scratch for compute_normals (see normals.cpp)
+    uint32_t owner_id = 0;  // the owning object's id, 0 while the vertex is in no object
+    // Scratch of whoever is walking the object; they never run at the same time.
+    union {
+        uint32_t index = 0;         // writers: the vertex's place in its object
+        uint32_t one_crease_group;  // compute_normals (see normals.cpp)
+    };
+    // The vertex-to-surfaces index: every surface that uses this vertex, once, in the order
+    // they began to use it (users_of reads it). The first is kept here, as most vertices of
+    // hair have only one; later ones are host-internal cells of a ring entered at the newest
+    // cell, whose next is the oldest, so the list grows at its end in O(1).
+    Surface *first_user = nullptr;
+    HostList *later_users = nullptr;
 };
+static_assert(sizeof(Vertex) == 48, "a vertex is its record and three words");
 
 // Flags of a surface as the .ac format stores them.
 enum SurfaceType : uint32_t { surface_polygon = 0, surface_closed_line = 1, surface_line = 2 };
@@ -76,6 +87,7 @@ enum class ObjectKind { world, poly, group, light };
 // An object. Its vertex and surface lists keep the head first: the newest item added with an
 // *_add_*_head call is element 0; readers append in file order.
 struct Object {
+    uint32_t id = 0;  // given by the scene, from 1; never reused
     ObjectKind kind = ObjectKind::poly;
     std::string name;
     std::optional<std::string> data;     // the data field, exact bytes
@@ -102,6 +114,39 @@ struct Object {
 };
 
 inline Vertex *vertex_of(HostVertex *v) { return reinterpret_cast<Vertex *>(v); }
+inline bool owned_by(const Vertex &v, const Object &o) { return v.owner_id != 0 && v.owner_id == o.id; }
+
+// The surfaces that use a vertex, oldest first: `for (Surface *s : users_of(v))`.
+class VertexUsers {
+public:
+    class iterator {
+    public:
+        iterator(Surface *first, HostList *ring) : current_(first), ring_(ring) {}
+        Surface *operator*() const { return current_; }
+        iterator &operator++() {
+            if (cell_ == nullptr)
+                cell_ = ring_ != nullptr ? ring_->next : nullptr;  // the oldest later user
+            else
+                cell_ = cell_ != ring_ ? cell_->next : nullptr;  // past the newest: the end
+            current_ = cell_ != nullptr ? static_cast<Surface *>(cell_->data) : nullptr;
+            return *this;
+        }
+        bool operator==(std::default_sentinel_t) const { return current_ == nullptr; }
+
+    private:
+        Surface *current_;
+        HostList *ring_;
+        HostList *cell_ = nullptr;  // the cell of current_, null while it is the first user
+    };
+    explicit VertexUsers(const Vertex &v) : first_(v.first_user), ring_(v.later_users) {}
+    iterator begin() const { return {first_, ring_}; }
+    std::default_sentinel_t end() const { return {}; }
+
+private:
+    Surface *first_;
+    HostList *ring_;
+};
+inline VertexUsers users_of(const Vertex &v) { return VertexUsers(v); }
 inline Surface *surface_of(HostSurface *s) { return reinterpret_cast<Surface *>(s); }
 inline Corner *corner_of(HostCorner *c) { return reinterpret_cast<Corner *>(c); }
 
@@ -148,6 +193,8 @@ public:
     void detach(Object *child);
     void destroy_object(Object *o);  // detaches if needed, forgets undo steps naming it, frees
     bool is_live(const Object *o) const { return live_.count(o) != 0; }
+    // The object a vertex belongs to, or null. A deleted object's vertices still name it.
+    Object *owner_of(const Vertex &v) const { return objects_by_id_[v.owner_id]; }
     // Made by this scene and not yet destroyed, live or detached. Never dereferences `o`.
     // The last object asked about is remembered: building a hair object asks millions of times.
     bool is_known(const Object *o) const {
@@ -217,6 +264,7 @@ private:
     std::unique_ptr<Pools> pools_;
     Object *world_ = nullptr;
     std::unordered_set<const Object *> objects_;  // every object made here and not destroyed
+    std::vector<Object *> objects_by_id_{nullptr};  // every object ever made, by id
     mutable const Object *last_known_ = nullptr;  // in objects_, or null
     std::unordered_set<const Object *> live_;
     std::vector<UndoStep> undo_, redo_;

@@ -48,8 +48,7 @@ double crease_cosine(const Object &object) { return std::cos(crease_degrees(obje
 HostPoint3 smooth_corner_normal(const Object &object, const Surface &s, const Vertex &v, double cos_crease) {
     const HostPoint3 &own = s.rec.normal;
     Normal3d sum;
-    for (HostList *u = v.users; u != nullptr; u = u->next) {
-        const Surface *user = static_cast<const Surface *>(u->data);
+    for (const Surface *user : users_of(v)) {
         if (user->owner != &object || !shades(*user)) continue;
         const HostPoint3 &other = user->rec.normal;
         if (other.x == 0 && other.y == 0 && other.z == 0) continue;
@@ -92,8 +91,7 @@ void compute_normals(Object &object) {
 
     for (Vertex *v : object.vertices) {
         Normal3d sum;
-        for (HostList *cell = v->users; cell != nullptr; cell = cell->next) {
-            const Surface *user = static_cast<const Surface *>(cell->data);
+        for (const Surface *user : users_of(*v)) {
             if (user->owner == &object && shades(*user)) add(sum, user->rec.normal);
         }
         v->rec.normal = unit_or_zero(sum);
@@ -105,8 +103,8 @@ void compute_normals(Object &object) {
         double len = length(sum);
         if (!group_test || !(len > 1e-30) || !std::isfinite(len)) continue;
         bool grouped = true;
-        for (HostList *cell = v->users; cell != nullptr && grouped; cell = cell->next) {
-            const Surface *user = static_cast<const Surface *>(cell->data);
+        for (const Surface *user : users_of(*v)) {
+            if (!grouped) break;
             if (user->owner != &object || !shades(*user)) continue;
             const HostPoint3 &n = user->rec.normal;
             if (n.x == 0 && n.y == 0 && n.z == 0) continue;
@@ -127,7 +125,8 @@ void compute_normals(Object &object) {
                 continue;
             }
             const Vertex *v = vertex_of(corner->vertex);
-            if (v->one_crease_group) {
+            // Only the object's own vertices were marked above.
+            if (owned_by(*v, object) && v->one_crease_group) {
                 corner->normal = v->rec.normal;
                 continue;
             }

@@ -3,12 +3,16 @@
 #include "mesh_builder.h"
 #include "support/host_fixture.h"
 
+#include <algorithm>
+#include <random>
+#include <string>
+
 namespace zel::test {
 namespace {
 
 std::vector<host::Surface *> users(const host::Vertex *v) {
     std::vector<host::Surface *> out;
-    for (HostList *c = v->users; c != nullptr; c = c->next) out.push_back(static_cast<host::Surface *>(c->data));
+    for (host::Surface *s : host::users_of(*v)) out.push_back(s);
     return out;
 }
 
@@ -75,7 +79,80 @@ TEST_F(HostFixture, loose_vertices_forget_surfaces_that_are_deleted) {
     host.scene.destroy_object(m.object);
     host.scene.reclaim_deleted();
     EXPECT_TRUE(users(loose).empty());
-    EXPECT_EQ(loose->users_tail, nullptr);
+    EXPECT_EQ(loose->first_user, nullptr);
+    EXPECT_EQ(loose->later_users, nullptr);
+}
+
+// A loose vertex used by surfaces of two objects X and Y, in the order the pattern gives. When
+// X is deleted its surfaces leave the index and the others keep their order: the first user
+// hands its place to the next, and the newest of the later ones can go as well as any other.
+TEST_F(HostFixture, loose_vertices_keep_the_order_of_the_surfaces_that_remain) {
+    struct Case {
+        const char *owners;  // of the users, in the order they began to use the vertex
+        const char *left;    // the users left once X is gone
+    };
+    const Case cases[] = {
+        {"X", ""}, {"XY", "Y"}, {"YX", "Y"}, {"XYYX", "YY"}, {"YXY", "YY"}, {"XXYXY", "YY"}, {"YYYX", "YYY"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.owners);
+        host::Vertex *loose = host.scene.new_vertex(0, 0, 0);
+        host::Object *x = host.scene.new_object(), *y = host.scene.new_object();
+        std::vector<host::Surface *> expected;
+        for (const char *o = c.owners; *o != '\0'; ++o) {
+            host::Surface *s = host.scene.new_surface();
+            host.scene.add_surface_tail(*o == 'X' ? x : y, s);
+            host.scene.surface_add_corner(s, loose, 0, 0);
+            if (*o == 'Y') expected.push_back(s);
+        }
+        host.scene.destroy_object(x);
+        host.scene.reclaim_deleted();
+        EXPECT_EQ(users(loose), expected);
+        EXPECT_EQ(users(loose).size(), std::string(c.left).size());
+        host.scene.destroy_object(y);
+        host.scene.reclaim_deleted();
+        EXPECT_TRUE(users(loose).empty());
+    }
+}
+
+// Seeded random surfaces whose corners are added interleaved, some vertices used twice by one
+// surface, against the plain answer: each surface that has a corner at the vertex, in the order
+// of its first such corner.
+TEST_F(HostFixture, index_matches_a_scan_of_the_corners_on_random_meshes) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        host::Object *o = host.scene.new_object();
+        std::vector<host::Vertex *> vertices(size_t(2 + random() % 12));
+        for (host::Vertex *&v : vertices) {
+            v = host.scene.new_vertex(0, 0, 0);
+            host.scene.add_vertex_tail(o, v);
+        }
+        std::vector<host::Surface *> surfaces(size_t(1 + random() % 10));
+        for (host::Surface *&s : surfaces) {
+            s = host.scene.new_surface();
+            host.scene.add_surface_tail(o, s);
+        }
+        std::vector<std::pair<host::Vertex *, host::Surface *>> corners;  // in the order added
+        for (int k = 0, n = int(random() % 60); k < n; ++k) {
+            host::Vertex *v = vertices[random() % vertices.size()];
+            host::Surface *s = surfaces[random() % surfaces.size()];
+            host.scene.surface_add_corner(s, v, 0, 0);
+            corners.emplace_back(v, s);
+        }
+        for (host::Vertex *v : vertices) {
+            std::vector<host::Surface *> plain;
+            for (auto [cv, cs] : corners)
+                if (cv == v && std::find(plain.begin(), plain.end(), cs) == plain.end()) plain.push_back(cs);
+            EXPECT_EQ(users(v), plain);
+            HostList *list = surfaces_of_object_vertex(o->handle(), &v->rec);
+            std::vector<host::Surface *> handed;
+            for (HostList *c = list; c != nullptr; c = c->next) handed.push_back(host::surface_of(static_cast<HostSurface *>(c->data)));
+            EXPECT_EQ(handed, plain);
+            list_free(&list);
+        }
+        host.scene.destroy_object(o);
+    }
 }
 
 }  // namespace

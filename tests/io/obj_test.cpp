@@ -83,7 +83,7 @@ TEST(ObjReader, groups_become_objects_with_their_own_vertices) {
     for (Object *o : objs)
         for (Surface *s : o->surfaces)
             for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next)
-                EXPECT_EQ(vertex_of(static_cast<HostCorner *>(cell->data)->vertex)->owner, o);
+                EXPECT_EQ(scene.owner_of(*vertex_of(static_cast<HostCorner *>(cell->data)->vertex)), o);
     EXPECT_EQ(corner_positions(*objs[1]->surfaces[0]), (std::vector<float>{0, 0, 0, 1, 0, 0, 5, 5, 5}));
 }
 
