@@ -1,6 +1,7 @@
 #include "cli/json_writer.h"
 
-#include <charconv>
+#include "io/float_text.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -9,9 +10,8 @@ namespace zel::cli {
 std::string shortest_float(float value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    char buffer[host::io::float_text_room];
+    return std::string(buffer, host::io::write_float(buffer, value));
 }
 
 // Length of the well-formed UTF-8 sequence that starts text[i], or 0 when it is not one.

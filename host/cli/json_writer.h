@@ -10,8 +10,8 @@
 
 namespace zel::cli {
 
-// Shortest text that reads back to exactly `value` (std::to_chars); "nan", "inf" or "-inf"
-// for the values that are not finite.
+// Shortest text that reads back to exactly `value`, as std::to_chars writes it; "nan", "inf"
+// or "-inf" for the values that are not finite.
 std::string shortest_float(float value);
 
 class JsonWriter {

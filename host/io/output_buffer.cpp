@@ -1,5 +1,7 @@
 #include "io/output_buffer.h"
 
+#include "io/float_text.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -13,6 +15,7 @@ namespace zel::host::io {
 namespace {
 // Room for any float or 64-bit integer as text.
 constexpr size_t number_room = 64;
+static_assert(number_room >= float_text_room);
 }  // namespace
 
 OutputBuffer::OutputBuffer(int fd, size_t capacity)
@@ -66,11 +69,9 @@ void OutputBuffer::put_float(float value) {
         return;
     }
     if (!std::isfinite(value)) ++non_finite_;
-    reserve(number_room);
+    reserve(float_text_room);
     char *at = buffer_.get() + used_;
-    auto [end, ec] = std::to_chars(at, at + number_room, value);
-    (void)ec;  // 64 bytes hold any float
-    used_ += static_cast<size_t>(end - at);
+    used_ += static_cast<size_t>(write_float(at, value) - at);
 }
 
 void OutputBuffer::put_uint(uint64_t value) {

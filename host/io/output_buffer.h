@@ -1,5 +1,5 @@
 // A large output buffer for the writers: text goes into memory and out in big writes, numbers
-// are formatted with std::to_chars, never with streams.
+// are formatted without streams (floats by write_float, the text std::to_chars would give).
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,8 @@ set(ZEL_IO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/obj_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model_validate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_builder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/float_decimal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/float_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_out.cpp
