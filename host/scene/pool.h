@@ -3,7 +3,8 @@
 // Items come from chunks that are never moved, so an item keeps its address for its whole life,
 // and a freed item goes on a free list for the next request: a hair object of millions of items
 // costs a few large allocations, not millions of small ones. Freeing an item writes only its
-// first pointer-sized word (the free-list link).
+// first pointer-sized word (the free-list link). Chunks double in size as a pool grows; once
+// they reach 2 MiB they are whole huge pages (chunk_memory.h).
 //
 // With ZEL_POOL_DIRECT defined (the sanitizer build) every item is its own new/delete, so the
 // sanitizers see each item's life: a use after free or a leak is reported at the item.
@@ -12,9 +13,10 @@
 // the items.
 #pragma once
 
+#include "scene/chunk_memory.h"
+
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -40,6 +42,8 @@ public:
 #ifdef ZEL_POOL_DIRECT
         if (!leaks_reported)
             for (T *item : items_) delete item;
+#else
+        for (const Chunk &c : chunks_) free_chunk(c.slots, c.bytes);
 #endif
     }
 
@@ -77,8 +81,9 @@ public:
         for (T *item : items_) f(item);
 #else
         for (size_t c = 0; c < chunks_.size(); ++c) {
-            size_t used = (c + 1 == chunks_.size()) ? size_t(cursor_ - chunks_[c].get()) : chunk_sizes_[c];
-            for (size_t i = 0; i < used; ++i) f(reinterpret_cast<T *>(&chunks_[c][i]));
+            Slot *slots = chunks_[c].slots;
+            size_t used = (c + 1 == chunks_.size()) ? size_t(cursor_ - slots) : chunks_[c].count;
+            for (size_t i = 0; i < used; ++i) f(reinterpret_cast<T *>(&slots[i]));
         }
 #endif
     }
@@ -92,8 +97,9 @@ private:
         Slot *next;
         alignas(T) unsigned char bytes[sizeof(T)];
     };
-    static constexpr size_t first_chunk = 256;
-    static constexpr size_t largest_chunk = 64 * 1024;
+    static_assert(alignof(Slot) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "chunks are aligned as operator new aligns");
+    static constexpr size_t first_chunk = 256;                        // items
+    static constexpr size_t largest_chunk_bytes = 32 * huge_page_bytes;  // 64 MiB
 
     void *take_slot() {
         if (free_ != nullptr) {
@@ -105,15 +111,25 @@ private:
         return cursor_++;
     }
     void grow() {
-        size_t n = chunks_.empty() ? first_chunk : std::min(chunk_sizes_.back() * 2, largest_chunk);
-        chunks_.emplace_back(new Slot[n]);
-        chunk_sizes_.push_back(n);
-        cursor_ = chunks_.back().get();
-        end_ = cursor_ + n;
+        size_t bytes = chunks_.empty() ? first_chunk * sizeof(Slot) : std::min(chunks_.back().bytes * 2, largest_chunk_bytes);
+        if (bytes >= huge_page_bytes) bytes = (bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
+        Chunk chunk{static_cast<Slot *>(allocate_chunk(bytes)), bytes / sizeof(Slot), bytes};
+        try {
+            chunks_.push_back(chunk);
+        } catch (...) {
+            free_chunk(chunk.slots, bytes);
+            throw;
+        }
+        cursor_ = chunk.slots;
+        end_ = cursor_ + chunk.count;
     }
 
-    std::vector<std::unique_ptr<Slot[]>> chunks_;
-    std::vector<size_t> chunk_sizes_;
+    struct Chunk {
+        Slot *slots;
+        size_t count;  // items
+        size_t bytes;  // as allocated: whole huge pages may hold a part of an item more
+    };
+    std::vector<Chunk> chunks_;
     Slot *free_ = nullptr;
     Slot *cursor_ = nullptr;
     Slot *end_ = nullptr;

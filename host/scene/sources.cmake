@@ -1,1 +1,3 @@
-set(ZEL_SCENE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene.cpp)
+set(ZEL_SCENE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/scene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chunk_memory.cpp)

@@ -7,6 +7,7 @@ zel_add_test(zel_host_core_tests EXPORTS
     ${CMAKE_CURRENT_LIST_DIR}/lists_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/selection_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vertex_index_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pool_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tcl_bridge_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plugin_loader_test.cpp
   LIBS zel_test_support)
