@@ -1,15 +1,21 @@
-// The duplicate search: the index against the plain walk, on a lattice of triangles with every
-// grid point searched once and every found root filed, as a scan does.
+// The duplicate search. The index replays the searches and filings of a real scan of an
+// icosphere, recorded once, so that only the index is timed; the plain walk and the index are
+// set side by side on a small lattice, every grid point searched once and every root filed.
 #include "generate/duplicate_index.h"
 #include "generate/duplicates.h"
+#include "generate/surface_scan.h"
 #include "settings/hair_settings.h"
 
 #include "api/host_context.h"
+#include "icosphere.h"
 #include "scene/scene.h"
 #include "tcl/interpreter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,21 +23,120 @@ namespace {
 
 using zel::host::Scene;
 
-// A host with a flat lattice of triangles; a search for a point asks from the triangle under it.
-struct Lattice {
-    static constexpr int side = 64;  // quads per side, 8192 triangles
+// A host of its own for a benchmark's scene, made current while it lives.
+struct BenchHost {
     Scene scene;
     zel::host::Interpreter interpreter;
     zel::host::HostContext context;
     zel::host::HostContext *previous;
-    std::vector<zel::host::Vertex *> vertices;
-    std::vector<zel::host::Surface *> surfaces;
 
-    Lattice() {
+    BenchHost() {
         context.scene = &scene;
         context.interp = interpreter.get();
         previous = zel::host::current_host();
         zel::host::set_current_host(&context);
+    }
+    ~BenchHost() { zel::host::set_current_host(previous); }
+};
+
+// One call of the scan to its duplicate search: the triangle's corners and the grid hit, and the
+// strand filed after it when the hit was no duplicate.
+struct SearchCall {
+    HostVertex *corners[3];
+    zel::Vector3 point;
+    zel::Strand *filed;
+};
+
+// Passes a scan's calls on to an index and writes them down.
+class RecordingSearch final : public zel::DuplicateSearch {
+public:
+    explicit RecordingSearch(const zel::HairSettings &settings) : index_(settings) {}
+    zel::Strand *find(HostVertex *a, HostVertex *b, HostVertex *c,
+                      const zel::Vector3 &point) override {
+        calls.push_back({{a, b, c}, point, nullptr});
+        return index_.find(a, b, c, point);
+    }
+    void added(zel::Strand *strand) override {
+        calls.back().filed = strand;
+        index_.added(strand);
+    }
+    std::vector<SearchCall> calls;
+
+private:
+    zel::DuplicateIndex index_;
+};
+
+// The scan of a level-5 icosphere (20,480 triangle surfaces) of `radius` at `density` strands
+// per square unit, recorded. A radius of 20 at a 400th of the density gives as many strands
+// twenty times further apart, as on a model built in centimetres.
+struct RecordedScan {
+    BenchHost host;
+    zel::HairSettings settings;
+    std::vector<SearchCall> calls;
+
+    RecordedScan(double radius, double density) {
+        const zel::bench::Icosphere sphere = zel::bench::make_icosphere(5, radius);
+        zel::host::Object *o = host.scene.new_object();
+        std::vector<zel::host::Vertex *> vertices;
+        for (const auto &p : sphere.points) {
+            vertices.push_back(host.scene.new_vertex(p[0], p[1], p[2]));
+            host.scene.add_vertex_tail(o, vertices.back());
+        }
+        for (const auto &t : sphere.triangles) {
+            zel::host::Surface *s = host.scene.new_surface();
+            host.scene.add_surface_tail(o, s);
+            for (uint32_t v : t) host.scene.surface_add_corner(s, vertices[v], 0, 0);
+        }
+        host.scene.attach(host.scene.world(), o);
+        object_calc_normals_force(o->handle());
+        host.scene.select_object(o);
+
+        settings.strands_per_unit = float(std::sqrt(density));
+        settings.segments = 1;
+        settings.maximum_strands = 100000000;
+        RecordingSearch search(settings);
+        zel::Random random(1);
+        HostList *surfaces = ac_selection_get_whole_surfaces_all();
+        zel::scan_surfaces(settings, surfaces, random, search);
+        list_free(&surfaces);
+        calls = std::move(search.calls);
+    }
+};
+
+void recorded_scan(benchmark::State &state) {
+    static std::map<int64_t, std::unique_ptr<RecordedScan>> scans;
+    const int64_t radius = state.range(0);
+    std::unique_ptr<RecordedScan> &scan = scans[radius];
+    if (!scan) scan = std::make_unique<RecordedScan>(double(radius), 96525.0 / double(radius * radius));
+    size_t found = 0;
+    for (auto _ : state) {
+        zel::HairSettings empty;  // the index's fallback walk would search this empty list
+        zel::DuplicateIndex index(empty);
+        // In a scan the strand that is filed was made a moment before; here it was made long
+        // ago, so it is fetched ahead, to time the index and not the reading of cold strands.
+        const std::vector<SearchCall> &calls = scan->calls;
+        constexpr size_t ahead = 16;
+        for (size_t i = 0; i < calls.size(); ++i) {
+            if (i + ahead < calls.size()) __builtin_prefetch(calls[i + ahead].filed);
+            const SearchCall &c = calls[i];
+            found += index.find(c.corners[0], c.corners[1], c.corners[2], c.point) != nullptr;
+            if (c.filed != nullptr) index.added(c.filed);
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * scan->calls.size()));
+}
+BENCHMARK(recorded_scan)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A host with a flat lattice of triangles; a search for a point asks from the triangle under it.
+struct Lattice {
+    static constexpr int side = 64;  // quads per side, 8192 triangles
+    BenchHost host;
+    std::vector<zel::host::Vertex *> vertices;
+    std::vector<zel::host::Surface *> surfaces;
+
+    Lattice() {
+        Scene &scene = host.scene;
         zel::host::Object *o = scene.new_object();
         for (int j = 0; j <= side; ++j)
             for (int i = 0; i <= side; ++i) {
@@ -50,7 +155,6 @@ struct Lattice {
                 }
         scene.attach(scene.world(), o);
     }
-    ~Lattice() { zel::host::set_current_host(previous); }
 };
 
 template <class Search> void search_lattice(benchmark::State &state) {
@@ -76,7 +180,7 @@ template <class Search> void search_lattice(benchmark::State &state) {
                     ++found;
                     continue;
                 }
-                zel::Strand *strand = new zel::Strand(1);
+                zel::Strand *strand = settings.strand_list.make(1);
                 strand->source_surface = &s->rec;
                 strand->root = point;
                 settings.strand_list.append(strand);
@@ -89,7 +193,7 @@ template <class Search> void search_lattice(benchmark::State &state) {
 
 void duplicate_index(benchmark::State &state) { search_lattice<zel::DuplicateIndex>(state); }
 void duplicate_walk(benchmark::State &state) { search_lattice<zel::LinearDuplicateSearch>(state); }
-BENCHMARK(duplicate_index)->Arg(100)->Arg(300)->Arg(1000);
+BENCHMARK(duplicate_index)->Arg(100)->Arg(300);
 BENCHMARK(duplicate_walk)->Arg(30)->Arg(100);
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The duplicate index.
 #include "generate/duplicate_index.h"
 
+#include "generate/big_blocks.h"
 #include "settings/hair_settings.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace zel {
@@ -15,61 +18,70 @@ struct DuplicateIndex::Entry {
     Strand *strand;
 };
 
-struct DuplicateIndex::Slot {
-    uint32_t head;  // the newest entry of the cell, plus one; 0 is a free slot
-    uint32_t hash;  // the cell's hash: places the slot when the table grows, without reading
-                    // the entry, and skips most foreign cells unread
-};
-
 namespace {
 
-constexpr uint32_t chunk_bits = 16;
-constexpr uint32_t chunk_size = uint32_t(1) << chunk_bits;
+constexpr size_t entry_size = 32;  // checked below, where the entry is visible
+constexpr uint32_t chunk_size = uint32_t(big_block_size / entry_size);
+constexpr uint32_t chunk_bits = std::countr_zero(chunk_size);
 constexpr uint32_t most_entries = 0xFFFFFFFEu;  // entry numbers plus one fit 32 bits
-constexpr size_t first_slot_count = size_t(1) << 16;
-constexpr size_t most_slots = size_t(1) << 32;  // slot numbers come from 32-bit hashes
-constexpr double inverse_width = 1.0 / DuplicateIndex::cell_width;
-
-// The cell number of one coordinate. Monotone in `value`: multiplying by a positive constant
-// and rounding never reverses an order, nor does floor.
-int64_t cell_number(double value) { return int64_t(std::floor(value * inverse_width)); }
 
 bool indexable(double value) {
     return value >= -DuplicateIndex::indexable_limit && value <= DuplicateIndex::indexable_limit;
 }
 
-uint32_t hash_cell(int64_t x, int64_t y, int64_t z) {
-    uint64_t h = uint64_t(x) * 0x9E3779B97F4A7C15u ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Fu ^
-                 uint64_t(z) * 0x165667B19E3779F9u;
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93u;
-    h ^= h >> 32;
-    return uint32_t(h);
+// floor(scaled) for |scaled| far below 2^63, as the cell numbers of indexable values are,
+// without a library call.
+int64_t floor_number(double scaled) {
+    const int64_t truncated = int64_t(scaled);
+    return truncated - (double(truncated) > scaled);
 }
 
-// The cells a search must look at on one axis. A root that the walk takes for a duplicate
-// lies within near_zero of the point, give or take the rounding of one double subtraction;
-// the box reaches a margin past that, larger than any rounding of the point or of the box.
-struct CellRange {
-    int64_t first, last;
-};
-
-bool search_range(float coordinate, CellRange &range) {
-    const double p = coordinate;
-    const double reach = double(near_zero) + 0x1p-40 + std::fabs(p) * 0x1p-48;
-    const double low = p - reach, high = p + reach;
-    if (!indexable(low) || !indexable(high)) return false;
-    range = {cell_number(low), cell_number(high)};
-    return true;
+// The cell width for grid points `spacing` apart: the smallest width, doubled while it stays
+// within half the spacing, at most 2^30 times.
+double width_for(double spacing) {
+    double width = DuplicateIndex::smallest_cell_width;
+    for (int doubled = 0; doubled < 30 && 4.0 * width <= spacing; ++doubled) width *= 2.0;
+    return width;
 }
 
 }  // namespace
 
-DuplicateIndex::DuplicateIndex(const HairSettings &settings) : settings_(settings) {}
+DuplicateIndex::DuplicateIndex(const HairSettings &settings)
+    : settings_(settings), cell_width_(width_for(1.0 / double(settings.strands_per_unit))),
+      inverse_width_(1.0 / cell_width_) {}
 
-DuplicateIndex::~DuplicateIndex() = default;
+DuplicateIndex::~DuplicateIndex() { give_up(); }
+
+// floor(value / cell_width), as a cell number. Monotone in `value`: multiplying by a positive
+// constant and rounding never reverses an order, nor does rounding down.
+int64_t DuplicateIndex::cell_number(double value) const {
+    return floor_number(value * inverse_width_);
+}
+
+// The cells a search must look at on one axis, and the point's own cell. A root that the walk
+// takes for a duplicate lies within near_zero of the point, give or take the rounding of one
+// double subtraction; `reach` adds a margin past that, larger than any rounding of the point,
+// of the products by inverse_width_ or of the reach itself. Since the reach is below half a
+// cell, the box ends in the point's cell or a neighbour: the offset within the cell, exact
+// (a difference of nearby doubles) where it decides, tells which.
+bool DuplicateIndex::search_range(float coordinate, int64_t &own, int64_t &first,
+                                  int64_t &last) const {
+    const double p = coordinate;
+    const double size = std::fabs(p);
+    const double reach = double(near_zero) + 0x1p-40 + size * 0x1p-48;
+    // Every root within reach has a cell, so the search misses none.
+    if (!(size + reach <= indexable_limit)) return false;
+    const double scaled = p * inverse_width_;
+    own = floor_number(scaled);
+    const double offset = scaled - double(own);
+    const double scaled_reach = reach * inverse_width_;
+    first = own - (offset < scaled_reach);
+    last = own + (1.0 - offset <= scaled_reach);
+    return true;
+}
 
 DuplicateIndex::Entry &DuplicateIndex::entry(uint32_t index) {
+    static_assert(sizeof(Entry) == entry_size, "entries fill a block exactly");
     return chunks_[index >> chunk_bits][index & (chunk_size - 1)];
 }
 
@@ -80,9 +92,15 @@ Strand *DuplicateIndex::find(HostVertex *vertex1, HostVertex *vertex2, HostVerte
     // A coordinate that is not a number or infinite compares within nothing: no duplicate.
     if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
         return nullptr;
-    CellRange xs, ys, zs;
-    if (!search_range(point.x, xs) || !search_range(point.y, ys) || !search_range(point.z, zs))
+    CellMap::Cell own;
+    int64_t x0, x1, y0, y1, z0, z1;
+    if (!search_range(point.x, own.x, x0, x1) || !search_range(point.y, own.y, y0, y1) ||
+        !search_range(point.z, own.z, z0, z1))
         return find_duplicate_strand(settings_, vertex1, vertex2, vertex3, point);
+    // The scan files the point itself next when it is no duplicate: its cell is known then.
+    last_point_ = point;
+    last_cell_ = own;
+    last_known_ = true;
 
     // The neighbour list only decides between roots that match, and most points have none
     // near them: ask the host for it the first time a matching root needs it. The answer is
@@ -97,10 +115,10 @@ Strand *DuplicateIndex::find(HostVertex *vertex1, HostVertex *vertex2, HostVerte
         return lists_surface(neighbours, surface);
     };
     uint32_t oldest = 0;  // plus one; 0 while none is found
-    for (int64_t x = xs.first; x <= xs.last; ++x) {
-        for (int64_t y = ys.first; y <= ys.last; ++y) {
-            for (int64_t z = zs.first; z <= zs.last; ++z) {
-                const uint32_t *head = chain_head({x, y, z}, false);
+    for (int64_t x = x0; x <= x1; ++x) {
+        for (int64_t y = y0; y <= y1; ++y) {
+            for (int64_t z = z0; z <= z1; ++z) {
+                const uint32_t *head = cells_.find({x, y, z});
                 if (head == nullptr) continue;
                 for (uint32_t n = *head; n != 0;) {
                     const Entry &e = entry(n - 1);
@@ -123,19 +141,28 @@ void DuplicateIndex::added(Strand *strand) {
 
 bool DuplicateIndex::file(Strand *strand) {
     try {
-        if ((entry_count_ & (chunk_size - 1)) == 0)
-            chunks_.push_back(std::make_unique<Entry[]>(chunk_size));
+        if ((entry_count_ & (chunk_size - 1)) == 0) {
+            chunks_.reserve(chunks_.size() + 1);
+            // The first block takes only the pages that a small run touches.
+            void *block = take_big_block(!chunks_.empty());
+            if (block == nullptr) return false;
+            chunks_.push_back(static_cast<Entry *>(block));
+        }
         Entry &e = entry(entry_count_);
         e = {strand->root, 0, strand->source_surface, strand};
         ++entry_count_;
 
         // A root without a cell can only be the duplicate of a point that has none either, and
         // those are answered by the walk. Not a number or infinite: never anyone's duplicate.
-        const double x = strand->root.x, y = strand->root.y, z = strand->root.z;
-        if (!indexable(x) || !indexable(y) || !indexable(z)) return true;
-
-        if ((used_slots_ + 1) * 2 > slots_.size()) grow_slots();
-        uint32_t *head = chain_head({cell_number(x), cell_number(y), cell_number(z)}, true);
+        CellMap::Cell cell;
+        if (last_known_ && std::memcmp(&last_point_, &strand->root, sizeof(Vector3)) == 0) {
+            cell = last_cell_;
+        } else {
+            const double x = strand->root.x, y = strand->root.y, z = strand->root.z;
+            if (!indexable(x) || !indexable(y) || !indexable(z)) return true;
+            cell = {cell_number(x), cell_number(y), cell_number(z)};
+        }
+        uint32_t *head = cells_.insert(cell);
         e.next = *head;
         *head = entry_count_;
         ++filed_;
@@ -145,49 +172,15 @@ bool DuplicateIndex::file(Strand *strand) {
     }
 }
 
-// The chain of `cell`: its slot's head, or nullptr when the cell has no slot. With `insert` a
-// missing cell gets a free slot (there always is one: the table is at most half full).
-uint32_t *DuplicateIndex::chain_head(const Cell &cell, bool insert) {
-    if (slots_.empty()) return nullptr;
-    const uint32_t hash = hash_cell(cell.x, cell.y, cell.z);
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot &slot = slots_[i];
-        if (slot.head == 0) {
-            if (!insert) return nullptr;
-            slot.hash = hash;
-            ++used_slots_;
-            return &slot.head;
-        }
-        if (slot.hash != hash) continue;
-        const Vector3 &root = entry(slot.head - 1).root;
-        const Cell filed{cell_number(root.x), cell_number(root.y), cell_number(root.z)};
-        if (filed == cell) return &slot.head;
-    }
-}
-
-// Twice the slots; every cell moves to its place in the larger table by its stored hash.
-void DuplicateIndex::grow_slots() {
-    if (slots_.size() > most_slots / 2) throw std::bad_alloc();
-    std::vector<Slot> larger(slots_.empty() ? first_slot_count : slots_.size() * 2, Slot{0, 0});
-    const size_t mask = larger.size() - 1;
-    for (const Slot &slot : slots_) {
-        if (slot.head == 0) continue;
-        size_t i = slot.hash & mask;
-        while (larger[i].head != 0) i = (i + 1) & mask;
-        larger[i] = slot;
-    }
-    slots_.swap(larger);
-}
-
 // Out of memory or of entry numbers, or the scan is done: the walk answers from now on, and
 // the index lets go.
 void DuplicateIndex::give_up() {
     exhausted_ = true;
-    chunks_.clear();
-    chunks_.shrink_to_fit();
-    std::vector<Slot>().swap(slots_);
-    used_slots_ = filed_ = 0;
+    for (Entry *chunk : chunks_) give_back_big_block(chunk);
+    std::vector<Entry *>().swap(chunks_);
+    cells_.clear();
+    last_known_ = false;
+    filed_ = 0;
     entry_count_ = 0;
 }
 

@@ -1,11 +1,11 @@
-// The duplicate index: the duplicate search of the plain walk, answered from a hash of root
+// The duplicate index: the duplicate search of the plain walk, answered from a map of root
 // cells instead of a walk over every strand made so far.
 #pragma once
 
+#include "generate/cell_map.h"
 #include "generate/duplicates.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace zel {
@@ -13,7 +13,7 @@ namespace zel {
 struct HairSettings;
 
 // Answers exactly what find_duplicate_strand answers, for every input. Roots are filed by the
-// cube of side cell_width that holds them; a search probes the cubes that a box twice the
+// cube of side cell_width() that holds them; a search probes the cubes that a box twice the
 // tolerance around the point touches, keeps the candidates that the walk's own tests accept,
 // and returns the oldest. The neighbour list comes from the host through the same calls, in
 // the same order, as the walk makes them, but only when a matching root needs it.
@@ -23,12 +23,15 @@ struct HairSettings;
 // has run out or the scan is done. Strands must be added in list order, each once.
 class DuplicateIndex final : public DuplicateSearch {
 public:
-    // Thirty-two tolerances wide: a search reaches into a second cell on an axis one time in
-    // sixteen, and a cell holds a few roots at a million strands per square unit.
-    static constexpr double cell_width = 32.0 * double(near_zero);
+    // Thirty-two tolerances wide at the least: a search reaches into a second cell on an axis
+    // one time in sixteen or less.
+    static constexpr double smallest_cell_width = 32.0 * double(near_zero);
     // Coordinates up to this size (in both signs) have cells; cell numbers then fit 42 bits.
-    static constexpr double indexable_limit = 1099511627776.0 * cell_width;  // 2^40 cells
+    static constexpr double indexable_limit = 1099511627776.0 * smallest_cell_width;  // 2^40
 
+    // Cells are about half the grid spacing of the settings wide (a power of two times the
+    // smallest width), so that the roots of one triangle lie two cells apart and a brick of the
+    // cell map holds a patch of a few dozen of them at any density.
     explicit DuplicateIndex(const HairSettings &settings);
     ~DuplicateIndex() override;
     DuplicateIndex(const DuplicateIndex &) = delete;
@@ -40,29 +43,32 @@ public:
     // Lets go of the cells; later searches are answered by the walk.
     void scan_done() override { give_up(); }
 
-    // For tests: whether searches still use the cells, and how many strands are filed in them.
+    // For tests: whether searches still use the cells, how many strands are filed in them, and
+    // the map that holds them.
     bool indexing() const { return !exhausted_; }
+    double cell_width() const { return cell_width_; }
     size_t filed_count() const { return filed_; }
+    const CellMap &cells() const { return cells_; }
 
 private:
     struct Entry;
-    struct Slot;
-    struct Cell {
-        int64_t x, y, z;
-        bool operator==(const Cell &) const = default;
-    };
 
     Entry &entry(uint32_t index);
+    int64_t cell_number(double value) const;
+    bool search_range(float coordinate, int64_t &own, int64_t &first, int64_t &last) const;
     bool file(Strand *strand);
-    uint32_t *chain_head(const Cell &cell, bool insert);
-    void grow_slots();
     void give_up();
 
     const HairSettings &settings_;
-    std::vector<std::unique_ptr<Entry[]>> chunks_;  // entries in list order, never moved
+    double cell_width_;
+    double inverse_width_;
+    std::vector<Entry *> chunks_;  // entries in list order, never moved, in big blocks
     uint32_t entry_count_ = 0;
-    std::vector<Slot> slots_;  // open addressing, a power of two long
-    size_t used_slots_ = 0;
+    CellMap cells_;
+    // The point of the last search that used the cells, and its cell.
+    Vector3 last_point_;
+    CellMap::Cell last_cell_;
+    bool last_known_ = false;
     size_t filed_ = 0;
     bool exhausted_ = false;
 };

@@ -4,6 +4,8 @@ set(ZEL_GENERATE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/growth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/duplicates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/duplicate_index.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cell_map.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/big_blocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/triangle_rays.cpp
   ${CMAKE_CURRENT_LIST_DIR}/surface_scan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/generate_hair.cpp)

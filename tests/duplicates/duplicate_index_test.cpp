@@ -1,5 +1,7 @@
 // The duplicate index against the plain walk, strand by strand: hard values in a table with the
-// answers written out, then seeded random clusters of roots and points around the same values.
+// answers written out, then seeded random clusters of roots and points around the same values,
+// each at the cell widths of a dense, the default and a sparse grid; and the cell map alone
+// against a std::map.
 #include "duplicate_search_support.h"
 
 #include "plugin/plugin_scene.h"
@@ -9,7 +11,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace zel {
@@ -18,11 +22,20 @@ namespace {
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 const float tolerance = near_zero;
-const float width = float(DuplicateIndex::cell_width);
 const float limit = float(DuplicateIndex::indexable_limit);
+
+// Strands per unit whose grids give the smallest cells, the default ones (four times wider) and
+// wide ones (128 times), with borders far enough from zero for each.
+const float densities[] = {20000.0f, 40.0f, 1.0f};
 
 float up(float x) { return std::nextafter(x, inf); }
 float down(float x) { return std::nextafter(x, -inf); }
+// The largest float above `from` that lies within the tolerance of it.
+float last_within(float from) {
+    float p = float(double(from) + tolerance);
+    while (double(p) - from >= tolerance) p = down(p);
+    return p;
+}
 
 // Two triangles of one object that share the edge 1-2, and a triangle of another object. A
 // search from the shared pair sees both of its surfaces; one from the far triangle sees only it.
@@ -57,41 +70,57 @@ TEST_F(DuplicateIndexTest, hard_values_give_the_walks_answer_on_every_axis) {
         float root, point;
         bool duplicate;
     };
-    const float border = float(7.0 * DuplicateIndex::cell_width);
-    const Case cases[] = {
-        {"equal", 0.25f, 0.25f, true},
-        {"negative zero and zero", -0.0f, 0.0f, true},
-        {"zero and negative zero", 0.0f, -0.0f, true},
-        {"exactly the tolerance apart", 0.0f, tolerance, false},
-        {"just inside the tolerance", 0.0f, down(tolerance), true},
-        {"just outside the tolerance", 0.0f, up(tolerance), false},
-        {"less than half the tolerance on either side of a cell border", border - tolerance * 0.4f,
-         border + tolerance * 0.4f, true},
-        {"one step on either side of a cell border", down(border), up(border), true},
-        {"on a cell border and just inside the tolerance", border, border + down(tolerance), true},
-        {"across a border by more than the tolerance", border - tolerance, border + tolerance / 4,
-         false},
-        {"one cell apart", border, border + width, false},
-        {"a subnormal and zero", 1e-40f, 0.0f, true},
-        {"huge and equal", 1e30f, 1e30f, true},
-        {"huge and one step apart", 1e30f, up(1e30f), false},
-        {"largest float", std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), true},
-        {"last indexable value and the one past it", down(limit), limit, false},
-        {"just past the indexable limit, equal", up(limit), up(limit), true},
-        {"infinity and infinity", inf, inf, false},
-        {"infinity and a huge value", inf, 1e30f, false},
-        {"not a number and itself", nan, nan, false},
-        {"not a number and zero", nan, 0.0f, false},
-        {"zero and not a number", 0.0f, nan, false},
-    };
-    for (const Case &c : cases) {
-        for (int axis = 0; axis < 3; ++axis) {
-            for (float sign : {1.0f, -1.0f}) {
-                SCOPED_TRACE(testing::Message() << c.what << ", axis " << axis << ", sign " << sign);
-                test::FiledStrands filed;
-                Strand *strand = filed.add(surface(pair, 1), with_axis(axis, sign * c.root, 0.25f));
-                Strand *found = find_from_pair(filed, with_axis(axis, sign * c.point, 0.25f));
-                EXPECT_EQ(found, c.duplicate ? strand : nullptr);
+    for (float density : densities) {
+        const double w = test::FiledStrands(density).index.cell_width();
+        const float width = float(w);
+        const float border = float(7.0 * w);
+        // Cells -1 and 0 lie in different bricks of the cell map, and so do these two.
+        const float brick_border = float(double(CellMap::brick_side) * w);
+        const Case cases[] = {
+            {"equal", 0.25f, 0.25f, true},
+            {"negative zero and zero", -0.0f, 0.0f, true},
+            {"zero and negative zero", 0.0f, -0.0f, true},
+            {"exactly the tolerance apart", 0.0f, tolerance, false},
+            {"just inside the tolerance", 0.0f, down(tolerance), true},
+            {"just outside the tolerance", 0.0f, up(tolerance), false},
+            {"less than half the tolerance on either side of a cell border",
+             border - tolerance * 0.4f, border + tolerance * 0.4f, true},
+            {"one step on either side of a cell border", down(border), up(border), true},
+            {"on a cell border and just inside the tolerance", border, last_within(border), true},
+            {"on a cell border and just outside the tolerance", border, up(last_within(border)),
+             false},
+            {"across a border by more than the tolerance", border - tolerance,
+             border + tolerance / 4, false},
+            {"one cell apart", border, border + width, false},
+            {"one step on either side of a brick border", down(brick_border), up(brick_border),
+             true},
+            {"just inside the tolerance across a brick border", brick_border - tolerance / 2,
+             brick_border + tolerance / 4, true},
+            {"a brick apart", border, border + brick_border, false},
+            {"a subnormal and zero", 1e-40f, 0.0f, true},
+            {"huge and equal", 1e30f, 1e30f, true},
+            {"huge and one step apart", 1e30f, up(1e30f), false},
+            {"largest float", std::numeric_limits<float>::max(),
+             std::numeric_limits<float>::max(), true},
+            {"last indexable value and the one past it", down(limit), limit, false},
+            {"just past the indexable limit, equal", up(limit), up(limit), true},
+            {"infinity and infinity", inf, inf, false},
+            {"infinity and a huge value", inf, 1e30f, false},
+            {"not a number and itself", nan, nan, false},
+            {"not a number and zero", nan, 0.0f, false},
+            {"zero and not a number", 0.0f, nan, false},
+        };
+        for (const Case &c : cases) {
+            for (int axis = 0; axis < 3; ++axis) {
+                for (float sign : {1.0f, -1.0f}) {
+                    SCOPED_TRACE(testing::Message() << c.what << ", axis " << axis << ", sign "
+                                                    << sign << ", cell width " << w);
+                    test::FiledStrands filed(density);
+                    Strand *strand =
+                        filed.add(surface(pair, 1), with_axis(axis, sign * c.root, 0.25f));
+                    Strand *found = find_from_pair(filed, with_axis(axis, sign * c.point, 0.25f));
+                    EXPECT_EQ(found, c.duplicate ? strand : nullptr);
+                }
             }
         }
     }
@@ -110,12 +139,13 @@ TEST_F(DuplicateIndexTest, a_root_on_a_surface_that_is_no_neighbour_is_no_duplic
 TEST_F(DuplicateIndexTest, the_oldest_duplicate_wins_whichever_cell_holds_it) {
     // Both roots are duplicates of the point on the border; the older lies in the higher cell,
     // which a search looks at last.
-    const float border = float(5.0 * DuplicateIndex::cell_width);
     for (bool older_above : {true, false}) {
         SCOPED_TRACE(older_above);
         test::FiledStrands filed;
+        const double w = filed.index.cell_width();
+        const float border = float(5.0 * w);
         const float above = border + tolerance / 4, below = border - tolerance / 4;
-        ASSERT_NE(std::floor(above / DuplicateIndex::cell_width), std::floor(below / DuplicateIndex::cell_width));
+        ASSERT_NE(std::floor(above / w), std::floor(below / w));
         Strand *older = filed.add(surface(pair, 1), {older_above ? above : below, 0.5f, 0});
         filed.add(surface(pair, 0), {older_above ? below : above, 0.5f, 0});
         EXPECT_EQ(find_from_pair(filed, {border, 0.5f, 0}), older);
@@ -157,18 +187,19 @@ TEST_F(DuplicateIndexTest, a_search_returns_every_list_cell_it_was_given) {
     }
 }
 
-// Values near which roots and points are drawn: cell borders, zero of both signs, the
-// tolerance, the indexable limit, huge, subnormal and non-finite values.
-std::vector<float> cluster_centres() {
-    const double w = DuplicateIndex::cell_width;
+// Values near which roots and points are drawn: cell and brick borders, zero of both signs,
+// the tolerance, the indexable limit, huge, subnormal and non-finite values.
+std::vector<float> cluster_centres(double w) {
+    const double brick = double(CellMap::brick_side) * w;
     return {0.0f,          -0.0f,         float(w),       float(-3 * w),  float(1000 * w),
-            float(2 * w),  tolerance,     1.0f,           0.1f,           -17.3f,
-            limit,         -limit,        1e30f,          -1e30f,         1e-40f,
-            std::numeric_limits<float>::max(), inf,       -inf,           nan};
+            float(2 * w),  float(brick),  float(-brick),  float(5 * brick), tolerance,
+            1.0f,          0.1f,          -17.3f,         limit,          -limit,
+            1e30f,         -1e30f,        1e-40f,         std::numeric_limits<float>::max(),
+            inf,           -inf,          nan};
 }
 
 // A value near `centre`: some float steps away, or a fraction of the tolerance or of a cell.
-float near_value(float centre, std::mt19937 &rng) {
+float near_value(float centre, double w, std::mt19937 &rng) {
     const double fractions[] = {0,    0.25, 0.49, 0.5,  0.51, 0.99, 1.0,
                                 1.01, 1.5,  2.0,  -0.5, -1.0, -0.99, -1.01};
     std::uniform_int_distribution<int> pick(0, 3);
@@ -186,44 +217,121 @@ float near_value(float centre, std::mt19937 &rng) {
         }
         case 2: {
             const double f = fractions[std::uniform_int_distribution<size_t>(0, 13)(rng)];
-            return float(double(centre) + f * DuplicateIndex::cell_width / 2);
+            return float(double(centre) + f * w / 2);
         }
         default: return centre;
     }
 }
 
 TEST_F(DuplicateIndexTest, seeded_clusters_give_the_walks_answer) {
-    const std::vector<float> centres = cluster_centres();
     HostSurface *surfaces[] = {surface(pair, 0), surface(pair, 1), surface(far, 0)};
+    // The densities of the table, and settings no scan would run with: cells as wide as they
+    // get, and the smallest.
+    const float runs[] = {densities[0], densities[1], densities[2], 0.0f, nan};
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        SCOPED_TRACE(seed);
+        const float density = runs[seed % 5];
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", density " << density);
         std::mt19937 rng(seed);
+        test::FiledStrands filed(density);
+        const double w = filed.index.cell_width();
+        const std::vector<float> centres = cluster_centres(w);
         // Few centres per run, so that roots and points crowd together.
         std::vector<float> used;
         for (int i = 0; i < 4; ++i)
             used.push_back(centres[std::uniform_int_distribution<size_t>(0, centres.size() - 1)(rng)]);
         auto draw = [&] {
             auto coordinate = [&] {
-                return near_value(used[std::uniform_int_distribution<size_t>(0, 3)(rng)], rng);
+                return near_value(used[std::uniform_int_distribution<size_t>(0, 3)(rng)], w, rng);
             };
             const float x = coordinate(), y = coordinate(), z = coordinate();
             return Vector3{x, y, z};
         };
+        auto some_surface = [&] { return surfaces[std::uniform_int_distribution<size_t>(0, 2)(rng)]; };
 
-        test::FiledStrands filed;
         int duplicates = 0;
         for (int step = 0; step < 1500; ++step) {
             if (step % 3 == 0) {
-                filed.add(surfaces[std::uniform_int_distribution<size_t>(0, 2)(rng)], draw());
+                filed.add(some_surface(), draw());
                 continue;
             }
             const Vector3 point = draw();
             const bool from_pair = std::uniform_int_distribution<int>(0, 3)(rng) != 0;
             Strand *found = from_pair ? find_from_pair(filed, point) : find_from_far(filed, point);
             duplicates += found != nullptr;
+            // As the scan does: a point that is no duplicate becomes the next root.
+            if (found == nullptr && rng() % 2 == 0) filed.add(some_surface(), point);
             if (HasFailure()) return;
         }
         EXPECT_GT(duplicates, 0) << "the clusters should make some duplicates";
+    }
+}
+
+TEST_F(DuplicateIndexTest, a_full_brick_and_a_thousand_bricks_give_the_walks_answer) {
+    // A root in every cell of one brick, so that its table grows to the largest size, then one
+    // root in each of a thousand bricks, so that the table of bricks grows. Some roots are
+    // searched for again, at their cells' centres and half a cell away.
+    test::FiledStrands filed(densities[0]);
+    const double w = filed.index.cell_width();
+    const double side = double(CellMap::brick_side);
+    auto centre = [&](double x, double y, double z) {
+        return Vector3{float((x + 0.5) * w), float((y + 0.5) * w), float((z + 0.5) * w)};
+    };
+    std::vector<Vector3> roots;
+    for (int z = 0; z < CellMap::brick_side; ++z)
+        for (int y = 0; y < CellMap::brick_side; ++y)
+            for (int x = 0; x < CellMap::brick_side; ++x) roots.push_back(centre(x, y, -1 - z));
+    for (int b = 0; b < 1000; ++b)
+        roots.push_back(centre(double(b % 40 - 20) * side, double(b / 40 - 12) * side, 5 * side));
+    for (const Vector3 &root : roots) filed.add(surface(pair, 0), root);
+    EXPECT_EQ(filed.index.cells().cell_count(), roots.size());
+    EXPECT_EQ(filed.index.cells().brick_count(), 1 + 1000u);
+    for (size_t k = 0; k < roots.size(); k += 7) {
+        const Vector3 &root = roots[k];
+        ASSERT_NE(find_from_pair(filed, root), nullptr);
+        ASSERT_EQ(find_from_pair(filed, {root.x, root.y, float(root.z + 0.5 * w)}), nullptr);
+        if (HasFailure()) return;
+    }
+}
+
+// The cell map alone, against a std::map, on cells that crowd some bricks, scatter over others
+// and reach the ends of the cell numbers.
+TEST(CellMapTest, finds_what_was_inserted_and_nothing_else) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937_64 rng(seed);
+        const int64_t far = int64_t(1) << 41;
+        const int64_t spreads[] = {3, 20, 5000, far};
+        const int64_t spread = spreads[seed % 4];
+        auto coordinate = [&] {
+            return int64_t(rng() % uint64_t(2 * spread + 1)) - spread + (seed % 2 == 0 ? 0 : 37);
+        };
+        CellMap map;
+        std::map<std::tuple<int64_t, int64_t, int64_t>, uint32_t> reference;
+        for (uint32_t step = 1; step <= 20000; ++step) {
+            const CellMap::Cell cell{coordinate(), coordinate(), coordinate()};
+            const auto key = std::make_tuple(cell.x, cell.y, cell.z);
+            const auto known = reference.find(key);
+            uint32_t *found = map.find(cell);
+            ASSERT_EQ(found != nullptr, known != reference.end());
+            if (found != nullptr) {
+                ASSERT_EQ(*found, known->second);
+            }
+            if (rng() % 3 != 0) {
+                uint32_t *head = map.insert(cell);
+                ASSERT_EQ(*head, known == reference.end() ? 0u : known->second);
+                *head = step;
+                reference[key] = step;
+            }
+        }
+        EXPECT_EQ(map.cell_count(), reference.size());
+        for (const auto &[key, head] : reference) {
+            const uint32_t *found = map.find({std::get<0>(key), std::get<1>(key), std::get<2>(key)});
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(*found, head);
+        }
+        map.clear();
+        EXPECT_EQ(map.cell_count(), 0u);
+        EXPECT_EQ(map.find({0, 0, 0}), nullptr);
     }
 }
 

@@ -16,7 +16,9 @@ namespace zel::test {
 
 class FiledStrands {
 public:
-    FiledStrands() : index(settings) {}
+    // The index's cells follow the grid spacing of `strands_per_unit`.
+    explicit FiledStrands(float strands_per_unit = HairSettings().strands_per_unit)
+        : index(with_density(settings, strands_per_unit)) {}
 
     Strand *add(HostSurface *surface, const Vector3 &root) {
         Strand *strand = new Strand(1);
@@ -51,6 +53,12 @@ public:
 
     HairSettings settings;
     DuplicateIndex index;
+
+private:
+    static HairSettings &with_density(HairSettings &s, float strands_per_unit) {
+        s.strands_per_unit = strands_per_unit;
+        return s;
+    }
 };
 
 }  // namespace zel::test
