@@ -1,5 +1,6 @@
 set(ZEL_IO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/diagnostics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/short_decimal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_lines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ac_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obj_reader.cpp

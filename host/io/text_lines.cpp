@@ -1,5 +1,7 @@
 #include "io/text_lines.h"
 
+#include "io/short_decimal.h"
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -115,6 +117,7 @@ template <class T> NumberStatus parse_real(std::string_view field, T &out) {
     }
     field = without_plus(field);
     if (field.empty()) return NumberStatus::not_a_number;
+    if (read_short_decimal(field, out)) return NumberStatus::ok;  // nearly every number in a model
     const char *first = field.data(), *last = first + field.size();
     T value{};
     auto [ptr, ec] = std::from_chars(first, last, value);

@@ -1,6 +1,7 @@
 // Reading a model text held in memory: lines, white-space separated fields and numbers.
 //
-// Numbers are read with std::from_chars, which always uses the C locale, never with streams.
+// Numbers are read as std::from_chars reads them, in the C locale and never with streams; plain
+// decimals take a quicker exact path (short_decimal.h).
 #pragma once
 
 #include <cstddef>
