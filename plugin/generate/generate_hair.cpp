@@ -21,21 +21,28 @@ bool plain_duplicates_requested() {
     return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
 }
 
+// The same for the scan: ZEL_PLAIN_SCAN=1 snaps grids step by step and casts every ray.
+bool plain_scan_requested() {
+    const char *value = std::getenv("ZEL_PLAIN_SCAN");
+    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
+
 }  // namespace
 
 HostObject *generate_hair(HairSettings &settings, bool undoable) {
     Random random;
+    const ScanPath path = plain_scan_requested() ? ScanPath::plain : ScanPath::fast;
     // Without duplicate removal nothing is searched, and the plain walk records nothing.
     if (!settings.remove_duplicates || plain_duplicates_requested()) {
         LinearDuplicateSearch duplicates(settings);
-        return generate_hair(settings, undoable, random, duplicates);
+        return generate_hair(settings, undoable, random, duplicates, path);
     }
     DuplicateIndex duplicates(settings);
-    return generate_hair(settings, undoable, random, duplicates);
+    return generate_hair(settings, undoable, random, duplicates, path);
 }
 
 HostObject *generate_hair(HairSettings &settings, bool undoable, Random &random,
-                          DuplicateSearch &duplicates) {
+                          DuplicateSearch &duplicates, ScanPath path) {
     // 1. The dump of what this run uses.
     if (settings.verbosity != 0) settings.print_settings();
 
@@ -50,7 +57,7 @@ HostObject *generate_hair(HairSettings &settings, bool undoable, Random &random,
     random.seed(settings.random_seed);
 
     // 4.-5. Strands over every surface.
-    const ScanOutcome outcome = scan_surfaces(settings, surfaces, random, duplicates);
+    const ScanOutcome outcome = scan_surfaces(settings, surfaces, random, duplicates, path);
     duplicates.scan_done();
     if (outcome != ScanOutcome::complete) {
         list_free(&surfaces);

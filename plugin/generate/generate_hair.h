@@ -3,6 +3,7 @@
 
 #include "generate/duplicates.h"
 #include "generate/random.h"
+#include "generate/scan_path.h"
 #include "zel_host.h"
 
 namespace zel {
@@ -14,13 +15,14 @@ struct HairSettings;
 // or nullptr when nothing was made; it has then shown why (no whole surface selected, the strand
 // limit passed, memory exhausted). The strands stay in settings.strand_list for the caller.
 // Duplicates are searched with the duplicate index, or with the plain walk when the environment
-// variable ZEL_PLAIN_DUPLICATES is set to anything but 0 (a benchmarking switch). Both give the
+// variable ZEL_PLAIN_DUPLICATES is set to anything but 0 (a benchmarking switch). Likewise the
+// scan takes its plain path when ZEL_PLAIN_SCAN is set to anything but 0. Both ways give the
 // same hair.
 HostObject *generate_hair(HairSettings &settings, bool undoable);
 
-// The same with the run's generator and duplicate search supplied. `random` is seeded here, once,
-// after the selection test.
+// The same with the run's generator, duplicate search and scan path supplied. `random` is seeded
+// here, once, after the selection test.
 HostObject *generate_hair(HairSettings &settings, bool undoable, Random &random,
-                          DuplicateSearch &duplicates);
+                          DuplicateSearch &duplicates, ScanPath path = ScanPath::fast);
 
 }  // namespace zel

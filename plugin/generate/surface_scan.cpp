@@ -14,19 +14,6 @@ namespace zel {
 namespace {
 
 float &component(Vector3 &v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-float component(const Vector3 &v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-
-// At most about 1 / spacing steps separate a whole number from the bound; far more means the
-// additions are stuck at the limits of precision.
-double snap_step_limit(float spacing) { return 4.0 / spacing + 16.0; }
-
-// A grid count as a 32-bit integer toward zero; false when it does not fit.
-bool grid_count(float low, float high, float spacing, int32_t &count) {
-    const double value = (double(high) - low) * (1.0 / spacing) + 1.0;
-    if (!(value > -2147483649.0 && value < 2147483648.0)) return false;
-    count = static_cast<int32_t>(value);
-    return true;
-}
 
 struct TriangleCorners {
     HostCorner *corner[3];
@@ -51,6 +38,7 @@ struct ScanState {
     HairSettings &settings;
     Random &random;
     DuplicateSearch &duplicates;
+    ScanPath path;
     uint32_t strand_count = 0;
     bool out_of_memory = false;
 
@@ -72,7 +60,8 @@ void scatter_triangle(ScanState &state, HostSurface *surface, bool smooth,
 
     // 2.-7. Ray axis, origin, bounds, spacing, snapping and counts.
     TriangleGrid grid;
-    if (!plan_triangle_grid(corners.position, normal, settings.strands_per_unit, grid)) return;
+    if (!plan_triangle_grid(corners.position, normal, settings.strands_per_unit, grid, state.path))
+        return;
     if (settings.verbosity > 12)
         std::printf("zel : triangle axis %d, %d rows, %d columns\n", int(grid.axis), grid.rows,
                     grid.columns);
@@ -144,90 +133,9 @@ void scatter_triangle(ScanState &state, HostSurface *surface, bool smooth,
 
 }  // namespace
 
-RayAxis ray_axis_for(const Vector3 &normal) {
-    const float ax = std::fabs(normal.x);
-    const float ay = std::fabs(normal.y);
-    const float az = std::fabs(normal.z);
-    if (!(ay > ax)) return az > ax ? RayAxis::z : RayAxis::x;
-    return az > ay ? RayAxis::z : RayAxis::y;
-}
-
-float grid_spacing(float strands_per_unit) {
-    const float s = store(1.0 / double(strands_per_unit));
-    return s < near_zero ? near_zero : s;
-}
-
-bool snap_low_bound(float low, float spacing, float &snapped) {
-    if (!std::isfinite(low)) return false;
-    const double limit = snap_step_limit(spacing);
-    double value = std::ceil(double(low));
-    for (double steps = 0; value >= low; ++steps) {
-        const double next = value - spacing;
-        if (next == value || steps > limit) return false;
-        value = next;
-    }
-    snapped = store(value);
-    return true;
-}
-
-bool snap_high_bound(float high, float spacing, float &snapped) {
-    if (!std::isfinite(high)) return false;
-    const double limit = snap_step_limit(spacing);
-    double value = std::floor(double(high));
-    for (double steps = 0; value <= high; ++steps) {
-        const double next = value + spacing;
-        if (next == value || steps > limit) return false;
-        value = next;
-    }
-    snapped = store(value);
-    return true;
-}
-
-bool plan_triangle_grid(const Vector3 corners[3], const Vector3 &normal, float strands_per_unit,
-                        TriangleGrid &grid) {
-    // Ray axis and the two grid axes.
-    grid.axis = ray_axis_for(normal);
-    const int ray_axis = int(grid.axis);
-    switch (grid.axis) {
-        case RayAxis::x: grid.row_axis = 2; grid.column_axis = 1; break;
-        case RayAxis::y: grid.row_axis = 0; grid.column_axis = 2; break;
-        case RayAxis::z: grid.row_axis = 0; grid.column_axis = 1; break;
-    }
-    grid.direction = {};
-    component(grid.direction, ray_axis) = 1.0f;
-
-    // The origin starts one unit before the smallest corner coordinate on the ray axis.
-    float smallest = component(corners[0], ray_axis);
-    for (int i = 1; i < 3; ++i) smallest = std::fmin(smallest, component(corners[i], ray_axis));
-    grid.origin = {};
-    component(grid.origin, ray_axis) = store(double(smallest) - 1.0);
-
-    // Bounds on the row and column axes.
-    auto bounds = [&](int axis, float &lo, float &hi) {
-        lo = hi = component(corners[0], axis);
-        for (int i = 1; i < 3; ++i) {
-            const float value = component(corners[i], axis);
-            if (value < lo) lo = value;
-            if (value > hi) hi = value;
-        }
-    };
-    float row_lo, row_hi, column_lo, column_hi;
-    bounds(grid.row_axis, row_lo, row_hi);
-    bounds(grid.column_axis, column_lo, column_hi);
-
-    // Spacing, snapping on whole numbers, counts.
-    grid.spacing = grid_spacing(strands_per_unit);
-    const float s = grid.spacing;
-    return snap_low_bound(row_lo, s, grid.low_row) && snap_high_bound(row_hi, s, grid.high_row) &&
-           snap_low_bound(column_lo, s, grid.low_column) &&
-           snap_high_bound(column_hi, s, grid.high_column) &&
-           grid_count(grid.low_row, grid.high_row, s, grid.rows) &&
-           grid_count(grid.low_column, grid.high_column, s, grid.columns);
-}
-
 ScanOutcome scan_surfaces(HairSettings &settings, HostList *surfaces, Random &random,
-                          DuplicateSearch &duplicates) {
-    ScanState state{settings, random, duplicates};
+                          DuplicateSearch &duplicates, ScanPath path) {
+    ScanState state{settings, random, duplicates, path};
     int surface_number = 0;
     for (HostList *cell = surfaces; cell != nullptr; cell = cell->next) {
         HostSurface *surface = static_cast<HostSurface *>(cell->data);

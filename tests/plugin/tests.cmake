@@ -5,6 +5,7 @@ zel_add_test(zel_plugin_unit_tests
     ${CMAKE_CURRENT_LIST_DIR}/growth_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scan_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/triangle_rays_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/grid_snap_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/strand_store_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/line_output_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/arguments_test.cpp
@@ -24,3 +25,8 @@ zel_add_test(zel_plugin_module_tests
   EXPORTS)
 target_include_directories(zel_plugin_module_tests PRIVATE ${CMAKE_SOURCE_DIR}/plugin)
 add_dependencies(zel_plugin_module_tests zel_plugin)
+
+# End to end: the scan's fast and plain paths through the zel executable with the plug-in.
+zel_add_test(zel_plain_scan_switch_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/plain_scan_switch_test.cpp)
+add_dependencies(zel_plain_scan_switch_test zel zel_plugin)
