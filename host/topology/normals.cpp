@@ -59,11 +59,12 @@ HostPoint3 smooth_corner_normal(const Object &object, const Surface &s, const Ve
 
 void compute_normals(Object &object) {
     // Faces first: corner and vertex normals are sums of them.
-    size_t shading = 0;
+    size_t shading = 0, smooth_shading = 0;
     for (Surface *s : object.surfaces) {
         if (s->triangles != nullptr) drop_triangles(*s);
         s->rec.normal = face_normal(*s);
         shading += shades(*s) ? 1 : 0;
+        smooth_shading += shades(*s) && s->smooth() ? 1 : 0;
     }
 
     // Only lines (hair): every normal is zero, and no vertex needs its users looked at. A new
@@ -84,9 +85,10 @@ void compute_normals(Object &object) {
     double radians = crease * std::numbers::pi / 180.0;
     double cos_crease = std::cos(radians);
     // Polygons within half the crease of their mean direction are pairwise within the crease.
-    // The margin keeps that true after rounding of float normals; tiny creases skip the test.
+    // The margin keeps that true after rounding of float normals; tiny creases skip the test,
+    // and so do objects without smooth polygons (flat tubes), where no corner reads the mark.
     constexpr double margin = 1e-3;
-    bool group_test = crease >= 1.0;
+    bool group_test = crease >= 1.0 && smooth_shading != 0;
     double cos_half = std::cos(radians / 2 - margin);
 
     for (Vertex *v : object.vertices) {
