@@ -22,7 +22,7 @@ static_assert(std::endian::native == std::endian::little);
 // The eight digits of v < 10^8 as characters, the first in the lowest byte: the halves, quarters
 // and single digits are split in all lanes of one 64-bit word at once (x * 10486 >> 20 is x / 100
 // for x < 10^4, and x * 103 >> 10 is x / 10 for x < 100).
-uint64_t eight_digits(uint32_t v) {
+[[gnu::always_inline]] inline uint64_t eight_digits(uint32_t v) {
     uint64_t x = uint64_t(v / 10000) | (uint64_t(v % 10000) << 32);
     uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Fu;
     x = hundreds | ((x - 100 * hundreds) << 16);
