@@ -38,7 +38,7 @@ void Strand::release_tube() {
 
 Strand *StrandList::make(uint16_t segments) {
     const size_t polyline = 2 * (size_t(segments) + 1) * sizeof(Vector3);
-    void *record = store.take(sizeof(Strand) + polyline);
+    void *record = store.take(sizeof(Strand) + polyline, alignof(Strand));
     if (record == nullptr) return nullptr;
     Vector3 *points = reinterpret_cast<Vector3 *>(static_cast<std::byte *>(record) + sizeof(Strand));
     return new (record) Strand(segments, points);

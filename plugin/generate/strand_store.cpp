@@ -1,48 +1,84 @@
 // The strand store.
 #include "generate/strand_store.h"
 
+#include "generate/big_blocks.h"
+
+#include <cstdint>
 #include <new>
 
 namespace zel {
 
 namespace {
-constexpr size_t alignment = alignof(std::max_align_t);
-size_t rounded(size_t size) { return (size + alignment - 1) / alignment * alignment; }
+
+constexpr size_t first_heap_block = size_t(64) << 10;
+constexpr size_t heap_block_count = 5;  // 64 KiB to 1 MiB, about 2 MiB in all
+
+std::byte *heap_block(size_t size) { return new (std::nothrow) std::byte[size]; }
+
 }  // namespace
 
-void *StrandStore::take(size_t size) {
-    size = rounded(size);
+void *StrandStore::take(size_t size, size_t alignment) {
 #ifdef ZEL_POOL_DIRECT
-    left_ = 0;  // every piece a block of its own
-#endif
-    if (size > left_) {
-#ifdef ZEL_POOL_DIRECT
-        const size_t bytes = size;
+    // Every piece a block of its own.
+    (void)alignment;
+    left_ = 0;
+    if (!add_block(size)) return nullptr;
 #else
-        const size_t bytes = size > block_size ? size : block_size;
-#endif
-        std::byte *block = new (std::nothrow) std::byte[bytes];
-        if (block == nullptr) return nullptr;
-        try {
-            blocks_.emplace_back(block);
-        } catch (const std::bad_alloc &) {
-            delete[] block;
-            return nullptr;
-        }
-        cursor_ = block;
-        left_ = bytes;
+    const size_t pad = (0 - uintptr_t(cursor_)) & (alignment - 1);  // a power of two
+    if (cursor_ == nullptr || pad + size > left_) {
+        if (!add_block(size)) return nullptr;
+    } else {
+        cursor_ += pad;
+        left_ -= pad;
     }
+#endif
     void *piece = cursor_;
     cursor_ += size;
     left_ -= size;
     return piece;
 }
 
+// A new current block with room for `size` bytes; what is left of the old one stays unused.
+bool StrandStore::add_block(size_t size) {
+    try {
+        blocks_.reserve(blocks_.size() + 1);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    Block block{nullptr, false};
+    size_t bytes = size;
+#ifndef ZEL_POOL_DIRECT
+    const size_t heap_size = first_heap_block << heap_blocks_;
+    if (heap_blocks_ < heap_block_count && size <= heap_size) {
+        bytes = heap_size;
+        ++heap_blocks_;
+    } else if (size <= big_block_size) {
+        block = {take_big_block(true), true};
+        if (block.memory == nullptr) return false;
+        bytes = big_block_size;
+    }
+#endif
+    if (block.memory == nullptr) {
+        block.memory = heap_block(bytes);
+        if (block.memory == nullptr) return false;
+    }
+    blocks_.push_back(block);
+    cursor_ = static_cast<std::byte *>(block.memory);
+    left_ = bytes;
+    return true;
+}
+
 void StrandStore::release_all() {
-    blocks_.clear();
-    blocks_.shrink_to_fit();
+    for (const Block &block : blocks_) {
+        if (block.big)
+            give_back_big_block(block.memory);
+        else
+            delete[] static_cast<std::byte *>(block.memory);
+    }
+    std::vector<Block>().swap(blocks_);
     cursor_ = nullptr;
     left_ = 0;
+    heap_blocks_ = 0;
 }
 
 }  // namespace zel

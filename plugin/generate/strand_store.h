@@ -1,14 +1,17 @@
 // Memory for the strands of one run: records and polylines are cut from large blocks instead of
 // being allocated one by one, and all of it goes back at once with the list. A run of a million
-// strands then costs a few hundred allocations, and the allocator is not left with millions of
+// strands then costs about a hundred blocks, and the allocator is not left with millions of
 // small freed pieces to merge at the next large request.
+//
+// The first blocks come from the heap, 64 KiB doubling to 1 MiB, so that a small run takes
+// little; after them come big blocks (big_blocks.h), which a large run fills with one page fault
+// each instead of one per 4 KiB.
 //
 // With ZEL_POOL_DIRECT defined (the sanitizer build) every piece is its own allocation, so the
 // sanitizers see each strand's life, as they see the host's pooled items.
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 namespace zel {
@@ -16,19 +19,27 @@ namespace zel {
 class StrandStore {
 public:
     StrandStore() = default;
+    ~StrandStore() { release_all(); }
     StrandStore(const StrandStore &) = delete;
     StrandStore &operator=(const StrandStore &) = delete;
 
-    // `size` bytes aligned for any strand member, or nullptr when memory runs out.
-    void *take(size_t size);
+    // `size` bytes aligned to `alignment` (a power of two, at most that of std::max_align_t),
+    // or nullptr when memory runs out.
+    void *take(size_t size, size_t alignment);
     // Gives every block back. What was taken must no longer be used.
     void release_all();
 
 private:
-    static constexpr size_t block_size = size_t(1) << 20;
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    struct Block {
+        void *memory;
+        bool big;  // from take_big_block, else from the heap
+    };
+    bool add_block(size_t size);
+
+    std::vector<Block> blocks_;
     std::byte *cursor_ = nullptr;
     size_t left_ = 0;
+    size_t heap_blocks_ = 0;  // heap blocks taken so far of those that come before big blocks
 };
 
 }  // namespace zel

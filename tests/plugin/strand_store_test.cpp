@@ -1,10 +1,14 @@
 // Strands made from the list's store: their arrays, a list that mixes them with heap strands,
-// and strands enough to fill several blocks keeping what was written into them.
+// strands enough to fill several blocks keeping what was written into them, and pieces of every
+// size, from a byte to more than a block, each aligned and whole.
 #include "generate/strand.h"
+#include "generate/strand_store.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace zel {
@@ -68,6 +72,37 @@ TEST(StrandStoreTest, strands_across_many_blocks_keep_their_points) {
             ASSERT_EQ(made[i]->directions[p].y, float(i));
         }
     list.free_all();
+}
+
+TEST(StrandStoreTest, pieces_of_every_size_are_aligned_and_keep_their_bytes) {
+    struct Request {
+        size_t size, alignment;
+    };
+    // Small pieces between large ones: a heap block's worth, more than the last heap block,
+    // more than a big block; each large piece forces a new block and the small ones after it
+    // go on in that block or the next.
+    const Request requests[] = {
+        {1, 1},          {3, 4},          {184, 8},        {7, 16},      {size_t(64) << 10, 8},
+        {5, 2},          {184, 8},        {size_t(1536) << 10, 8},       {24, 16},
+        {size_t(3) << 20, 16},            {184, 8},        {1, 1},       {12, 4},
+    };
+    StrandStore store;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::byte *> pieces;
+        for (size_t k = 0; k < std::size(requests); ++k) {
+            const Request &r = requests[k];
+            std::byte *piece = static_cast<std::byte *>(store.take(r.size, r.alignment));
+            ASSERT_NE(piece, nullptr) << k;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(piece) % r.alignment, 0u) << k;
+            std::memset(piece, int(k + 1), r.size);
+            pieces.push_back(piece);
+        }
+        for (size_t k = 0; k < pieces.size(); ++k)
+            for (size_t i = 0; i < requests[k].size; i += 4093)
+                ASSERT_EQ(pieces[k][i], std::byte(k + 1)) << "piece " << k << ", byte " << i;
+        store.release_all();  // and the store serves again
+    }
 }
 
 }  // namespace
