@@ -11,6 +11,7 @@ namespace zel {
 namespace {
 
 constexpr uint32_t first_bits = 3;  // 8 slots, one cache line
+constexpr uint32_t most_start_bits = 7;  // 128 slots, 64 cells
 constexpr size_t first_brick_slots = 1024;
 constexpr int64_t local_mask = CellMap::brick_side - 1;
 
@@ -132,11 +133,17 @@ uint32_t CellMap::probe(const Brick &brick, uint32_t key) {
 
 uint32_t CellMap::add_brick(int64_t x, int64_t y, int64_t z) {
     if ((bricks_.size() + 1) * 2 > brick_table_.size()) grow_brick_table();
-    Slot *slots = take_slots(first_bits);
+    // A new brick starts with room for twice the cells that the bricks so far hold on average:
+    // on a surface most bricks fill alike, and a table that is big enough from the start is
+    // never copied; scattered cells keep the smallest table.
+    uint32_t bits = first_bits;
+    const size_t average = bricks_.empty() ? 0 : cell_count_ / bricks_.size();
+    while (bits < most_start_bits && (size_t(1) << bits) < 4 * average) ++bits;
+    Slot *slots = take_slots(bits);
     try {
-        bricks_.push_back({x, y, z, slots, first_bits, 0});
+        bricks_.push_back({x, y, z, slots, bits, 0});
     } catch (...) {
-        give_back_slots(slots, first_bits);
+        give_back_slots(slots, bits);
         throw;
     }
     const uint32_t b = uint32_t(bricks_.size() - 1);
