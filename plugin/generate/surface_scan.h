@@ -17,8 +17,9 @@ enum class ScanOutcome { complete, limit_exceeded, out_of_memory };
 
 // Scatters and grows strands over every surface of `surfaces` (items are HostSurface *), in list
 // order, appending them to the settings' list. Draws from `random`, already seeded. Stops as soon
-// as the strand counter passes maximum_strands. The fast path snaps grids directly, the plain
-// one step by step. Both make the same strands.
+// as the strand counter passes maximum_strands. The fast path snaps grids directly and casts only
+// the rays of a triangle's hit window; the plain one snaps step by step and casts every ray of
+// the grid. Both make the same strands.
 ScanOutcome scan_surfaces(HairSettings &settings, HostList *surfaces, Random &random,
                           DuplicateSearch &duplicates, ScanPath path = ScanPath::fast);
 
