@@ -32,12 +32,13 @@ Scene *scene() {
 }
 
 // The object behind a handle, or null when the scene does not know it.
-Object *known_object(HostObject *handle) {
-    Scene *s = scene();
+Object *known_object(Scene *s, HostObject *handle) {
     if (s == nullptr || handle == nullptr) return nullptr;
     Object *o = Object::from(handle);
     return s->is_known(o) ? o : nullptr;
 }
+
+Object *known_object(HostObject *handle) { return known_object(scene(), handle); }
 
 // printf-style formatting into a text of any length.
 std::string format_text(const char *format, va_list args) {
@@ -232,16 +233,19 @@ HostVertex *new_vertex_set(float x, float y, float z) {
     return s != nullptr ? &s->new_vertex(x, y, z)->rec : nullptr;
 }
 
+// Called once per vertex and surface of a hair object: the host is looked up once.
 void object_add_vertex_head(HostObject *object, HostVertex *vertex) {
-    Object *o = known_object(object);
+    Scene *s = scene();
+    Object *o = known_object(s, object);
     if (o == nullptr || vertex == nullptr) return;
-    scene()->add_vertex_head(o, zel::host::vertex_of(vertex));
+    s->add_vertex_head(o, zel::host::vertex_of(vertex));
 }
 
 void object_add_surface_head(HostObject *object, HostSurface *surface) {
-    Object *o = known_object(object);
+    Scene *s = scene();
+    Object *o = known_object(s, object);
     if (o == nullptr || surface == nullptr) return;
-    scene()->add_surface_head(o, zel::host::surface_of(surface));
+    s->add_surface_head(o, zel::host::surface_of(surface));
 }
 
 void surface_add_vertex(HostSurface *surface, HostVertex *vertex, float u, float v) {
