@@ -62,8 +62,9 @@ int64_t DuplicateIndex::cell_number(double value) const {
 // takes for a duplicate lies within near_zero of the point, give or take the rounding of one
 // double subtraction; `reach` adds a margin past that, larger than any rounding of the point,
 // of the products by inverse_width_ or of the reach itself. Since the reach is below half a
-// cell, the box ends in the point's cell or a neighbour: the offset within the cell, exact
-// (a difference of nearby doubles) where it decides, tells which.
+// cell, the box ends in the point's cell or a neighbour, and the offset within the cell tells
+// which. The offset is exact but where the point lies just below a cell of its own: then it
+// may round up to 1, which only widens the box.
 bool DuplicateIndex::search_range(float coordinate, int64_t &own, int64_t &first,
                                   int64_t &last) const {
     const double p = coordinate;
@@ -72,8 +73,11 @@ bool DuplicateIndex::search_range(float coordinate, int64_t &own, int64_t &first
     // Every root within reach has a cell, so the search misses none.
     if (!(size + reach <= indexable_limit)) return false;
     const double scaled = p * inverse_width_;
-    own = floor_number(scaled);
-    const double offset = scaled - double(own);
+    const int64_t truncated = int64_t(scaled);
+    double offset = scaled - double(truncated);  // within (-1, 1)
+    const bool below = offset < 0.0;
+    own = truncated - below;
+    if (below) offset += 1.0;
     const double scaled_reach = reach * inverse_width_;
     first = own - (offset < scaled_reach);
     last = own + (1.0 - offset <= scaled_reach);
