@@ -36,13 +36,11 @@ const std::vector<SphereTriangle> &sphere_triangles() {
                 s.corners[i] = {p[0], p[1], p[2]};
                 for (int j = 0; j < 3; ++j) s.positions[3 * i + j] = p[size_t(j)];
             }
-            Vector3 unused;
             const Vector3 e1{s.corners[1].x - s.corners[0].x, s.corners[1].y - s.corners[0].y,
                              s.corners[1].z - s.corners[0].z};
             const Vector3 e2{s.corners[2].x - s.corners[0].x, s.corners[2].y - s.corners[0].y,
                              s.corners[2].z - s.corners[0].z};
             unit_cross(e1, e2, s.normal);
-            (void)unused;
             out.push_back(s);
         }
         return out;
