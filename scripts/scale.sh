@@ -8,14 +8,15 @@
 # growth, duplicate search, object building, normals, insertion); seconds to save the .ac; the
 # whole `zel run` (load, grow, save, exit); seconds to read the written file back (`zel info`);
 # peak resident memory; that memory per hair vertex; and the same run with the plain duplicate
-# walk (ZEL_PLAIN_DUPLICATES=1) where it finishes within PLAIN_LIMIT seconds, with the ratio
-# plain / index. The two runs must write identical bytes (checked with cmp).
+# walk and the plain ray scan (ZEL_PLAIN_DUPLICATES=1 ZEL_PLAIN_SCAN=1) where it finishes within
+# PLAIN_LIMIT seconds, with the ratio plain / fast. The two runs must write identical bytes
+# (checked with cmp).
 # Then the realtime preview: a run that deletes the previous preview, generates and asks for a
 # redraw, repeated on about 20,000 strands; and what deleting a preview of a million strands
 # adds to the next preview run.
 #
 # Environment: PLAIN_LIMIT (default 60) bounds the plain runs; RUNS picks rows by name
-# (default "10k 100k 1M 4M tubes-1M"); WORK is the folder for models (default: a new one in /tmp,
+# (default "10k 100k 1M 4M tubes-1M"; "none" measures only the realtime preview); WORK is the folder for models (default: a new one in /tmp,
 # removed at the end unless KEEP=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,7 @@ zel="$bin_dir/zel"
 make_icosphere="$bin_dir/make_icosphere"
 plain_limit=${PLAIN_LIMIT:-60}
 runs=${RUNS:-"10k 100k 1M 4M tubes-1M"}
+[ "$runs" = none ] && runs=""
 for tool in "$zel" "$make_icosphere"; do
   if [ ! -x "$tool" ]; then
     echo "scale: $tool is not built; run 'make bench' first" >&2
@@ -68,7 +70,7 @@ set info [host::info "#1"]
 puts "scale: [expr {(\$t1 - \$t0) / 1e6}] [expr {(\$t2 - \$t1) / 1e6}] [dict get \$info vertices] [dict get \$info lines] [dict get \$info polygons]"
 EOF
   local prefix=()
-  [ "$4" = 1 ] && prefix=(timeout "$plain_limit" env ZEL_PLAIN_DUPLICATES=1)
+  [ "$4" = 1 ] && prefix=(timeout "$plain_limit" env ZEL_PLAIN_DUPLICATES=1 ZEL_PLAIN_SCAN=1)
   local start end status=0
   start=$(date +%s.%N)
   "${prefix[@]}" /usr/bin/time -f "scale-time: %M" -o "$work/time.txt" "$zel" run "$sphere" "$script" \
@@ -88,8 +90,8 @@ seconds_of() {  # command...: wall seconds
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
 
-printf '%-9s %9s %10s %9s %7s %14s %8s %8s %9s %9s %7s\n' run strands vertices generate save \
-  "load+grow+save" "read" "peak MB" "B/vertex" "plain" "ratio"
+[ -n "$runs" ] && printf '%-9s %9s %10s %9s %7s %14s %8s %8s %9s %9s %7s\n' run strands vertices \
+  generate save "load+grow+save" "read" "peak MB" "B/vertex" "plain" "ratio"
 plain_finished=1
 for name in $runs; do
   case $name in
@@ -116,7 +118,7 @@ for name in $runs; do
        [ "${measured[0]}" != timeout ]; then
       read -r plain_generate _ <<< "${measured[0]}"
       if ! cmp -s "$out" "$work/$name.plain.ac"; then
-        echo "scale: $name: the plain walk wrote other bytes than the index" >&2
+        echo "scale: $name: the plain run wrote other bytes than the fast one" >&2
         exit 1
       fi
       plain=$(printf '%.3f' "$plain_generate")
@@ -133,8 +135,10 @@ for name in $runs; do
     "$(awk -v k="$peak_kb" -v v="$vertices" 'BEGIN { print k * 1024 / v }')" "$plain" "$ratio"
   rm -f "$out"
 done
-echo "(seconds; plain: the run with the plain duplicate walk, '>' where it had not finished after"
-echo " ${plain_limit} s and was stopped, '-' where it was not tried; ratio: plain / generate)"
+if [ -n "$runs" ]; then
+  echo "(seconds; plain: the run with the plain duplicate walk and ray scan, '>' where it had not"
+  echo " finished after ${plain_limit} s and was stopped, '-' where it was not tried; ratio: plain / generate)"
+fi
 
 # Realtime: preview runs on about 20,000 strands, each deleting the previous preview object,
 # generating and asking for a redraw; the length alternates as a slider would move it.
