@@ -50,17 +50,19 @@ void give_back_big_block(void *block) {
 
 #else
 
-// The throwing form: a failure here is the caller's to handle, not one that a test of the
-// nothrow allocations of a run should stage.
+// The throwing form, caught: a failed block is its caller's to handle, and the nothrow
+// allocations of a run are the ones whose failure a run reports.
 void *take_big_block(bool) {
     try {
-        return new std::byte[big_block_size]();
+        return new (std::align_val_t(big_block_size)) std::byte[big_block_size]();
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
 }
 
-void give_back_big_block(void *block) { delete[] static_cast<std::byte *>(block); }
+void give_back_big_block(void *block) {
+    if (block != nullptr) ::operator delete[](block, std::align_val_t(big_block_size));
+}
 
 #endif
 
