@@ -89,6 +89,7 @@ bool Scene::add_vertex_tail(Object *o, Vertex *v) {
 bool Scene::add_surface_head(Object *o, Surface *s) {
     if (o == nullptr || s == nullptr || s->owner != nullptr) return false;
     s->owner = o;
+    if (s->rec.corners != nullptr) o->foreign_corners = true;  // not worth a look at each corner
     o->surfaces.push_front(s);
     return true;
 }
@@ -96,6 +97,7 @@ bool Scene::add_surface_head(Object *o, Surface *s) {
 bool Scene::add_surface_tail(Object *o, Surface *s) {
     if (o == nullptr || s == nullptr || s->owner != nullptr) return false;
     s->owner = o;
+    if (s->rec.corners != nullptr) o->foreign_corners = true;
     o->surfaces.push_back(s);
     return true;
 }
@@ -104,6 +106,7 @@ bool Scene::surface_add_corner(Surface *s, Vertex *v, float u, float v_coord) {
     if (s == nullptr || v == nullptr) return false;
     // A corner across objects would dangle once either object is deleted.
     if (s->owner != nullptr && v->owner_id != 0 && !owned_by(*v, *s->owner)) return false;
+    if (s->owner != nullptr && v->owner_id == 0) s->owner->foreign_corners = true;
     if (!graveyard_.empty()) reclaim_some();
     CornerCell *item = pools_->corners.make();
     item->corner.rec.vertex = &v->rec;
@@ -262,7 +265,9 @@ void Scene::release_surface(Object *dead, Surface *s) {
     for (HostList *cell = s->rec.corners; cell != nullptr;) {
         HostList *next = cell->next;
         Vertex *v = vertex_of(static_cast<HostCorner *>(cell->data)->vertex);
-        if (!owned_by(*v, *dead)) remove_user(v, s);  // a loose vertex outlives this surface
+        // A loose vertex outlives this surface. A vertex becomes the object's only by joining
+        // it, never the other way, so an object that never had a foreign corner has none.
+        if (dead->foreign_corners && !owned_by(*v, *dead)) remove_user(v, s);
         pools_->corners.release(corner_cell_of(cell));
         cell = next;
     }

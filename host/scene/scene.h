@@ -108,6 +108,9 @@ struct Object {
     // Every vertex and corner normal is zero, as new items are. compute_normals keeps this up
     // to date so that it can skip a line-only object's items; clear it if you write normals.
     bool normals_zero = true;
+    // Some corner of the object's surfaces may name a vertex of no object or of another one.
+    // Until then, giving back a deleted object's surfaces never needs to look at a vertex.
+    bool foreign_corners = false;
 
     HostObject *handle() { return reinterpret_cast<HostObject *>(this); }
     static Object *from(HostObject *h) { return reinterpret_cast<Object *>(h); }

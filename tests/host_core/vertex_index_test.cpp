@@ -70,17 +70,33 @@ TEST_F(HostFixture, plug_in_line_strands_index_each_vertex_once) {
     }
 }
 
-TEST_F(HostFixture, loose_vertices_forget_surfaces_that_are_deleted) {
-    // A vertex that was never added to an object outlives the surface that used it.
-    host::Vertex *loose = host.scene.new_vertex(0, 0, 0);
-    Mesh m = build_mesh(host.scene, {{1, 0, 0}, {0, 1, 0}}, {{0, 1}});
-    host.scene.surface_add_corner(m.surfaces[0], loose, 0, 0);
-    ASSERT_EQ(users(loose).size(), 1u);
-    host.scene.destroy_object(m.object);
-    host.scene.reclaim_deleted();
-    EXPECT_TRUE(users(loose).empty());
-    EXPECT_EQ(loose->first_user, nullptr);
-    EXPECT_EQ(loose->later_users, nullptr);
+// A vertex outside the deleted object outlives the surface that used it, however the corner
+// came to be: on a surface of the object, on a surface that joined the object later, or on a
+// vertex that was loose then and joined another object afterwards.
+TEST_F(HostFixture, vertices_outside_a_deleted_object_forget_its_surfaces) {
+    enum class Order { corner_after_surface_joined, corner_before_surface_joined, vertex_joined_later };
+    for (Order order : {Order::corner_after_surface_joined, Order::corner_before_surface_joined,
+                        Order::vertex_joined_later}) {
+        SCOPED_TRACE(int(order));
+        host::Vertex *outside = host.scene.new_vertex(0, 0, 0);
+        Mesh m = build_mesh(host.scene, {{1, 0, 0}, {0, 1, 0}}, {{0, 1}});
+        host::Surface *s = m.surfaces[0];
+        if (order == Order::corner_before_surface_joined) {
+            s = host.scene.new_surface();
+            host.scene.surface_add_corner(s, m.vertices[0], 0, 0);
+            host.scene.surface_add_corner(s, outside, 0, 0);
+            host.scene.add_surface_tail(m.object, s);
+        } else {
+            host.scene.surface_add_corner(s, outside, 0, 0);
+        }
+        if (order == Order::vertex_joined_later) host.scene.add_vertex_tail(host.scene.new_object(), outside);
+        ASSERT_EQ(users(outside), std::vector<host::Surface *>{s});
+        host.scene.destroy_object(m.object);
+        host.scene.reclaim_deleted();
+        EXPECT_TRUE(users(outside).empty());
+        EXPECT_EQ(outside->first_user, nullptr);
+        EXPECT_EQ(outside->later_users, nullptr);
+    }
 }
 
 // A loose vertex used by surfaces of two objects X and Y, in the order the pattern gives. When
