@@ -193,7 +193,7 @@ void CellMap::grow_cells(Brick &brick) {
 CellMap::Slot *CellMap::take_slots(uint32_t bits) {
     const size_t count = size_t(1) << bits;
     if (Slot *slots = free_[bits]) {
-        std::memcpy(&free_[bits], slots, sizeof(Slot *));
+        std::memcpy(&free_[bits], static_cast<const void *>(slots), sizeof free_[bits]);
         std::memset(static_cast<void *>(slots), 0, count * sizeof(Slot));
         return slots;
     }
@@ -221,7 +221,7 @@ CellMap::Slot *CellMap::take_slots(uint32_t bits) {
 }
 
 void CellMap::give_back_slots(Slot *slots, uint32_t bits) {
-    std::memcpy(slots, &free_[bits], sizeof(Slot *));
+    std::memcpy(static_cast<void *>(slots), &free_[bits], sizeof free_[bits]);
     free_[bits] = slots;
 }
 

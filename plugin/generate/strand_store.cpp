@@ -10,8 +10,10 @@ namespace zel {
 
 namespace {
 
+#ifndef ZEL_POOL_DIRECT
 constexpr size_t first_heap_block = size_t(64) << 10;
 constexpr size_t heap_block_count = 5;  // 64 KiB to 1 MiB, about 2 MiB in all
+#endif
 
 std::byte *heap_block(size_t size) { return new (std::nothrow) std::byte[size]; }
 
