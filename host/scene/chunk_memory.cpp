@@ -43,7 +43,7 @@ void free_chunk(void *chunk, size_t bytes) noexcept {
         return;
     }
 #endif
-    ::operator delete(chunk, bytes);
+    ::operator delete(chunk);  // unsized: clang has no sized delete without -fsized-deallocation
 }
 
 }  // namespace zel::host

@@ -61,16 +61,15 @@ double larger(double a, double b) { return a > b ? a : b; }
 
 double at(const Vector3 &v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
-// Every check made, none short-circuited: they cost less than the branches would.
 template <typename... Values>
 bool all_finite(Values... values) {
-    return (std::isfinite(double(values)) & ...);
+    return (std::isfinite(double(values)) && ...);
 }
 
 // Whether every value is below `largest` (a NaN is not).
 template <typename... Values>
 bool all_below_largest(Values... values) {
-    return ((values < largest) & ...);
+    return ((values < largest) && ...);
 }
 
 // False when the slope along the row is too shallow for a finite window.
