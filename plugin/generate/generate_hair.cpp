@@ -29,20 +29,20 @@ bool plain_scan_requested() {
 
 }  // namespace
 
-HostObject *generate_hair(HairSettings &settings, bool undoable) {
+HostObject *generate_hair(HairSettings &settings, bool undoable, HitCache *hits) {
     Random random;
     const ScanPath path = plain_scan_requested() ? ScanPath::plain : ScanPath::fast;
     // Without duplicate removal nothing is searched, and the plain walk records nothing.
     if (!settings.remove_duplicates || plain_duplicates_requested()) {
         LinearDuplicateSearch duplicates(settings);
-        return generate_hair(settings, undoable, random, duplicates, path);
+        return generate_hair(settings, undoable, random, duplicates, path, hits);
     }
     DuplicateIndex duplicates(settings);
-    return generate_hair(settings, undoable, random, duplicates, path);
+    return generate_hair(settings, undoable, random, duplicates, path, hits);
 }
 
 HostObject *generate_hair(HairSettings &settings, bool undoable, Random &random,
-                          DuplicateSearch &duplicates, ScanPath path) {
+                          DuplicateSearch &duplicates, ScanPath path, HitCache *hits) {
     // 1. The dump of what this run uses.
     if (settings.verbosity != 0) settings.print_settings();
 
@@ -57,7 +57,7 @@ HostObject *generate_hair(HairSettings &settings, bool undoable, Random &random,
     random.seed(settings.random_seed);
 
     // 4.-5. Strands over every surface.
-    const ScanOutcome outcome = scan_surfaces(settings, surfaces, random, duplicates, path);
+    const ScanOutcome outcome = scan_surfaces(settings, surfaces, random, duplicates, path, hits);
     duplicates.scan_done();
     if (outcome != ScanOutcome::complete) {
         list_free(&surfaces);

@@ -9,6 +9,7 @@
 namespace zel {
 
 struct HairSettings;
+class HitCache;
 
 // Scatters, grows and builds the hair of one run from validated settings with an empty strand
 // list. Returns the new object, already in the scene (as the undo step "zel" when `undoable`),
@@ -17,12 +18,14 @@ struct HairSettings;
 // Duplicates are searched with the duplicate index, or with the plain walk when the environment
 // variable ZEL_PLAIN_DUPLICATES is set to anything but 0 (a benchmarking switch). Likewise the
 // scan takes its plain path when ZEL_PLAIN_SCAN is set to anything but 0. Both ways give the
-// same hair.
-HostObject *generate_hair(HairSettings &settings, bool undoable);
+// same hair. With `hits`, the fast scan reuses the grid hits of the cache's last run (the plain
+// scan does not use it).
+HostObject *generate_hair(HairSettings &settings, bool undoable, HitCache *hits = nullptr);
 
 // The same with the run's generator, duplicate search and scan path supplied. `random` is seeded
 // here, once, after the selection test.
 HostObject *generate_hair(HairSettings &settings, bool undoable, Random &random,
-                          DuplicateSearch &duplicates, ScanPath path = ScanPath::fast);
+                          DuplicateSearch &duplicates, ScanPath path = ScanPath::fast,
+                          HitCache *hits = nullptr);
 
 }  // namespace zel

@@ -10,5 +10,6 @@ set(ZEL_GENERATE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/grid_snap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/triangle_grid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hit_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hit_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/surface_scan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/generate_hair.cpp)

@@ -2,6 +2,7 @@
 #include "generate/surface_scan.h"
 
 #include "generate/growth.h"
+#include "generate/hit_cache.h"
 #include "generate/hit_window.h"
 #include "generate/triangle_rays.h"
 #include "settings/hair_settings.h"
@@ -45,6 +46,7 @@ struct ScanState {
     Random &random;
     DuplicateSearch &duplicates;
     ScanPath path;
+    HitCache *hits;  // nullptr when the run does not use the cache
     uint32_t strand_count = 0;
     bool out_of_memory = false;
     // The grid coordinates and hit window of the current triangle, kept from triangle to
@@ -65,6 +67,7 @@ struct TriangleWalk {
     const TriangleGrid &grid;
     const TriangleRays &rays;
     Vector3 origin;  // the ray's origin; the walk sets its row and column coordinates
+    HitCache *recording;  // where the walk's grid hits are kept, or nullptr
 
     float &row() { return component(origin, grid.row_axis); }
     float &column() { return component(origin, grid.column_axis); }
@@ -73,6 +76,7 @@ struct TriangleWalk {
 // Makes the strand for a grid hit that the ray from walk.origin gave, unless it is a duplicate.
 // False when the walk must end: the strand limit is passed or memory ran out.
 bool take_hit(TriangleWalk &walk, Vector3 hit) {
+    if (walk.recording != nullptr) walk.recording->add(hit, walk.row(), walk.column());
     ScanState &state = walk.state;
     HairSettings &settings = state.settings;
     const TriangleCorners &corners = walk.corners;
@@ -194,41 +198,87 @@ void walk_hit_windows(TriangleWalk &walk) {
     }
 }
 
+void print_grid(const ScanState &state, const TriangleGrid &grid) {
+    if (state.settings.verbosity > 12)
+        std::printf("zel : triangle axis %d, %d rows, %d columns\n", int(grid.axis), grid.rows,
+                    grid.columns);
+}
+
+// The walk of a triangle met in the run before: its hits in their order, each from the origin
+// that cast it.
+void replay_hits(ScanState &state, HostSurface *surface, bool smooth,
+                 const TriangleCorners &corners, const Vector3 &normal,
+                 const CachedTriangle &cached) {
+    if (!cached.planned) return;
+    print_grid(state, cached.grid);
+    TriangleWalk walk{state,        surface,           smooth,    corners, normal, cached.grid,
+                      cached.rays, cached.grid.origin, nullptr};
+    const CachedHit *hits = state.hits->hits_of(cached);
+    for (uint32_t i = 0; i < cached.hit_count; ++i) {
+        walk.row() = hits[i].row;
+        walk.column() = hits[i].column;
+        if (!take_hit(walk, hits[i].hit)) return;
+    }
+}
+
 // Casts the grid of rays over one triangle and makes a strand for every accepted hit.
 void scatter_triangle(ScanState &state, HostSurface *surface, bool smooth,
                       const HostTriangle &triangle) {
     // 1. Corners and normal.
     TriangleCorners corners;
     if (!read_corners(triangle, corners)) return;
+    const Vector3 normal = vec(triangle.normal);
+
+    // The hits of the same triangle in the run before, or a record of this walk for the next.
+    HitCache *recording = nullptr;
+    if (state.hits != nullptr) {
+        const HitKey key = make_hit_key(corners.position, normal,
+                                        grid_spacing(state.settings.strands_per_unit));
+        if (const CachedTriangle *cached = state.hits->find(key)) {
+            state.hits->keep(*cached);
+            replay_hits(state, surface, smooth, corners, normal, *cached);
+            return;
+        }
+        recording = state.hits;
+        recording->begin(key);
+    }
     const float positions[9] = {corners.position[0].x, corners.position[0].y, corners.position[0].z,
                                 corners.position[1].x, corners.position[1].y, corners.position[1].z,
                                 corners.position[2].x, corners.position[2].y, corners.position[2].z};
 
     // 2.-7. Ray axis, origin, bounds, spacing, snapping and counts.
     TriangleGrid grid;
-    if (!plan_triangle_grid(corners.position, vec(triangle.normal),
-                            state.settings.strands_per_unit, grid, state.path))
+    TriangleRays rays;
+    if (!plan_triangle_grid(corners.position, normal, state.settings.strands_per_unit, grid,
+                            state.path)) {
+        if (recording != nullptr) recording->commit(false, grid, rays);
         return;
-    if (state.settings.verbosity > 12)
-        std::printf("zel : triangle axis %d, %d rows, %d columns\n", int(grid.axis), grid.rows,
-                    grid.columns);
+    }
+    print_grid(state, grid);
 
     // 8. Walk the grid.
-    TriangleRays rays;
     prepare_triangle_rays(positions, grid.direction, rays);
-    TriangleWalk walk{state, surface, smooth, corners, vec(triangle.normal), grid, rays,
-                      grid.origin};
+    TriangleWalk walk{state, surface, smooth, corners, normal, grid, rays, grid.origin, recording};
     if (state.path == ScanPath::plain)
         walk_every_ray(walk);
     else
         walk_hit_windows(walk);
+    // A walk that ended early has not seen all its hits.
+    if (recording == nullptr) return;
+    if (state.limit_passed() || state.out_of_memory)
+        recording->drop();
+    else
+        recording->commit(true, grid, rays);
 }
 
 }  // namespace
 
 ScanOutcome scan_surfaces(HairSettings &settings, HostList *surfaces, Random &random,
-                          DuplicateSearch &duplicates, ScanPath path) {
-    ScanState state{settings, random, duplicates, path};
+                          DuplicateSearch &duplicates, ScanPath path, HitCache *hits) {
+    // The plain path is the reference and takes nothing from the cache.
+    if (path == ScanPath::plain) hits = nullptr;
+    if (hits != nullptr) hits->start_run();
+    ScanState state{settings, random, duplicates, path, hits};
     int surface_number = 0;
     for (HostList *cell = surfaces; cell != nullptr; cell = cell->next) {
         HostSurface *surface = static_cast<HostSurface *>(cell->data);

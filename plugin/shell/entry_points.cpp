@@ -64,7 +64,10 @@ int AC3DPluginInit(HostInitRecord *record) {
     return 0;
 }
 
-int AC3DPluginExit(void) { return 0; }
+int AC3DPluginExit(void) {
+    zel::preview_hits.clear();
+    return 0;
+}
 
 const char *AC3DPluginAbout(void) { return zel::plugin_title; }
 

@@ -19,8 +19,13 @@ void run_generate_command(HairSettings &settings, const RunKind &kind, char *con
     convert_entered_units(settings);
     if (!settings.validate_settings(kind.preview_run)) return;
 
-    // The run.
-    HostObject *hair_object = generate_hair(settings, !kind.preview_run);
+    // The run. Realtime previews mostly change what grows, not where: they reuse the last
+    // preview's grid hits. A final apply may take them too; it ends the previews, so they go.
+    // Any other run needs none, and frees them.
+    const bool cached = kind.realtime;
+    HostObject *hair_object =
+        generate_hair(settings, !kind.preview_run, cached ? &preview_hits : nullptr);
+    if (!cached || !kind.preview_run) preview_hits.clear();
 
     // Realtime: a preview is remembered; a final apply ends realtime mode and keeps its object.
     if (hair_object != nullptr && kind.realtime) {

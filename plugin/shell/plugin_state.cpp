@@ -6,5 +6,6 @@ namespace zel {
 bool init_pending = true;
 HostObject *preview_object = nullptr;
 bool save_settings = false;
+HitCache preview_hits;
 
 }  // namespace zel

@@ -8,6 +8,7 @@ zel_add_test(zel_plugin_unit_tests
     ${CMAKE_CURRENT_LIST_DIR}/grid_snap_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hit_window_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scan_paths_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/hit_cache_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/strand_store_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/line_output_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/arguments_test.cpp
