@@ -33,3 +33,9 @@ add_dependencies(zel_plugin_module_tests zel_plugin)
 zel_add_test(zel_plain_scan_switch_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/plain_scan_switch_test.cpp)
 add_dependencies(zel_plain_scan_switch_test zel zel_plugin)
+
+# End to end: a realtime session of previews and a final apply, with the grid hits kept between
+# runs, against the same session on the plain scan.
+zel_add_test(zel_preview_hits_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/preview_hits_test.cpp)
+add_dependencies(zel_preview_hits_test zel zel_plugin)
