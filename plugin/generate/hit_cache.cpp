@@ -102,6 +102,9 @@ void HitCache::start_run() {
     current_.entries.clear();
     current_.hits.clear();
     current_.slots.clear();
+    // Runs mostly meet what the run before met: room for that, without doubling past it.
+    current_.entries.reserve(previous_.entries.size());
+    current_.hits.reserve(previous_.hits.size());
     reused_ = 0;
     next_guess_ = 0;
 }
