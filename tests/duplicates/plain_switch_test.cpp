@@ -1,6 +1,7 @@
 // End to end through zel and the loaded zel.p: `zel grow` with the duplicate index and with the
 // plain walk (the ZEL_PLAIN_DUPLICATES benchmarking switch) writes the same bytes.
 #include "../cli/cli_support.h"
+#include "../cli/lattice_model.h"
 
 #include <gtest/gtest.h>
 
@@ -9,35 +10,6 @@
 
 namespace zel::test {
 namespace {
-
-// A 4 x 4 lattice of quarter-unit quads, alternately whole and split in two, lifted in a ridge:
-// at 32 strands per unit the grid lines run along every edge and through every vertex.
-std::string lattice_model() {
-    std::string text = "AC3Db\nMATERIAL \"m\" rgb 1 1 1  amb 0.2 0.2 0.2  emis 0 0 0  spec 0 0 0  shi 1  trans 0\n"
-                       "OBJECT world\nkids 1\nOBJECT poly\nname \"lattice\"\nnumvert 25\n";
-    for (int j = 0; j <= 4; ++j)
-        for (int i = 0; i <= 4; ++i)
-            text += std::to_string(0.25 * i) + " " + (i == 2 ? "0.25" : "0") + " " +
-                    std::to_string(0.25 * j) + "\n";
-    std::string surfaces;
-    int count = 0;
-    auto surface = [&](std::initializer_list<int> corners) {
-        surfaces += "SURF 0x10\nmat 0\nrefs " + std::to_string(corners.size()) + "\n";
-        for (int c : corners) surfaces += std::to_string(c) + " 0 0\n";
-        ++count;
-    };
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i) {
-            const int a = j * 5 + i, b = a + 1, c = a + 6, d = a + 5;
-            if ((i + j) % 2 == 0) {
-                surface({a, d, c, b});
-            } else {
-                surface({a, d, c});
-                surface({a, c, b});
-            }
-        }
-    return text + "numsurf " + std::to_string(count) + "\n" + surfaces + "kids 0\n";
-}
 
 class PlainSwitchTest : public CliTest {
 protected:
@@ -53,7 +25,7 @@ protected:
 };
 
 TEST_F(PlainSwitchTest, index_and_plain_walk_write_the_same_bytes) {
-    write("lattice.ac", lattice_model());
+    write("lattice.ac", lattice_model(4, 2));
     struct Case {
         const char *what;
         std::vector<std::string> options;

@@ -2,6 +2,7 @@
 // its plain path (the ZEL_PLAIN_SCAN benchmarking switch) writes the same bytes, on a fixture
 // whose grid lines run along its edges, the bundled example and real models of the corpus.
 #include "../cli/cli_support.h"
+#include "../cli/lattice_model.h"
 
 #include <gtest/gtest.h>
 
@@ -10,35 +11,6 @@
 
 namespace zel::test {
 namespace {
-
-// A 3 x 3 lattice of quarter-unit quads, alternately whole and split in two, with a ridge: at
-// 32 strands per unit (density 1024) the grid runs through every vertex and along every edge.
-std::string lattice_model() {
-    std::string text = "AC3Db\nMATERIAL \"m\" rgb 1 1 1  amb 0.2 0.2 0.2  emis 0 0 0  spec 0 0 0  shi 1  trans 0\n"
-                       "OBJECT world\nkids 1\nOBJECT poly\nname \"lattice\"\nnumvert 16\n";
-    for (int j = 0; j <= 3; ++j)
-        for (int i = 0; i <= 3; ++i)
-            text += std::to_string(0.25 * i) + " " + (i == 1 ? "0.25" : "0") + " " +
-                    std::to_string(0.25 * j) + "\n";
-    std::string surfaces;
-    int count = 0;
-    auto surface = [&](std::initializer_list<int> corners) {
-        surfaces += "SURF 0x10\nmat 0\nrefs " + std::to_string(corners.size()) + "\n";
-        for (int c : corners) surfaces += std::to_string(c) + " 0 0\n";
-        ++count;
-    };
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            const int a = j * 4 + i, b = a + 1, c = a + 5, d = a + 4;
-            if ((i + j) % 2 == 0) {
-                surface({a, d, c, b});
-            } else {
-                surface({a, d, c});
-                surface({a, c, b});
-            }
-        }
-    return text + "numsurf " + std::to_string(count) + "\n" + surfaces + "kids 0\n";
-}
 
 class PlainScanSwitchTest : public CliTest {
 protected:
@@ -71,7 +43,7 @@ protected:
 };
 
 TEST_F(PlainScanSwitchTest, fast_and_plain_scans_write_the_same_bytes) {
-    write("lattice.ac", lattice_model());
+    write("lattice.ac", lattice_model(3, 1));
     expect_same_bytes(path("lattice.ac").string(), "1024");
     expect_same_bytes(example_groundtile(), "1600");
 }
