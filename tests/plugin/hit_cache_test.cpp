@@ -7,6 +7,7 @@
 #include "settings/hair_settings.h"
 
 #include "plugin_scene.h"
+#include "same_hair.h"
 #include "support/host_fixture.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 namespace zel {
 namespace {
 
-bool same_bits(const Vector3 &a, const Vector3 &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A height field on quarter units (grid lines run along its edges), with a corner at x = 0 whose
 // sign the tests flip, and loose triangles of random shapes and sizes.
@@ -146,27 +146,8 @@ void run(test::HostHarness &host, HairRun &r, const Parameters &parameters, HitC
 void expect_same_hair(const HairRun &cached, const HairRun &reference) {
     ASSERT_EQ(cached.messages, reference.messages);
     ASSERT_EQ(cached.printed, reference.printed);
-    const auto a = test::strands_of(cached.settings.strand_list);
-    const auto b = test::strands_of(reference.settings.strand_list);
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t k = 0; k < a.size(); ++k) {
-        SCOPED_TRACE(k);
-        ASSERT_EQ(a[k]->source_surface, b[k]->source_surface);
-        ASSERT_TRUE(same_bits(a[k]->root, b[k]->root));
-        ASSERT_TRUE(same_bits(a[k]->root_direction, b[k]->root_direction));
-        ASSERT_EQ(a[k]->segment_count, b[k]->segment_count);
-        for (int i = 0; i <= a[k]->segment_count; ++i) {
-            ASSERT_TRUE(same_bits(a[k]->points[i], b[k]->points[i]));
-            ASSERT_TRUE(same_bits(a[k]->directions[i], b[k]->directions[i]));
-        }
-    }
-    ASSERT_EQ(cached.hair == nullptr, reference.hair == nullptr);
-    if (cached.hair == nullptr) return;
-    ASSERT_EQ(cached.hair->vertices.size(), reference.hair->vertices.size());
-    for (size_t i = 0; i < cached.hair->vertices.size(); ++i)
-        ASSERT_TRUE(same_bits(test::vec(cached.hair->vertices[i]->rec.position),
-                              test::vec(reference.hair->vertices[i]->rec.position)))
-            << "vertex " << i;
+    test::expect_same_strands_and_hair(cached.settings.strand_list, cached.hair,
+                                       reference.settings.strand_list, reference.hair);
 }
 
 // One run with the cache and one without, on the scene as it is; the hair objects go again so

@@ -5,6 +5,7 @@
 #include "settings/hair_settings.h"
 
 #include "plugin_scene.h"
+#include "same_hair.h"
 #include "support/host_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@
 
 namespace zel {
 namespace {
-
-bool same_bits(const Vector3 &a, const Vector3 &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A scene of a few objects: a height field whose vertices lie on quarter units (grid lines run
 // along its edges at 4, 8, 16 and 32 strands per unit), a bumpy sphere of non-planar quads, and
@@ -136,28 +135,10 @@ TEST(ScanPathsTest, fast_and_plain_scans_make_the_same_hair_on_seeded_scenes) {
         grow(fast, seed, ScanPath::fast);
         ASSERT_EQ(scene_host.context.messages, plain_messages);
 
-        const auto a = test::strands_of(plain.settings.strand_list);
-        const auto b = test::strands_of(fast.settings.strand_list);
-        ASSERT_EQ(a.size(), b.size());
-        strands += a.size();
-        for (size_t k = 0; k < a.size(); ++k) {
-            SCOPED_TRACE(k);
-            ASSERT_EQ(a[k]->source_surface, b[k]->source_surface);
-            ASSERT_TRUE(same_bits(a[k]->root, b[k]->root));
-            ASSERT_TRUE(same_bits(a[k]->root_direction, b[k]->root_direction));
-            ASSERT_EQ(a[k]->segment_count, b[k]->segment_count);
-            for (int i = 0; i <= a[k]->segment_count; ++i) {
-                ASSERT_TRUE(same_bits(a[k]->points[i], b[k]->points[i]));
-                ASSERT_TRUE(same_bits(a[k]->directions[i], b[k]->directions[i]));
-            }
-        }
-        ASSERT_EQ(plain.hair == nullptr, fast.hair == nullptr);
-        if (plain.hair == nullptr) continue;
-        ASSERT_EQ(plain.hair->vertices.size(), fast.hair->vertices.size());
-        for (size_t i = 0; i < plain.hair->vertices.size(); ++i)
-            ASSERT_TRUE(same_bits(test::vec(plain.hair->vertices[i]->rec.position),
-                                  test::vec(fast.hair->vertices[i]->rec.position)))
-                << "vertex " << i;
+        strands += test::strands_of(plain.settings.strand_list).size();
+        test::expect_same_strands_and_hair(plain.settings.strand_list, plain.hair,
+                                           fast.settings.strand_list, fast.hair);
+        if (HasFatalFailure()) return;
     }
     EXPECT_GT(strands, 10000u);
 }
