@@ -47,6 +47,7 @@ struct ScanState {
     DuplicateSearch &duplicates;
     ScanPath path;
     HitCache *hits;  // nullptr when the run does not use the cache
+    float spacing = grid_spacing(settings.strands_per_unit);  // the same for every triangle
     uint32_t strand_count = 0;
     bool out_of_memory = false;
     // The grid coordinates and hit window of the current triangle, kept from triangle to
@@ -232,8 +233,7 @@ void scatter_triangle(ScanState &state, HostSurface *surface, bool smooth,
     // The hits of the same triangle in the run before, or a record of this walk for the next.
     HitCache *recording = nullptr;
     if (state.hits != nullptr) {
-        const HitKey key = make_hit_key(corners.position, normal,
-                                        grid_spacing(state.settings.strands_per_unit));
+        const HitKey key = make_hit_key(corners.position, normal, state.spacing);
         if (const CachedTriangle *cached = state.hits->find(key)) {
             state.hits->keep(*cached);
             replay_hits(state, surface, smooth, corners, normal, *cached);
