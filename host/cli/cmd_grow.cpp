@@ -3,10 +3,10 @@
 // The host knows nothing of hair: each option's text goes verbatim, through the Tcl
 // interpreter, to its place among kzel_go's nineteen arguments.
 #include "cli/grow_report.h"
-#include "cli/scene_report.h"
+#include "commands/scene_objects.h"
 #include "cli/session.h"
 #include "cli/subcommands.h"
-#include "gui/scene_picture.h"
+#include "render/scene_picture.h"
 
 #include <tcl.h>
 
@@ -90,7 +90,7 @@ int eval_words(Tcl_Interp *interp, const std::array<std::string, N> &words) {
 
 std::vector<host::Object *> object_list(host::Scene &scene) {
     std::vector<host::Object *> out;
-    for (const ObjectInOrder &o : objects_in_order(scene)) out.push_back(o.object);
+    for (const commands::ObjectInOrder &o : commands::objects_in_order(scene)) out.push_back(o.object);
     return out;
 }
 
@@ -105,7 +105,7 @@ int run_grow(Invocation &inv) {
     auto session = open_session(inv, {.model = file, .load_plugin = true, .force = force});
     if (!session) return 1;
     std::string unknown;
-    if (!select_by_names(session->scene, inv.args.all("--select"), unknown))
+    if (!commands::select_by_names(session->scene, inv.args.all("--select"), unknown))
         return inv.fail("no object named '" + unknown + "' in " + file);
 
     if (inv.args.has("--save-settings") &&
@@ -127,7 +127,7 @@ int run_grow(Invocation &inv) {
     std::cout << format_summary(summary) << "; wrote " << out << "\n";
     if (inv.args.has("--render")) {
         const std::string picture = inv.args.value_or("--render", "");
-        if (!gui::write_scene_picture(session->scene, {.show_hair = true}, picture, why)) return inv.fail(why);
+        if (!render::write_scene_picture(session->scene, {.show_hair = true}, picture, why)) return inv.fail(why);
         std::cout << "wrote " << picture << "\n";
     }
     return 0;

@@ -60,7 +60,6 @@ int run_gui(Invocation &inv) {
         s.warnings = result.warnings;
         return true;
     };
-    hooks.save = [&s](const std::string &path, std::string &error) { return s.save(path, error); };
 
     gui::Window window(s.scene, s.host, s.interp, std::move(hooks));
     std::string error;

@@ -2,7 +2,7 @@
 // a picture of the model, drawn by the host's renderer.
 #include "cli/session.h"
 #include "cli/subcommands.h"
-#include "gui/scene_picture.h"
+#include "render/scene_picture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -32,9 +32,9 @@ int run_render(Invocation &inv) {
     if (!inv.args.has("-o")) return inv.usage_error("missing -o OUT.png");
     if (out.empty()) return inv.usage_error("-o needs a file name");
 
-    gui::PictureOptions options;
+    render::PictureOptions options;
     const std::string size = inv.args.value_or("--size", "800x600");
-    auto wh = gui::parse_picture_size(size);
+    auto wh = render::parse_picture_size(size);
     if (!wh) return inv.usage_error("--size wants WIDTHxHEIGHT from 1x1 to 16384x16384, not '" + size + "'");
     options.width = wh->first;
     options.height = wh->second;
@@ -54,7 +54,7 @@ int run_render(Invocation &inv) {
     auto session = open_session(inv, {.model = file, .load_plugin = false});
     if (!session) return 1;
     std::string error;
-    if (!gui::write_scene_picture(session->scene, options, out, error)) return inv.fail(error);
+    if (!render::write_scene_picture(session->scene, options, out, error)) return inv.fail(error);
     std::cout << "wrote " << out << " (" << options.width << "x" << options.height << ")\n";
     return 0;
 }

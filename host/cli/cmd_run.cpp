@@ -1,5 +1,5 @@
 // zel run FILE SCRIPT.tcl [-o OUT] [--select NAME]...: a Tcl script against the loaded model.
-#include "cli/scene_report.h"
+#include "commands/scene_objects.h"
 #include "cli/session.h"
 #include "cli/subcommands.h"
 
@@ -31,7 +31,7 @@ static int run_run(Invocation &inv) {
     auto session = open_session(inv, {.model = file, .load_plugin = true, .force = force});
     if (!session) return 1;
     std::string unknown;
-    if (!select_by_names(session->scene, inv.args.all("--select"), unknown))
+    if (!commands::select_by_names(session->scene, inv.args.all("--select"), unknown))
         return inv.fail("no object named '" + unknown + "' in " + file);
 
     int code = Tcl_EvalFile(session->interp, script.c_str());

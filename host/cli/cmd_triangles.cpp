@@ -1,5 +1,6 @@
 // zel triangles FILE [--select NAME]... --json: the selected surfaces as the plug-in sees them.
 #include "cli/scene_report.h"
+#include "commands/scene_objects.h"
 #include "cli/session.h"
 #include "cli/subcommands.h"
 
@@ -18,7 +19,7 @@ static int run_triangles(Invocation &inv) {
     auto session = open_session(inv, {.model = file, .load_plugin = false});
     if (!session) return 1;
     std::string unknown;
-    if (!select_by_names(session->scene, inv.args.all("--select"), unknown))
+    if (!commands::select_by_names(session->scene, inv.args.all("--select"), unknown))
         return inv.fail("no object named '" + unknown + "' in " + file);
     std::cout << triangles_json(session->scene);
     return 0;

@@ -3,15 +3,15 @@
 // Like Tcl's tkAppInit.c: main hands the command line to the dispatcher, and zel_app_init, called
 // for every session once its interpreter exists, lets each module register its Tcl commands
 // with its own *_init function. The subcommands themselves are the table in subcommands.cpp.
-#include "cli/host_commands.h"
 #include "cli/session.h"
+#include "commands/host_commands.h"
 #include "cli/subcommands.h"
 
 #include <tcl.h>
 
 static bool zel_app_init(zel::cli::Session &session, std::string &error) {
     (void)error;
-    zel::cli::host_commands_init(session);  // ::host::select, ::host::save, ...
+    zel::commands::host_commands_init(session.interp, session.commands);  // ::host::select, ::host::save, ...
     return true;
 }
 

@@ -1,5 +1,5 @@
-// What the command line reports about a scene, and how it selects: plain functions on the
-// host's Scene, with no Tcl. The subcommands and the ::host Tcl commands are adapters over these.
+// What the command line reports about a scene: plain functions on the host's Scene, with no
+// Tcl. The subcommands are adapters over these.
 #pragma once
 
 #include "scene/scene.h"
@@ -9,48 +9,13 @@
 
 namespace zel::cli {
 
-// Every object below the world, depth first, with its depth (1 for the world's children).
-struct ObjectInOrder {
-    host::Object *object;
-    int depth;
-};
-std::vector<ObjectInOrder> objects_in_order(host::Scene &scene);
-
-struct ObjectSummary {
-    std::string name;
-    std::string kind;  // "world", "poly", "group", "light"
-    int depth = 0;
-    size_t vertices = 0;
-    size_t polygons = 0;
-    size_t closed_lines = 0;
-    size_t lines = 0;
-    bool has_data = false;
-};
-const char *kind_name(host::ObjectKind kind);
-ObjectSummary summarize(const host::Object &object, int depth);
-
 // `zel info` as text and as JSON. `warnings` are the reader's, printed with the report.
 std::string info_text(host::Scene &scene, const std::string &file);
 std::string info_json(host::Scene &scene, const std::string &file, const std::vector<std::string> &warnings);
-
-// The objects named `name`, in scene order (names need not be unique).
-std::vector<host::Object *> find_objects(host::Scene &scene, const std::string &name);
-
-// The object that `reference` names: the first object of that name, or, when no object has that
-// name, "#K" for the K-th object of objects_in_order counting from 0. Null when none.
-host::Object *resolve_object(host::Scene &scene, const std::string &reference);
-
-// Selects the polygon surfaces of every object named in `names` (after clearing the selection),
-// or every polygon surface when `names` is empty. Names are resolved as by resolve_object. Returns false with the first unknown name in
-// `unknown`; the selection is then empty.
-bool select_by_names(host::Scene &scene, const std::vector<std::string> &names, std::string &unknown);
 
 // The selected surfaces as the plug-in sees them, through the C functions of the host
 // interface: per surface its object, shading flag and triangles, and per vertex the surfaces
 // that use it. The current host must be installed.
 std::string triangles_json(host::Scene &scene);
-
-// Index of `object` among objects_in_order, or -1.
-int object_order_index(host::Scene &scene, const host::Object *object);
 
 }  // namespace zel::cli

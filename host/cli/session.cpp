@@ -28,7 +28,9 @@ struct Session::PluginState {
     }
 };
 
-Session::Session() { host.scene = &scene; }
+Session::Session() : commands{host, [this](const std::string &path, std::string &error) { return save(path, error); }} {
+    host.scene = &scene;
+}
 
 Session::~Session() {
     plugin.reset();  // the plug-in's exit entry point runs while the host is still there

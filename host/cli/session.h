@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/host_context.h"
+#include "commands/host_commands.h"
 #include "scene/scene.h"
 
 #include <memory>
@@ -40,6 +41,8 @@ public:
     host::Scene scene;
     host::HostContext host;
     Tcl_Interp *interp = nullptr;
+    // What the ::host commands act on: this session's host, saving through save() below.
+    commands::CommandTarget commands;
 
     std::string model_path;             // as given on the command line
     std::vector<std::string> warnings;  // the reader's warnings for the model

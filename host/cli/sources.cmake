@@ -1,12 +1,9 @@
 # The command line: the subcommand table and dispatcher, one file per subcommand, the session
-# (scene, host context, interpreter, plug-in, model), the ::host Tcl commands, and the plain
-# report functions they share. main.cpp is the executable's own source (host/CMakeLists.txt).
+# (scene, host context, interpreter, plug-in, model), and the plain report functions they share. main.cpp is the executable's own source (host/CMakeLists.txt).
 set(ZEL_CLI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/subcommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/host_commands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/json_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grow_report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_info.cpp

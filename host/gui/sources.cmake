@@ -1,7 +1,5 @@
-# The window: the scene as draw data, the view, the Tk main window and its Tcl commands.
+# The window: the view, the Tk main window and its own Tcl commands (view, paint, open, render).
 set(ZEL_GUI_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/scene_draw.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/scene_picture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_commands.cpp

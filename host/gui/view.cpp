@@ -29,7 +29,7 @@ void View::set_angles(render::ViewAngles angles, double zoom) {
 
 void View::refresh(host::Scene &scene) {
     if (!scene_dirty_) return;
-    scene_draw_data(scene, style_, data_);
+    render::scene_draw_data(scene, style_, data_);
     bounds_ = render::bounds_of(data_);
     scene_dirty_ = false;
 }

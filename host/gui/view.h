@@ -2,7 +2,7 @@
 // scene's box), the scene's draw data (rebuilt only when the scene changed) and the picture.
 #pragma once
 
-#include "gui/scene_draw.h"
+#include "render/scene_draw.h"
 #include "render/camera.h"
 #include "render/image.h"
 #include "render/rasteriser.h"
@@ -31,7 +31,7 @@ public:
     // The same view at another size, for File > Render picture.
     render::Image paint_at(host::Scene &scene, int width, int height);
 
-    const SceneDrawStyle &style() const { return style_; }
+    const render::SceneDrawStyle &style() const { return style_; }
     const render::RenderOptions &render_options() const { return options_; }
 
 private:
@@ -41,7 +41,7 @@ private:
     render::ViewAngles angles_{};
     double zoom_ = 1;
     bool scene_dirty_ = true;
-    SceneDrawStyle style_{true, true};
+    render::SceneDrawStyle style_{true, true};
     render::RenderOptions options_{};
     render::DrawData data_;
     render::Bounds bounds_;

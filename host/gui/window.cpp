@@ -153,7 +153,7 @@ void Window::paint() {
 }
 
 std::string Window::status_text() {
-    const SceneCounts n = count_scene(scene_);
+    const render::SceneCounts n = render::count_scene(scene_);
     return std::to_string(n.objects) + " objects, " + std::to_string(n.vertices) + " vertices, " +
            std::to_string(n.surfaces) + " surfaces, " + std::to_string(n.selected) + " selected";
 }

@@ -23,8 +23,6 @@ struct WindowHooks {
     std::string info;
     // Replaces the scene with the model in `path`; false with a reason in `error`.
     std::function<bool(const std::string &path, std::string &error)> open;
-    // Writes the scene to `path` (format by extension); false with a reason in `error`.
-    std::function<bool(const std::string &path, std::string &error)> save;
 };
 
 class Window {
@@ -47,7 +45,6 @@ public:
     host::HostContext &host() { return host_; }
     Tcl_Interp *interp() { return interp_; }
     View &view() { return view_; }
-    WindowHooks &hooks() { return hooks_; }
     unsigned paint_count() const { return paints_; }
 
     // Repaints the view when Tk is idle (many requests give one paint); `scene_changed` when

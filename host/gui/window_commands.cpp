@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace zel::gui {
 
@@ -32,12 +31,6 @@ void set_result(Tcl_Interp *interp, const std::string &s) {
 void scene_changed(Window &w) {
     w.request_paint(true);
     w.refresh_status();
-}
-
-std::vector<host::Object *> objects_depth_first(host::Scene &scene) {
-    std::vector<host::Object *> out;
-    scene.for_each_object([&](host::Object *o) { out.push_back(o); });
-    return out;
 }
 
 int cmd_quit(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
@@ -115,61 +108,10 @@ int cmd_paint_count(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) 
     return TCL_OK;
 }
 
-int cmd_select(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    if (objc != 2) return tcl_error(interp, "usage: host::window_select all|none|INDEX");
-    Window &w = window_of(data);
-    const std::string what = text(objv[1]);
-    if (what == "all") {
-        w.scene().select_all_polygons();
-    } else if (what == "none") {
-        w.scene().select_none();
-    } else {
-        int k = -1;
-        const std::vector<host::Object *> all = objects_depth_first(w.scene());
-        if (Tcl_GetIntFromObj(nullptr, objv[1], &k) != TCL_OK || k < 0 || size_t(k) >= all.size())
-            return tcl_error(interp, "no object " + what + "; there are " + std::to_string(all.size()));
-        w.scene().select_none();
-        w.scene().select_object(all[size_t(k)]);
-    }
-    scene_changed(w);
-    return TCL_OK;
-}
-
-int cmd_objects(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
-    Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
-    for (host::Object *o : objects_depth_first(window_of(data).scene()))
-        Tcl_ListObjAppendElement(interp, list, Tcl_NewStringObj(o->name.data(), int(o->name.size())));
-    Tcl_SetObjResult(interp, list);
-    return TCL_OK;
-}
-
-int cmd_undo(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
-    const bool done = window_of(data).scene().undo();
-    if (done) scene_changed(window_of(data));
-    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(done));
-    return TCL_OK;
-}
-
-int cmd_redo(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
-    const bool done = window_of(data).scene().redo();
-    if (done) scene_changed(window_of(data));
-    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(done));
-    return TCL_OK;
-}
-
 int cmd_open(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
     if (objc != 2) return tcl_error(interp, "usage: host::window_open PATH");
     std::string error;
     if (!window_of(data).open_model(text(objv[1]), error)) return tcl_error(interp, error);
-    return TCL_OK;
-}
-
-int cmd_save_to(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    if (objc != 2) return tcl_error(interp, "usage: host::window_save_to PATH");
-    Window &w = window_of(data);
-    if (!w.hooks().save) return tcl_error(interp, "this window cannot save files");
-    std::string error;
-    if (!w.hooks().save(text(objv[1]), error)) return tcl_error(interp, error);
     return TCL_OK;
 }
 
@@ -232,12 +174,7 @@ const host::HostTclCommand window_commands[] = {
     {"view_angles", cmd_view_angles},
     {"window_paint", cmd_paint},
     {"window_paint_count", cmd_paint_count},
-    {"window_select", cmd_select},
-    {"window_objects", cmd_objects},
-    {"window_undo", cmd_undo},
-    {"window_redo", cmd_redo},
     {"window_open", cmd_open},
-    {"window_save_to", cmd_save_to},
     {"window_render", cmd_render},
     {"window_status", cmd_status},
     {"window_view_colours", cmd_view_colours},

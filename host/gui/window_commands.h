@@ -1,4 +1,5 @@
-// The window's Tcl commands in ::host, thin adapters over Window and View:
+// The window's own Tcl commands in ::host, thin adapters over Window and View; everything else
+// (select, objects, undo, redo, save, ...) is the one set of host_commands.h:
 //   host::quit ?CODE?                    end the program with CODE (0)
 //   host::message_box TEXT               (a procedure of window_script) show a message
 //   host::view_size W H                  the view's size in pixels (its <Configure> binding)
@@ -7,10 +8,7 @@
 //   host::view_set NAME | AZ EL ?ZOOM?   look from a named view or from angles in degrees
 //   host::view_angles                    {azimuth elevation}
 //   host::window_paint                   repaint when idle; host::window_paint_count: paints so far
-//   host::window_select all|none|K       select every polygon, none, or the K-th object's
-//   host::window_objects                 object names, depth first (unnamed ones as "")
-//   host::window_undo, host::window_redo 1 when a step was undone or redone
-//   host::window_open PATH, host::window_save_to PATH   replace the scene / write it
+//   host::window_open PATH               replace the scene by a model file
 //   host::window_render PATH ?W H?       the view as a PNG picture
 //   host::window_status                  the status line's text
 //   host::window_view_colours            {hair N selected N other N background N}: pixels of

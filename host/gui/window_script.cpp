@@ -34,11 +34,11 @@ proc ::host::window_build {} {
     $f add separator
     $f add command -label "Quit" -command {::host::quit 0}
 
-    .menubar.edit add command -label "Undo" -state disabled -command ::host::window_undo
-    .menubar.edit add command -label "Redo" -state disabled -command ::host::window_redo
+    .menubar.edit add command -label "Undo" -state disabled -command ::host::undo
+    .menubar.edit add command -label "Redo" -state disabled -command ::host::redo
 
-    .menubar.select add command -label "All" -command {::host::window_select all}
-    .menubar.select add command -label "None" -command {::host::window_select none}
+    .menubar.select add command -label "All" -command {::host::select all}
+    .menubar.select add command -label "None" -command {::host::select none}
     .menubar.select add separator
     .menubar.select configure -postcommand ::host::window_fill_select_menu
     ::host::window_fill_select_menu
@@ -102,9 +102,9 @@ proc ::host::window_fill_select_menu {} {
     set m .menubar.select
     $m delete 3 end
     set k 0
-    foreach name [::host::window_objects] {
+    foreach name [::host::objects] {
         if {$name eq ""} { set name "(object $k)" }
-        $m add command -label $name -command [list ::host::window_select $k]
+        $m add command -label $name -command [list ::host::select #$k]
         incr k
     }
 }
@@ -122,13 +122,13 @@ proc ::host::window_open_dialog {} {
 
 proc ::host::window_save {} {
     if {$::host::window_file eq ""} { ::host::window_save_as; return }
-    ::host::window_try [list ::host::window_save_to $::host::window_file]
+    ::host::window_try [list ::host::save $::host::window_file]
 }
 
 proc ::host::window_save_as {} {
     set path [tk_getSaveFile -parent . -defaultextension .ac -filetypes $::host::window_model_types]
     if {$path eq ""} return
-    if {![catch {::host::window_save_to $path} message]} {
+    if {![catch {::host::save $path} message]} {
         set ::host::window_file $path
     } else {
         ::host::message_box $message
@@ -137,7 +137,7 @@ proc ::host::window_save_as {} {
 
 proc ::host::window_export_obj {} {
     set path [tk_getSaveFile -parent . -defaultextension .obj -filetypes {{{Wavefront OBJ} {.obj}}}]
-    if {$path ne ""} { ::host::window_try [list ::host::window_save_to $path] }
+    if {$path ne ""} { ::host::window_try [list ::host::save $path] }
 }
 
 proc ::host::window_render_dialog {} {

@@ -14,4 +14,5 @@ set(ZEL_IO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/object_vertices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ac_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obj_writer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/model_file.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/model_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/json_writer.cpp)

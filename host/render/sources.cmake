@@ -1,5 +1,8 @@
-# The renderer: plain draw data in, pixels out. Knows nothing of the scene or of Tk.
+# Pictures: the scene as plain draw data (scene_draw), then the renderer, which knows nothing of
+# the scene or of Tk (camera, rasteriser, png_file), and a whole scene as a PNG (scene_picture).
 set(ZEL_RENDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/camera.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rasteriser.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/png_file.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/png_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scene_draw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scene_picture.cpp)

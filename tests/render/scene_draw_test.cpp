@@ -1,6 +1,6 @@
 // From a scene to draw data and pictures: what draws, in which colour, and where it lands.
-#include "gui/scene_draw.h"
-#include "gui/scene_picture.h"
+#include "render/scene_draw.h"
+#include "render/scene_picture.h"
 #include "io/model_file.h"
 #include "render/png_file.h"
 #include "render/rasteriser.h"
@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <initializer_list>
 
-namespace zel::gui {
+namespace zel::render {
 namespace {
 
 using host::Object;
@@ -207,4 +207,4 @@ TEST(ScenePicture, hair_on_top_of_the_head_shows_above_it_in_the_front_view) {
 }
 
 }  // namespace
-}  // namespace zel::gui
+}  // namespace zel::render

@@ -10,5 +10,5 @@ zel_add_test(zel_scene_draw_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/scene_draw_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/render_command_test.cpp
-  LIBS zel_host_gui zel_host_io)
+  LIBS zel_host_render zel_host_io)
 add_dependencies(zel_scene_draw_tests zel)

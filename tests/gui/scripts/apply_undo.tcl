@@ -2,7 +2,7 @@
 # and leaves no preview; Edit > Undo zel removes it and Redo zel brings it back.
 source [file join [file dirname [info script]] common.tcl]
 
-host::window_select 0
+host::select #0
 open_dialog
 set before [object_count]
 .kzel.frmrealtime.kzel_realtime invoke

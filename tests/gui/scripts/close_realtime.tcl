@@ -1,7 +1,7 @@
 # Close (or the window manager's close) in realtime mode leaves no preview object and no grab.
 source [file join [file dirname [info script]] common.tcl]
 
-host::window_select 0
+host::select #0
 open_dialog
 set before [object_count]
 .kzel.frmrealtime.kzel_realtime invoke

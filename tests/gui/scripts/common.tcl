@@ -50,7 +50,7 @@ proc count_runs {} {
     }
 }
 
-proc object_count {} { return [llength [host::window_objects]] }
+proc object_count {} { return [llength [host::objects]] }
 
 # Opens the dialog the way a user does: the plug-in's Tools item.
 proc open_dialog {} {

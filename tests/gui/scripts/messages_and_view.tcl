@@ -42,11 +42,11 @@ check "File > Render picture writes the view" {[file size $dir/view.png] > 0}
 ::host::window_try [list ::host::window_render /nonexistent-zel-folder/view.png]
 check "a failure says where and why" {[string match "cannot write /nonexistent-zel-folder/view.png*" [lindex $::test_messages end]]}
 
-::host::window_try [list ::host::window_save_to $dir/saved.ac]
+::host::window_try [list ::host::save $dir/saved.ac]
 check "File > Save as writes the model" {[file size $dir/saved.ac] > 0}
 ::host::window_try [list ::host::window_open /nonexistent-zel-folder/m.ac]
 check "a model that cannot be read is refused" {[string match "*nonexistent-zel-folder/m.ac*" [lindex $::test_messages end]]}
-check_eq "and the scene stays" [host::window_objects] {head ground}
+check_eq "and the scene stays" [host::objects] {head ground}
 .menubar.select invoke "All"
 ::host::window_try [list ::host::window_open $dir/saved.ac]
 check_eq "File > Open replaces the scene" $::host::window_status "2 objects, 12 vertices, 7 surfaces, 0 selected"

@@ -2,7 +2,7 @@
 # object replaces the last; a burst of changes gives one run; half-typed values give none.
 source [file join [file dirname [info script]] common.tcl]
 
-host::window_select 0
+host::select #0
 count_runs
 open_dialog
 set before [object_count]

@@ -1,7 +1,7 @@
 # Realtime on with nothing selected: the plug-in switches it straight back off, no grab, no run.
 source [file join [file dirname [info script]] common.tcl]
 
-host::window_select none
+host::select none
 count_runs
 open_dialog
 set before [object_count]

@@ -2,7 +2,7 @@
 source [file join [file dirname [info script]] common.tcl]
 
 wm geometry . 900x640+0+0
-host::window_select 0
+host::select #0
 open_dialog
 update
 wm geometry .kzel +[expr {[winfo rootx .] + [winfo width .] + 8}]+0

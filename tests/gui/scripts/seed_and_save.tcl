@@ -2,7 +2,7 @@
 # non-zero one. Save settings reaches the plug-in and puts the block in the applied object.
 source [file join [file dirname [info script]] common.tcl]
 
-host::window_select 0
+host::select #0
 open_dialog
 check_eq "the seed starts at 0" $::kzel(seed) 0
 .kzel.frmrealtime.kzel_realtime invoke

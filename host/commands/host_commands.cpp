@@ -1,13 +1,15 @@
-// Tcl adapters: each command checks its arguments, calls the session or a scene_report
-// function, and sets the result. The logic lives in scene_report.cpp and session.cpp.
-#include "cli/host_commands.h"
+// Tcl adapters: each command checks its arguments, calls a scene_objects function, the scene
+// or the target's save, and sets the result.
+#include "commands/host_commands.h"
 
-#include "cli/scene_report.h"
-#include "cli/session.h"
-
+#include "commands/scene_objects.h"
 #include "tcl/interpreter.h"
 
-namespace zel::cli {
+#include <tcl.h>
+
+#include <vector>
+
+namespace zel::commands {
 
 namespace {
 
@@ -21,34 +23,46 @@ Tcl_Obj *string_list(const std::vector<std::string> &items) {
 
 int error(Tcl_Interp *interp, const std::string &message) { return host::tcl_error(interp, message); }
 
-Session &session_of(ClientData data) { return *static_cast<Session *>(data); }
+CommandTarget &target_of(ClientData data) { return *static_cast<CommandTarget *>(data); }
+host::Scene &scene_of(ClientData data) { return *target_of(data).host.scene; }
 
-Object *object_argument(Tcl_Interp *interp, Session &s, Tcl_Obj *arg) {
+// Whoever shows the scene (the window) follows a change of the selection or the scene.
+void scene_changed(ClientData data) {
+    const host::HostContext &host = target_of(data).host;
+    if (host.on_redraw) host.on_redraw();
+    if (host.on_status) host.on_status();
+}
+
+Object *object_argument(Tcl_Interp *interp, ClientData data, Tcl_Obj *arg) {
     std::string reference = Tcl_GetString(arg);
-    Object *o = resolve_object(s.scene, reference);
+    Object *o = resolve_object(scene_of(data), reference);
     if (!o) error(interp, "no object \"" + reference + "\"");
     return o;
 }
 
 int cmd_select(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    Session &s = session_of(data);
+    host::Scene &scene = scene_of(data);
     if (objc < 2) {
         Tcl_WrongNumArgs(interp, 1, objv, "all|none|object ...");
         return TCL_ERROR;
     }
     std::string first = Tcl_GetString(objv[1]);
     if (objc == 2 && first == "all") {
-        s.scene.select_none();
-        s.scene.select_all_polygons();
+        scene.select_none();
+        scene.select_all_polygons();
     } else if (objc == 2 && first == "none") {
-        s.scene.select_none();
+        scene.select_none();
     } else {
         std::vector<std::string> names;
         for (int i = 1; i < objc; ++i) names.emplace_back(Tcl_GetString(objv[i]));
         std::string unknown;
-        if (!select_by_names(s.scene, names, unknown)) return error(interp, "no object \"" + unknown + "\"");
+        if (!select_by_names(scene, names, unknown)) {
+            scene_changed(data);  // the selection was cleared
+            return error(interp, "no object \"" + unknown + "\"");
+        }
     }
-    Tcl_SetObjResult(interp, Tcl_NewWideIntObj(Tcl_WideInt(s.scene.selected_surfaces().size())));
+    scene_changed(data);
+    Tcl_SetObjResult(interp, Tcl_NewWideIntObj(Tcl_WideInt(scene.selected_surfaces().size())));
     return TCL_OK;
 }
 
@@ -58,7 +72,7 @@ int cmd_objects(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const ob
         return TCL_ERROR;
     }
     std::vector<std::string> names;
-    for (const ObjectInOrder &o : objects_in_order(session_of(data).scene)) names.push_back(o.object->name);
+    for (const ObjectInOrder &o : objects_in_order(scene_of(data))) names.push_back(o.object->name);
     Tcl_SetObjResult(interp, string_list(names));
     return TCL_OK;
 }
@@ -68,7 +82,7 @@ int cmd_object_count(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *con
         Tcl_WrongNumArgs(interp, 1, objv, "");
         return TCL_ERROR;
     }
-    Tcl_SetObjResult(interp, Tcl_NewWideIntObj(Tcl_WideInt(objects_in_order(session_of(data).scene).size())));
+    Tcl_SetObjResult(interp, Tcl_NewWideIntObj(Tcl_WideInt(objects_in_order(scene_of(data)).size())));
     return TCL_OK;
 }
 
@@ -77,7 +91,7 @@ int cmd_info(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         Tcl_WrongNumArgs(interp, 1, objv, "object");
         return TCL_ERROR;
     }
-    Object *o = object_argument(interp, session_of(data), objv[1]);
+    Object *o = object_argument(interp, data, objv[1]);
     if (!o) return TCL_ERROR;
     ObjectSummary s = summarize(*o, 0);
     Tcl_Obj *dict = Tcl_NewDictObj();
@@ -97,7 +111,7 @@ int cmd_data(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         Tcl_WrongNumArgs(interp, 1, objv, "object");
         return TCL_ERROR;
     }
-    Object *o = object_argument(interp, session_of(data), objv[1]);
+    Object *o = object_argument(interp, data, objv[1]);
     if (!o) return TCL_ERROR;
     if (!o->data) return error(interp, "object \"" + std::string(Tcl_GetString(objv[1])) + "\" has no data field");
     Tcl_SetObjResult(interp, Tcl_NewStringObj(o->data->data(), int(o->data->size())));
@@ -110,25 +124,20 @@ int cmd_save(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
         return TCL_ERROR;
     }
     std::string message;
-    if (!session_of(data).save(Tcl_GetString(objv[1]), message)) return error(interp, message);
+    if (!target_of(data).save(Tcl_GetString(objv[1]), message)) return error(interp, message);
     return TCL_OK;
 }
 
-int cmd_undo(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+// host::undo and host::redo: one step of the scene's history.
+template <bool (host::Scene::*step)()>
+int cmd_step(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
     if (objc != 1) {
         Tcl_WrongNumArgs(interp, 1, objv, "");
         return TCL_ERROR;
     }
-    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(session_of(data).scene.undo()));
-    return TCL_OK;
-}
-
-int cmd_redo(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    if (objc != 1) {
-        Tcl_WrongNumArgs(interp, 1, objv, "");
-        return TCL_ERROR;
-    }
-    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(session_of(data).scene.redo()));
+    const bool done = (scene_of(data).*step)();
+    if (done) scene_changed(data);
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(done));
     return TCL_OK;
 }
 
@@ -138,7 +147,7 @@ int cmd_undo_names(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const
         return TCL_ERROR;
     }
     std::vector<std::string> names;
-    for (const host::UndoStep &step : session_of(data).scene.undo_steps()) names.push_back(step.name);
+    for (const host::UndoStep &step : scene_of(data).undo_steps()) names.push_back(step.name);
     Tcl_SetObjResult(interp, string_list(names));
     return TCL_OK;
 }
@@ -150,7 +159,7 @@ int cmd_texts(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv
         Tcl_WrongNumArgs(interp, 1, objv, "");
         return TCL_ERROR;
     }
-    Tcl_SetObjResult(interp, string_list(session_of(data).host.*texts));
+    Tcl_SetObjResult(interp, string_list(target_of(data).host.*texts));
     return TCL_OK;
 }
 
@@ -160,19 +169,19 @@ int cmd_clear_texts(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *cons
         Tcl_WrongNumArgs(interp, 1, objv, "");
         return TCL_ERROR;
     }
-    (session_of(data).host.*texts).clear();
+    (target_of(data).host.*texts).clear();
     return TCL_OK;
 }
 
-const host::HostTclCommand commands[] = {
+const host::HostTclCommand command_table[] = {
     {"select", cmd_select},
     {"objects", cmd_objects},
     {"object_count", cmd_object_count},
     {"info", cmd_info},
     {"data", cmd_data},
     {"save", cmd_save},
-    {"undo", cmd_undo},
-    {"redo", cmd_redo},
+    {"undo", cmd_step<&host::Scene::undo>},
+    {"redo", cmd_step<&host::Scene::redo>},
     {"undo_names", cmd_undo_names},
     {"messages", cmd_texts<&host::HostContext::messages>},
     {"clear_messages", cmd_clear_texts<&host::HostContext::messages>},
@@ -182,8 +191,8 @@ const host::HostTclCommand commands[] = {
 
 }  // namespace
 
-void host_commands_init(Session &session) {
-    host::register_host_commands(session.interp, commands, std::size(commands), &session);
+void host_commands_init(Tcl_Interp *interp, CommandTarget &target) {
+    host::register_host_commands(interp, command_table, std::size(command_table), &target);
 }
 
-}  // namespace zel::cli
+}  // namespace zel::commands

@@ -1,11 +1,11 @@
-#include "gui/scene_draw.h"
+#include "render/scene_draw.h"
 
 #include "topology/triangulate.h"
 
 #include <cctype>
 #include <string_view>
 
-namespace zel::gui {
+namespace zel::render {
 
 using host::Object;
 using host::Scene;
@@ -94,4 +94,4 @@ SceneCounts count_scene(Scene &scene) {
     return n;
 }
 
-}  // namespace zel::gui
+}  // namespace zel::render

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace zel::gui {
+namespace zel::render {
 
 struct PictureOptions {
     int width = 800;
@@ -24,4 +24,4 @@ bool write_scene_picture(host::Scene &scene, const PictureOptions &options, cons
 // Reads "WIDTHxHEIGHT" (each from 1 to 16384); nothing when the text is not such a size.
 std::optional<std::pair<int, int>> parse_picture_size(const std::string &text);
 
-}  // namespace zel::gui
+}  // namespace zel::render

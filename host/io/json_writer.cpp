@@ -1,17 +1,17 @@
-#include "cli/json_writer.h"
+#include "io/json_writer.h"
 
 #include "io/float_text.h"
 
 #include <cmath>
 #include <cstdio>
 
-namespace zel::cli {
+namespace zel::host::io {
 
 std::string shortest_float(float value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char buffer[host::io::float_text_room];
-    return std::string(buffer, host::io::write_float(buffer, value));
+    char buffer[float_text_room];
+    return std::string(buffer, write_float(buffer, value));
 }
 
 // Length of the well-formed UTF-8 sequence that starts text[i], or 0 when it is not one.
@@ -135,4 +135,4 @@ void JsonWriter::float3(const float *xyz) {
     end_array();
 }
 
-}  // namespace zel::cli
+}  // namespace zel::host::io

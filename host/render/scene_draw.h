@@ -6,7 +6,7 @@
 #include "render/draw_data.h"
 #include "scene/scene.h"
 
-namespace zel::gui {
+namespace zel::render {
 
 struct SceneDrawStyle {
     bool show_selection = false;  // selected surfaces in their own colour (the window)
@@ -28,4 +28,4 @@ struct SceneCounts {
 };
 SceneCounts count_scene(host::Scene &scene);
 
-}  // namespace zel::gui
+}  // namespace zel::render

@@ -1,12 +1,12 @@
-#include "gui/scene_picture.h"
+#include "render/scene_picture.h"
 
-#include "gui/scene_draw.h"
+#include "render/scene_draw.h"
 #include "render/png_file.h"
 #include "render/rasteriser.h"
 
 #include <charconv>
 
-namespace zel::gui {
+namespace zel::render {
 
 bool write_scene_picture(host::Scene &scene, const PictureOptions &options, const std::string &path,
                          std::string &error) {
@@ -31,4 +31,4 @@ std::optional<std::pair<int, int>> parse_picture_size(const std::string &text) {
     return std::pair{w, h};
 }
 
-}  // namespace zel::gui
+}  // namespace zel::render

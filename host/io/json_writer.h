@@ -1,4 +1,4 @@
-// A small streaming JSON writer for the command line's --json outputs: it places the commas,
+// A small streaming JSON writer for the --json outputs: it places the commas,
 // escapes every text, and prints every float as the shortest text that reads back to the same
 // float. A float that is not finite has no JSON form and is written as null.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zel::cli {
+namespace zel::host::io {
 
 // Shortest text that reads back to exactly `value`, as std::to_chars writes it; "nan", "inf"
 // or "-inf" for the values that are not finite.
@@ -54,4 +54,4 @@ private:
 // `text` as a JSON string literal with its quotes.
 std::string json_quote(std::string_view text);
 
-}  // namespace zel::cli
+}  // namespace zel::host::io

@@ -1,4 +1,4 @@
-// The ::host Tcl commands that `zel run` scripts use to drive and inspect the host:
+// The ::host Tcl commands, the one set that `zel run` scripts and the window both use:
 //   host::select all|none|OBJECT...   select polygon surfaces; returns the selected count
 //   host::objects                     names of all objects, depth first in scene order
 //   host::object_count                how many objects there are
@@ -13,11 +13,25 @@
 // counting from 0.
 #pragma once
 
-namespace zel::cli {
+#include "api/host_context.h"
 
-class Session;
+#include <functional>
+#include <string>
 
-// Registers the commands above in `session.interp`, with the session as their client data.
-void host_commands_init(Session &session);
+typedef struct Tcl_Interp Tcl_Interp;
 
-}  // namespace zel::cli
+namespace zel::commands {
+
+// What the commands act on: the host context's scene, messages and sent texts, and how the
+// scene is written. A command that changes the selection or the scene calls the context's
+// on_redraw and on_status hooks, so a window that shows the scene follows.
+struct CommandTarget {
+    host::HostContext &host;
+    // Writes the scene to `path` (format by extension); false with a reason in `error`.
+    std::function<bool(const std::string &path, std::string &error)> save;
+};
+
+// Registers the commands above in `interp`; `target` must outlive the interpreter's use of them.
+void host_commands_init(Tcl_Interp *interp, CommandTarget &target);
+
+}  // namespace zel::commands
