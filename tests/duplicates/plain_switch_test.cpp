@@ -1,7 +1,7 @@
 // End to end through zel and the loaded zel.p: `zel grow` with the duplicate index and with the
 // plain walk (the ZEL_PLAIN_DUPLICATES benchmarking switch) writes the same bytes.
-#include "../cli/cli_support.h"
-#include "../cli/lattice_model.h"
+#include "support/zel_run.h"
+#include "support/lattice_model.h"
 
 #include <gtest/gtest.h>
 

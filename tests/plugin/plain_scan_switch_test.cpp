@@ -1,8 +1,8 @@
 // End to end through zel and the loaded zel.p: `zel grow` with the scan's fast paths and with
 // its plain path (the ZEL_PLAIN_SCAN benchmarking switch) writes the same bytes, on a fixture
 // whose grid lines run along its edges, the bundled example and real models of the corpus.
-#include "../cli/cli_support.h"
-#include "../cli/lattice_model.h"
+#include "support/zel_run.h"
+#include "support/lattice_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // End to end through zel and the loaded zel.p: a realtime session of several previews, whose
 // later runs take the earlier runs' grid hits, then a final apply, saves the same bytes after
 // every run as the same session on the plain scan (ZEL_PLAIN_SCAN), which keeps no hits.
-#include "../cli/cli_support.h"
+#include "support/zel_run.h"
 
 #include <gtest/gtest.h>
 

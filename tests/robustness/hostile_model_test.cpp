@@ -4,7 +4,7 @@
 // does not back. The release build runs zel under a 192 MB address-space limit, so a reservation
 // for 10^7 declared vertices fails the run; the sanitizer build, whose shadow memory needs far
 // more address space, compares peak resident memory with that of a valid small model instead.
-#include "zel_process.h"
+#include "support/zel_run.h"
 
 #include <gtest/gtest.h>
 
@@ -68,23 +68,23 @@ const HostileModel models[] = {
      "billions_of_refs.ac:", true},
 };
 
-ProcessLimits limits() {
-    ProcessLimits l;
+RunOptions limits() {
+    RunOptions l;
     if (address_limit_usable) l.address_space = address_limit;
     return l;
 }
 
 TEST(HostileModels, each_is_refused_or_warned_about_with_its_file_and_line_and_nothing_huge_is_allocated) {
     TempFolder folder;
-    write_text(folder / "valid.ac", AC_HEAD "numvert 3\n0 0 0\n1 0 0\n0 1 0\n" AC_TRIANGLE);
-    const ProcessRun valid = run_zel_limited({"info", "valid.ac"}, folder.path(), limits());
+    write_file(folder / "valid.ac", AC_HEAD "numvert 3\n0 0 0\n1 0 0\n0 1 0\n" AC_TRIANGLE);
+    const ZelRun valid = run_zel({"info", "valid.ac"}, folder.path(), limits());
     ASSERT_EQ(valid.status, 0) << describe(valid);
 
     for (const HostileModel &m : models) {
         SCOPED_TRACE(m.file);
-        write_text(folder / m.file, m.text);
+        write_file(folder / m.file, m.text);
 
-        const ProcessRun info = run_zel_limited({"info", m.file}, folder.path(), limits());
+        const ZelRun info = run_zel({"info", m.file}, folder.path(), limits());
         EXPECT_EQ(info.status, m.refused ? 1 : 0) << describe(info);
         EXPECT_NE(info.err.find(m.message), std::string::npos) << describe(info);
         if (!m.refused) {
@@ -93,7 +93,7 @@ TEST(HostileModels, each_is_refused_or_warned_about_with_its_file_and_line_and_n
         EXPECT_LT(info.peak_rss_kb, valid.peak_rss_kb + resident_allowance_kb);
 
         const std::string out = std::string("grown_") + m.file;
-        const ProcessRun grow = run_zel_limited({"grow", m.file, "-o", out}, folder.path(), limits());
+        const ZelRun grow = run_zel({"grow", m.file, "-o", out}, folder.path(), limits());
         EXPECT_EQ(grow.status, 1) << describe(grow);
         EXPECT_NE(grow.err.find(m.refused ? m.message : "zel : no whole surfaces were selected."),
                   std::string::npos)

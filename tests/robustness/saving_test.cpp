@@ -4,7 +4,7 @@
 // folder in the file's place) fails with the file and the reason, exit status 1, leaves the
 // previous file byte for byte and no temporary file beside it; and an output that is the input
 // under another name (a hard link) is written only with --force.
-#include "zel_process.h"
+#include "support/zel_run.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ const SaveRoute routes[] = {
          return std::vector<std::string>{"run", "tile.ac", "grow.tcl", "-o", out};
      }},
     {"host::save", [](const std::string &out, const TempFolder &folder) {
-         write_text(folder / "save.tcl", std::string(grow_script) + "host::save {" + out + "}\n");
+         write_file(folder / "save.tcl", std::string(grow_script) + "host::save {" + out + "}\n");
          return std::vector<std::string>{"run", "tile.ac", "save.tcl"};
      }},
 };
@@ -46,7 +46,7 @@ struct SaveFailure {
     const char *name;
     std::string out;                             // as given on the command line
     std::function<bool(const TempFolder &)> prepare;  // false: cannot be set up here (skipped)
-    ProcessLimits limits;
+    RunOptions limits;
     std::vector<std::string> reason;             // each must be in the message
     bool has_previous;                           // OUT holds previous_text before the run
 };
@@ -59,7 +59,7 @@ std::vector<SaveFailure> failures() {
          [](const TempFolder &f) { fs::create_symlink("/dev/full", f / "full.ac"); return true; }, {},
          {"full.ac", "No space left on device"}, false},
         {"full disk over a previous file", "prev.ac",
-         [](const TempFolder &f) { write_text(f / "prev.ac", previous_text); return true; },
+         [](const TempFolder &f) { write_file(f / "prev.ac", previous_text); return true; },
          {.file_size = 2048}, {"prev.ac", "File too large", "the previous file is unchanged"}, true},
         {"missing folder", "missing/out.ac", nothing, {}, {"missing/out.ac", "No such file or directory"}, false},
         {"folder that takes no new file", "/sys/zel-robustness-out.ac",
@@ -70,7 +70,7 @@ std::vector<SaveFailure> failures() {
              // root writes into read-only folders anyway: nothing to refuse there.
              if (geteuid() == 0) return false;
              fs::create_directory(f / "locked");
-             write_text(f / "locked/prev.ac", previous_text);
+             write_file(f / "locked/prev.ac", previous_text);
              fs::permissions(f / "locked", fs::perms::owner_read | fs::perms::owner_exec);
              return true;
          },
@@ -91,7 +91,7 @@ std::vector<std::string> names_in(const fs::path &folder) {
 
 void write_fixtures(const TempFolder &folder) {
     fs::copy_file(fs::path(ZEL_SOURCE_DIR) / "examples/groundtile.ac", folder / "tile.ac");
-    write_text(folder / "grow.tcl", grow_script);
+    write_file(folder / "grow.tcl", grow_script);
 }
 
 TEST(Saving, a_save_that_cannot_complete_says_why_and_keeps_the_previous_file) {
@@ -107,9 +107,9 @@ TEST(Saving, a_save_that_cannot_complete_says_why_and_keeps_the_previous_file) {
             }
             const std::vector<std::string> args = route.args(failure.out, folder);
             const std::vector<std::string> before = names_in(folder.path());
-            const std::string tile = slurp(folder / "tile.ac");
+            const std::string tile = read_file(folder / "tile.ac");
 
-            const ProcessRun run = run_zel_limited(args, folder.path(), failure.limits);
+            const ZelRun run = run_zel(args, folder.path(), failure.limits);
             EXPECT_EQ(run.status, 1) << describe(run);
             for (const std::string &part : failure.reason)
                 EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << describe(run);
@@ -117,9 +117,9 @@ TEST(Saving, a_save_that_cannot_complete_says_why_and_keeps_the_previous_file) {
 
             // Nothing new beside the files, and the files as they were.
             EXPECT_EQ(names_in(folder.path()), before);
-            EXPECT_EQ(slurp(folder / "tile.ac"), tile);
+            EXPECT_EQ(read_file(folder / "tile.ac"), tile);
             if (failure.has_previous) {
-                EXPECT_EQ(slurp(folder / failure.out), previous_text);
+                EXPECT_EQ(read_file(folder / failure.out), previous_text);
             }
         }
     }
@@ -133,20 +133,20 @@ TEST(Saving, output_that_is_the_input_by_a_hard_link_needs_force) {
         TempFolder folder;
         write_fixtures(folder);
         fs::create_hard_link(folder / "tile.ac", folder / "hard.ac");
-        const std::string tile = slurp(folder / "tile.ac");
+        const std::string tile = read_file(folder / "tile.ac");
 
-        const ProcessRun refused = run_zel_limited(route.args("hard.ac", folder), folder.path());
+        const ZelRun refused = run_zel(route.args("hard.ac", folder), folder.path());
         EXPECT_EQ(refused.status, 1) << describe(refused);
         EXPECT_NE(refused.err.find("'hard.ac' is the input file; refusing to write over it (use --force)"),
                   std::string::npos)
             << describe(refused);
-        EXPECT_EQ(slurp(folder / "tile.ac"), tile);
+        EXPECT_EQ(read_file(folder / "tile.ac"), tile);
 
         std::vector<std::string> forced_args = route.args("hard.ac", folder);
         forced_args.push_back("--force");
-        const ProcessRun forced = run_zel_limited(forced_args, folder.path());
+        const ZelRun forced = run_zel(forced_args, folder.path());
         EXPECT_EQ(forced.status, 0) << describe(forced);
-        EXPECT_NE(slurp(folder / "hard.ac"), tile);
+        EXPECT_NE(read_file(folder / "hard.ac"), tile);
     }
 }
 

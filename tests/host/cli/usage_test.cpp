@@ -1,7 +1,7 @@
 // The command line's contract for every subcommand: --help, refusal of unknown options and
 // arguments, and missing or unreadable model files: a clear message, a non-zero exit, nothing
 // written.
-#include "cli_support.h"
+#include "support/zel_run.h"
 #include "fixtures.h"
 
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The object tree through the host functions: the live-object registry, deletion, undo and
 // redo with named steps, and what each frees.
-#include "mesh_builder.h"
+#include "support/mesh_builder.h"
 #include "support/host_fixture.h"
 
 namespace zel::test {

@@ -1,6 +1,6 @@
 // zel run: Tcl scripts against a loaded model, with the ::host commands. Each script states the
 // exact results it expects and fails with a Tcl error otherwise.
-#include "cli_support.h"
+#include "support/zel_run.h"
 #include "fixtures.h"
 
 namespace zel::test {

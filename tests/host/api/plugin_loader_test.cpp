@@ -27,7 +27,7 @@ TEST_F(HostFixture, folder_is_refused) {
 }
 
 TEST_F(HostFixture, file_that_is_not_a_library_is_refused) {
-    std::string path = ::testing::TempDir() + "/host_core_not_a_library.p";
+    std::string path = ::testing::TempDir() + "/host_api_not_a_library.p";
     std::ofstream(path) << "this is text\n";
     host::LoadedPlugin plugin;
     std::string error;
@@ -36,7 +36,7 @@ TEST_F(HostFixture, file_that_is_not_a_library_is_refused) {
 }
 
 TEST_F(HostFixture, library_without_entry_points_is_refused) {
-    std::string path = bin("host_core_no_entry_points.p");
+    std::string path = bin("host_api_no_entry_points.p");
     host::LoadedPlugin plugin;
     std::string error;
     EXPECT_FALSE(host::load_plugin(path, plugin, error));
@@ -48,7 +48,7 @@ TEST_F(HostFixture, library_without_entry_points_is_refused) {
 TEST_F(HostFixture, plug_in_is_initialised_with_its_absolute_folder) {
     host::LoadedPlugin plugin;
     std::string error;
-    ASSERT_TRUE(host::load_plugin(bin("host_core_fake_plugin.p"), plugin, error)) << error;
+    ASSERT_TRUE(host::load_plugin(bin("host_api_fake_plugin.p"), plugin, error)) << error;
     EXPECT_EQ(plugin.init_result, 7);
     EXPECT_EQ(plugin.about_text, "Fake - about");
     EXPECT_EQ(plugin.info_text, "Fake - info");

@@ -1,6 +1,6 @@
 // zel grow: one final apply on a model file, with the plug-in's messages, the summary line,
 // determinism, and never writing over the user's model by accident.
-#include "cli_support.h"
+#include "support/zel_run.h"
 #include "fixtures.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 // The vertex-to-surfaces index: each surface once per vertex, in the order surfaces began to
 // use it, kept up to date as corners are added.
-#include "mesh_builder.h"
+#include "support/mesh_builder.h"
 #include "support/host_fixture.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Lists handed out by the host: who owns which cells, and that every cell comes back.
-#include "mesh_builder.h"
+#include "support/mesh_builder.h"
 #include "support/host_fixture.h"
 
 namespace zel::test {

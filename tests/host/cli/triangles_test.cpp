@@ -1,5 +1,5 @@
 // zel triangles --json: the selected surfaces exactly as the plug-in sees them.
-#include "cli_support.h"
+#include "support/zel_run.h"
 #include "fixtures.h"
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
 // Triangulation: what each kind of surface gives, with the corners copied and the winding kept.
-#include "mesh_builder.h"
+#include "support/mesh_builder.h"
 #include "support/host_fixture.h"
 #include "topology/normals.h"
 #include "topology/triangulate.h"

@@ -1,6 +1,6 @@
 // Normals: face normals from Newell, corner normals flat or smoothed within the crease, vertex
 // normals from every polygon, zeros (never NaN) for what has no direction.
-#include "mesh_builder.h"
+#include "support/mesh_builder.h"
 #include "support/host_fixture.h"
 #include "topology/normals.h"
 

@@ -1,15 +1,14 @@
 // The window and the dialog, driven from Tcl: each script runs in a real `zel gui` on a private
 // Xvfb display, with the real plug-in, and ends the program with 0 when all its checks hold.
 #include "xvfb.h"
-#include "../support/shell_run.h"
+#include "support/zel_run.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -19,13 +18,17 @@ const std::string bin_dir = ZEL_BIN_DIR;
 const std::string test_dir = ZEL_GUI_TEST_DIR;
 const std::string model = test_dir + "/models/head.ac";
 
-using ZelRun = zel::test::ShellRun;
+using zel::test::ZelRun;
 
-// Runs `zel ARGS` in the bin folder with standard error joined to the output.
-ZelRun run_zel(const std::string &args, const std::string &env = "") {
-    // A window that never quits must not hang the tests: timeout ends it after two minutes.
-    return zel::test::run_shell("cd '" + bin_dir + "' && " + env + " timeout -k 5 120 ./zel " + args +
-                                " 2>&1");
+// Runs `zel ARGS` in the bin folder; its standard output and error together.
+struct GuiRun {
+    int status;
+    std::string output;
+};
+GuiRun run_zel(const std::vector<std::string> &args, const std::vector<std::string> &unset_env = {}) {
+    // A window that never quits must not hang the tests: it is ended after two minutes.
+    const ZelRun r = zel::test::run_zel(args, bin_dir, {.timeout_seconds = 120, .unset_env = unset_env});
+    return {r.status, r.out + r.err};
 }
 
 zel::test::Xvfb *server = nullptr;
@@ -61,7 +64,7 @@ class WindowScript : public testing::TestWithParam<const char *> {};
 TEST_P(WindowScript, passes) {
     ASSERT_NE(server, nullptr) << XvfbEnvironment::start_error;
     const std::string script = test_dir + "/scripts/" + GetParam() + ".tcl";
-    const ZelRun r = run_zel("gui '" + model + "' --script '" + script + "'");
+    const GuiRun r = run_zel({"gui", model, "--script", script});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find(std::string("passed: ") + GetParam() + ".tcl"), std::string::npos) << r.output;
 }
@@ -75,22 +78,22 @@ TEST(GuiCommand, failures_are_messages_with_status_1) {
     ASSERT_NE(server, nullptr) << XvfbEnvironment::start_error;
     struct Row {
         const char *what;
-        std::string args, env;
+        std::vector<std::string> args, unset_env;
         int status;
         const char *message;
     };
     const Row rows[] = {
-        {"no display", "gui '" + model + "'", "env -u DISPLAY", 1, "zel gui: cannot open the window"},
-        {"a missing model", "gui /nonexistent-zel-folder/m.ac", "", 1, "zel gui: "},
-        {"a missing script", "gui '" + model + "' --script /nonexistent-zel-folder/s.tcl", "", 1,
+        {"no display", {"gui", model}, {"DISPLAY"}, 1, "zel gui: cannot open the window"},
+        {"a missing model", {"gui", "/nonexistent-zel-folder/m.ac"}, {}, 1, "zel gui: "},
+        {"a missing script", {"gui", model, "--script", "/nonexistent-zel-folder/s.tcl"}, {}, 1,
          "zel gui: cannot read script '/nonexistent-zel-folder/s.tcl'"},
-        {"an error in the script", "gui '" + model + "' --script '" + test_dir + "/scripts/fails.tcl'", "", 1,
+        {"an error in the script", {"gui", model, "--script", test_dir + "/scripts/fails.tcl"}, {}, 1,
          "zel gui: error in"},
-        {"two models", "gui a.ac b.ac", "", 2, "zel gui: "},
+        {"two models", {"gui", "a.ac", "b.ac"}, {}, 2, "zel gui: "},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
-        const ZelRun run = run_zel(r.args, r.env);
+        const GuiRun run = run_zel(r.args, r.unset_env);
         EXPECT_EQ(run.status, r.status) << run.output;
         EXPECT_NE(run.output.find(r.message), std::string::npos) << run.output;
     }

@@ -19,7 +19,7 @@ using host::Object;
 using host::Scene;
 using render::Colour;
 
-const std::string head_model = std::string(ZEL_SOURCE_DIR) + "/tests/gui/models/head.ac";
+const std::string head_model = std::string(ZEL_SOURCE_DIR) + "/tests/host/gui/models/head.ac";
 
 // head.ac: a unit box "head" (material skin) on a 4 x 4 square "ground" (grass) at y = -1.
 struct HeadScene {

@@ -1,5 +1,5 @@
 // Selection: whole surfaces, listed in scene order, counted only while in the scene.
-#include "mesh_builder.h"
+#include "support/mesh_builder.h"
 #include "support/host_fixture.h"
 
 namespace zel::test {

@@ -1,5 +1,5 @@
 // zel info and zel plugin on small fixtures.
-#include "cli_support.h"
+#include "support/zel_run.h"
 #include "fixtures.h"
 
 #include <nlohmann/json.hpp>

@@ -9,3 +9,7 @@ foreach(area usage info triangles run grow corpus)
   # The tests run the executable and the plug-in beside it.
   add_dependencies(cli_${area}_test zel zel_plugin)
 endforeach()
+
+# zel render reads its pictures back with the renderer's PNG reader.
+zel_add_test(cli_render_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp LIBS zel_host_render)
+add_dependencies(cli_render_test zel)

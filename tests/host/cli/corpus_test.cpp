@@ -1,7 +1,7 @@
 // Every real model file of the shared corpus goes through zel info, zel triangles --json,
 // zel run and zel grow without a failure, and the JSON is well-formed. Skipped when the corpus
 // is absent.
-#include "cli_support.h"
+#include "support/zel_run.h"
 
 #include <nlohmann/json.hpp>
 

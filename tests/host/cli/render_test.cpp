@@ -1,0 +1,76 @@
+// `zel render` from the command line: a picture of the right size, and clear refusals.
+#include "render/png_file.h"
+#include "render/rasteriser.h"
+#include "support/zel_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace render = zel::render;
+
+const std::string model = std::string(ZEL_SOURCE_DIR) + "/tests/host/gui/models/head.ac";
+
+// Runs `zel ARGS` in the bin folder; its standard output and error together.
+struct Result {
+    int status;
+    std::string output;
+};
+Result zel(const std::vector<std::string> &args) {
+    const zel::test::ZelRun r = zel::test::run_zel(args, ZEL_BIN_DIR);
+    return {r.status, r.out + r.err};
+}
+
+TEST(RenderCommand, writes_a_picture_of_the_asked_size_with_the_model_in_it) {
+    const std::string out = (fs::temp_directory_path() / "zel_render_command.png").string();
+    const std::vector<std::vector<std::string>> views = {
+        {"--view", "front"}, {"--view", "top"}, {"--azimuth", "30", "--elevation", "-20"}, {}};
+    for (const std::vector<std::string> &view : views) {
+        SCOPED_TRACE(testing::PrintToString(view));
+        fs::remove(out);
+        std::vector<std::string> args = {"render", model, "-o", out, "--size", "160x90"};
+        args.insert(args.end(), view.begin(), view.end());
+        const Result r = zel(args);
+        ASSERT_EQ(r.status, 0) << r.output;
+        render::Image img;
+        std::string error;
+        ASSERT_TRUE(render::read_png(out, img, error)) << error;
+        EXPECT_EQ(img.width, 160);
+        EXPECT_EQ(img.height, 90);
+        const render::Rgb8 background = render::to_rgb8(render::RenderOptions{}.background);
+        EXPECT_EQ(img.at(0, 0), background);
+        EXPECT_NE(img.at(80, 45), background);
+    }
+}
+
+TEST(RenderCommand, refuses_bad_options_and_unwritable_pictures_with_a_message) {
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        const char *message;
+    };
+    const std::string &m = model;
+    const Row rows[] = {
+        {{"render", m}, 2, "missing -o OUT.png"},
+        {{"render", m, "-o", "/tmp/x.png", "--view", "side"}, 2, "unknown view 'side'"},
+        {{"render", m, "-o", "/tmp/x.png", "--size", "0x10"}, 2, "--size wants WIDTHxHEIGHT"},
+        {{"render", m, "-o", "/tmp/x.png", "--size", "100"}, 2, "--size wants WIDTHxHEIGHT"},
+        {{"render", m, "-o", "/tmp/x.png", "--elevation", "120"}, 2, "--elevation must be from -90 to 90"},
+        {{"render", m, "-o", "/tmp/x.png", "--azimuth", "east"}, 2, "--azimuth wants a number"},
+        {{"render", m, "-o", "/nonexistent-zel-folder/x.png"}, 1, "cannot write /nonexistent-zel-folder/x.png"},
+        {{"render", "/nonexistent-zel-folder/m.ac", "-o", "/tmp/x.png"}, 1, "zel render: "},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.args));
+        const Result res = zel(r.args);
+        EXPECT_EQ(res.status, r.status) << res.output;
+        EXPECT_NE(res.output.find(r.message), std::string::npos) << res.output;
+    }
+}
+
+}  // namespace
