@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   tcl8.6-dev tk8.6-dev
-  libpng-dev
+  libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev googletest
   nlohmann-json3-dev
   libbenchmark-dev

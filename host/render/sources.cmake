@@ -6,3 +6,11 @@ set(ZEL_RENDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/png_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_picture.cpp)
+# Texture files: PNG, JPEG and SGI pictures decoded to RGBA, and a model's set of them.
+set(ZEL_TEXTURE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/textures/texture_image.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textures/sgi_image.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textures/png_texture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textures/jpeg_texture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textures/texture_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textures/texture_set.cpp)

@@ -39,7 +39,10 @@ zel_add_test(zel_fuzz_replay_kzel_go
 zel_add_test(zel_fuzz_replay_grow_model
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay_test.cpp ${ZEL_FUZZ_DIR}/grow_model_fuzzer.cpp
   LIBS zel_plugin_core zel_test_support zel_host_io)
-foreach(target ac_reader obj_reader kzel_go grow_model)
+zel_add_test(zel_fuzz_replay_sgi_image
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay_test.cpp ${ZEL_FUZZ_DIR}/sgi_image_fuzzer.cpp
+  LIBS zel_host_textures)
+foreach(target ac_reader obj_reader kzel_go grow_model sgi_image)
   target_compile_definitions(zel_fuzz_replay_${target} PRIVATE ZEL_FUZZ_TARGET="${target}")
   target_include_directories(zel_fuzz_replay_${target} PRIVATE ${ZEL_FUZZ_DIR})
 endforeach()

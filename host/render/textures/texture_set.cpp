@@ -1,0 +1,36 @@
+#include "render/textures/texture_set.h"
+
+#include "render/textures/texture_file.h"
+
+#include <utility>
+
+namespace zel::render {
+
+TextureSet::TextureSet(const std::string &model_path) {
+    const size_t slash = model_path.find_last_of('/');
+    if (slash != std::string::npos) folder_ = model_path.substr(0, slash + 1);
+}
+
+std::string TextureSet::path_of(const std::string &name) const {
+    if (!name.empty() && name[0] == '/') return name;
+    return folder_ + name;
+}
+
+std::shared_ptr<const TextureImage> TextureSet::find(const std::string &name) {
+    if (auto it = found_.find(name); it != found_.end()) return it->second;
+    std::shared_ptr<const TextureImage> image;
+    std::string error;
+    if (name.empty()) {
+        error = "an object names an empty texture path";
+    } else {
+        auto decoded = std::make_shared<TextureImage>();
+        if (read_texture_file(path_of(name), *decoded, error)) image = std::move(decoded);
+    }
+    if (!image) warnings_.push_back("warning: " + error + "; drawn without it");
+    found_.emplace(name, image);
+    return image;
+}
+
+std::vector<std::string> TextureSet::take_warnings() { return std::exchange(warnings_, {}); }
+
+}  // namespace zel::render
