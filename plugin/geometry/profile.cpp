@@ -109,6 +109,18 @@ void miter_profile(Profile &result, const Profile &a, const Profile &b, const Pr
     }
 }
 
+void limit_miter_profile(Profile &joint, const Profile &carried, double limit) {
+    for (int i = 0; i < joint.vertex_count; ++i) {
+        Vector3 &v = joint.vertices[i];
+        const Vector3 &w = carried.vertices[i];
+        const double dx = double(v.x) - double(w.x);
+        const double dy = double(v.y) - double(w.y);
+        const double dz = double(v.z) - double(w.z);
+        const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (!(distance <= limit)) v = w;
+    }
+}
+
 void intersect_line_plane(Vector3 &result, const Vector3 &p0, const Vector3 &p1, const Vector3 &q0,
                           const Vector3 &q1) {
     // Direction of each line and the offset between them, stored single

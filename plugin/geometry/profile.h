@@ -27,6 +27,11 @@ void rotate_profile(Profile &profile, const Vector3 &pivot, const Vector3 &axis,
 bool reverse_profile(Profile &profile);
 void miter_profile(Profile &result, const Profile &a, const Profile &b, const Profile &c,
                    const Profile &d);
+// The mitre limit: every vertex i of `joint` that lies farther than `limit` from vertex i of
+// `carried` becomes that vertex of `carried`. The distance is taken in double from the stored
+// floats, sqrt(dx * dx + dy * dy + dz * dz) with dx = double(joint.x) - double(carried.x), and
+// compared with `limit` as given; a distance that is not a number counts as too far.
+void limit_miter_profile(Profile &joint, const Profile &carried, double limit);
 void intersect_line_plane(Vector3 &result, const Vector3 &p0, const Vector3 &p1, const Vector3 &q0,
                           const Vector3 &q1);
 void solve_linear_system(double matrix[3][4]);

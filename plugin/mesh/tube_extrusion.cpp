@@ -1,8 +1,9 @@
 // Tube extrusion: one regular cross-section is placed at the root perpendicular to the first
 // segment and carried along the polyline. At every bend the ring is turned onto the next
 // segment's direction and the ring at the joint is mitred, vertex by vertex, where the edge line
-// of the incoming segment meets the matching edge line of the outgoing one. The sweep goes on from
-// the unmitred ring, so a mitre never feeds the next joint.
+// of the incoming segment meets the matching edge line of the outgoing one, unless that point lies
+// farther than two diameters from the unmitred ring (the mitre limit below). The sweep goes on
+// from the unmitred ring, so a mitre never feeds the next joint.
 #include "mesh/tube_extrusion.h"
 
 #include "geometry/profile.h"
@@ -108,6 +109,18 @@ bool extrude_strand(Strand &strand, int sides, float diameter, float roll_angle)
         return true;
     }
 
+    // The mitre limit. Where the edge lines are nearly parallel (joints almost straight) the
+    // solve behind the mitre is noise and throws vertices far along the strand; a hairpin's
+    // mitre spikes too. A genuine mitre moves vertex i along the strand, away from vertex i of
+    // the carried ring (segment_end), by its offset x from the strand in the plane of the bend
+    // times tan(bend / 2) up to a right angle, and times 1 + |cot(bend)| beyond, where the turn
+    // stops at a right angle: at most one radius up to 90 degrees, and within two diameters up
+    // to 180 - atan(1/3), about 161.6 degrees. So a mitred vertex farther than two diameters
+    // from vertex i of segment_end is replaced by that vertex, as for parallel lines.
+    // The diameter is this strand's tube diameter, the one the base polygon was made with (the
+    // tube mesh keeps it at 0.001 or more; its magnitude, should a caller pass it negative).
+    const double miter_limit = 2.0 * std::fabs(double(diameter));
+
     // Joints: turn onto the next segment and mitre, or go straight on
     for (int k = 2; k <= n; ++k) {
         const Vector3 prev = strand.directions[k - 2];
@@ -124,6 +137,7 @@ bool extrude_strand(Strand &strand, int sides, float diameter, float roll_angle)
             next_end = next_start;
             translate_profile(next_end, segment_vector);
             miter_profile(joint_profile, segment_start, segment_end, next_start, next_end);
+            limit_miter_profile(joint_profile, segment_end, miter_limit);
             write_ring(strand, k - 1, joint_profile, sides);
         } else {
             // Straight on: the carried ring is both the joint ring and the next start

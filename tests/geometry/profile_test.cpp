@@ -378,6 +378,24 @@ TEST(miter_profile, each_vertex_meets_its_own_pair_of_lines) {
     EXPECT_TRUE(same(shorter.vertices[0], Vector3{-1, 1, 1}));
 }
 
+// A vertex is replaced only when it lies farther than the limit: one exactly at the limit
+// stays, one a float step beyond it goes, and a vertex that is not a number goes too.
+TEST(limit_miter_profile, replaces_only_the_vertices_beyond_the_limit) {
+    const float beyond = std::nextafter(2.0f, 3.0f);
+    Given joint_given{{2, 0, 0}, {beyond, 0, 0}, {0, -1.5f, 1.0f}, {0, 0, -2.5f}, {NAN, 0, 0},
+                      {0.5f, 0.5f, 0.5f}};
+    Profile &joint = joint_given.profile;
+    Given carried_given{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {7, 7, 7}};
+    const Profile &carried = carried_given.profile;
+    const Vector3 expected[] = {{2, 0, 0}, {0, 0, 0}, {0, -1.5f, 1.0f}, {0, 0, 0}, {1, 1, 1},
+                                {0.5f, 0.5f, 0.5f}};
+    joint.vertex_count = 5;  // only the joint's count is walked: the sixth vertex stays
+    limit_miter_profile(joint, carried, 2.0);
+    joint.vertex_count = 6;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(same_bits(joint.vertices[i], expected[i])) << i << " " << show(joint.vertices[i]);
+}
+
 // ---- rotate_profile, random ----------------------------------------------------------------------
 
 // The turn about unit_cross(a, b) by cos_angle(a, b) carries the direction of a onto that of b

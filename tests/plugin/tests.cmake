@@ -13,6 +13,7 @@ zel_add_test(zel_plugin_unit_tests
     ${CMAKE_CURRENT_LIST_DIR}/line_output_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/arguments_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tube_mesh_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mesh/miter_limit_test.cpp
   LIBS zel_plugin_core zel_test_support)
 
 # Tcl-facing behaviour: one host per process, because the plug-in initialises once per process.
