@@ -1,9 +1,9 @@
 // The duplicate search. The index replays the searches and filings of a real scan of an
 // icosphere, recorded once, so that only the index is timed; the plain walk and the index are
 // set side by side on a small lattice, every grid point searched once and every root filed.
-#include "generate/duplicate_index.h"
 #include "generate/duplicates.h"
 #include "generate/surface_scan.h"
+#include "generate_fast/duplicate_search_indexed.h"
 #include "settings/hair_settings.h"
 
 #include "api/host_context.h"
@@ -50,7 +50,8 @@ struct SearchCall {
 // Passes a scan's calls on to an index and writes them down.
 class RecordingSearch final : public zel::DuplicateSearch {
 public:
-    explicit RecordingSearch(const zel::HairSettings &settings) : index_(settings) {}
+    explicit RecordingSearch(const zel::HairSettings &settings)
+        : DuplicateSearch(settings), index_(settings) {}
     zel::Strand *find(HostVertex *a, HostVertex *b, HostVertex *c,
                       const zel::Vector3 &point) override {
         calls.push_back({{a, b, c}, point, nullptr});
@@ -63,7 +64,7 @@ public:
     std::vector<SearchCall> calls;
 
 private:
-    zel::DuplicateIndex index_;
+    zel::DuplicateSearchIndexed index_;
 };
 
 // The scan of a level-5 icosphere (20,480 triangle surfaces) of `radius` at `density` strands
@@ -111,7 +112,7 @@ void recorded_scan(benchmark::State &state) {
     size_t found = 0;
     for (auto _ : state) {
         zel::HairSettings empty;  // the index's fallback walk would search this empty list
-        zel::DuplicateIndex index(empty);
+        zel::DuplicateSearchIndexed index(empty);
         // In a scan the strand that is filed was made a moment before; here it was made long
         // ago, so it is fetched ahead, to time the index and not the reading of cold strands.
         const std::vector<SearchCall> &calls = scan->calls;
@@ -191,8 +192,10 @@ template <class Search> void search_lattice(benchmark::State &state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * (per_unit + 1) * (per_unit + 1));
 }
 
-void duplicate_index(benchmark::State &state) { search_lattice<zel::DuplicateIndex>(state); }
-void duplicate_walk(benchmark::State &state) { search_lattice<zel::LinearDuplicateSearch>(state); }
+void duplicate_index(benchmark::State &state) {
+    search_lattice<zel::DuplicateSearchIndexed>(state);
+}
+void duplicate_walk(benchmark::State &state) { search_lattice<zel::DuplicateSearch>(state); }
 BENCHMARK(duplicate_index)->Arg(100)->Arg(300);
 BENCHMARK(duplicate_walk)->Arg(30)->Arg(100);
 

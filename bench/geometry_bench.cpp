@@ -1,9 +1,9 @@
 // The ray test, strand growth and tube extrusion, each on seeded inputs.
 #include "generate/growth.h"
-#include "generate/strand.h"
 #include "geometry/vector.h"
 #include "mesh/tube_extrusion.h"
 #include "settings/hair_settings.h"
+#include "strand/strand.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,11 @@
 // The scan's work per triangle on the preview's sphere (20,480 triangles of the unit icosphere),
 // each part on its fast path and on its plain one: laying the grid (direct or step by step
 // snapping), and walking it (only the rays of each row's hit window, or every ray).
-#include "generate/hit_window.h"
+#include "generate/grid_walk.h"
 #include "generate/triangle_grid.h"
-#include "generate/triangle_rays.h"
+#include "generate_fast/grid_snap_closed_form.h"
+#include "generate_fast/grid_walk_windowed.h"
+#include "generate_fast/triangle_rays.h"
 #include "icosphere.h"
 
 #include <benchmark/benchmark.h>
@@ -55,11 +57,13 @@ float strands_per_unit_of(const benchmark::State &state) {
 // Laying every triangle's grid; range(1) 1 snaps step by step.
 void plan_sphere_grids(benchmark::State &state) {
     const float strands_per_unit = strands_per_unit_of(state);
-    const ScanPath path = state.range(1) ? ScanPath::plain : ScanPath::fast;
+    const bool by_steps = state.range(1) != 0;
     for (auto _ : state) {
         for (const SphereTriangle &t : sphere_triangles()) {
             TriangleGrid grid;
-            benchmark::DoNotOptimize(plan_triangle_grid(t.corners, t.normal, strands_per_unit, grid, path));
+            benchmark::DoNotOptimize(
+                by_steps ? plan_triangle_grid(t.corners, t.normal, strands_per_unit, grid)
+                         : plan_triangle_grid_closed_form(t.corners, t.normal, strands_per_unit, grid));
             benchmark::DoNotOptimize(grid);
         }
     }
@@ -67,8 +71,8 @@ void plan_sphere_grids(benchmark::State &state) {
 }
 BENCHMARK(plan_sphere_grids)->ArgsProduct({{0, 1}, {0, 1}});
 
-// Walking every triangle's grid as the scan does, without making strands; range(1) 1 casts
-// every ray.
+// Walking every triangle's grid with the scan's own walks, without making strands; range(1) 1
+// casts every ray. Both cast with the prepared ray test.
 void walk_sphere_grids(benchmark::State &state) {
     const float strands_per_unit = strands_per_unit_of(state);
     const bool every_ray = state.range(1) != 0;
@@ -79,52 +83,26 @@ void walk_sphere_grids(benchmark::State &state) {
     std::vector<Prepared> prepared;
     for (const SphereTriangle &t : sphere_triangles()) {
         Prepared p;
-        if (!plan_triangle_grid(t.corners, t.normal, strands_per_unit, p.grid)) continue;
+        if (!plan_triangle_grid_closed_form(t.corners, t.normal, strands_per_unit, p.grid)) continue;
         prepare_triangle_rays(t.positions, p.grid.direction, p.rays);
         prepared.push_back(p);
     }
-    std::vector<float> rows, columns;
+    GridWindows windows;
     size_t hits = 0, rays = 0;
+    const auto count_hit = [&](const Vector3 &, const Vector3 &) {
+        ++hits;
+        return true;
+    };
     for (auto _ : state) {
         for (const Prepared &p : prepared) {
-            const TriangleGrid &grid = p.grid;
-            const float s = grid.spacing;
-            Vector3 origin = grid.origin, hit;
-            float &row = (&origin.x)[grid.row_axis];
-            float &column = (&origin.x)[grid.column_axis];
-            if (every_ray) {
-                row = grid.low_row;
-                for (int32_t r = 0; r <= grid.rows; ++r) {
-                    column = grid.low_column;
-                    for (int32_t c = 0; c <= grid.columns; ++c) {
-                        column = store(double(column) + s);
-                        hits += cast_triangle_ray(p.rays, origin, hit) == ray_hit;
-                        ++rays;
-                    }
-                    row = store(double(row) + s);
-                }
-                continue;
-            }
-            rows.resize(size_t(grid.rows) + 1);
-            columns.resize(size_t(grid.columns) + 1);
-            float value = grid.low_row;
-            for (float &v : rows) v = value, value = store(double(value) + s);
-            value = store(double(grid.low_column) + s);
-            for (float &v : columns) v = value, value = store(double(value) + s);
-            HitWindow window;
-            if (!prepare_hit_window(p.rays, grid, rows.front(), rows.back(), columns.front(),
-                                    columns.back(), window))
-                state.SkipWithError("a sphere triangle without a hit window");
-            for (int32_t r = 0; r <= grid.rows; ++r) {
-                row = rows[size_t(r)];
-                int32_t first = 0, last = grid.columns;
-                hit_columns(window, row, columns.data(), first, last);
-                for (int32_t c = first; c <= last; ++c) {
-                    column = columns[size_t(c)];
-                    hits += cast_triangle_ray(p.rays, origin, hit) == ray_hit;
-                    ++rays;
-                }
-            }
+            const auto cast = [&](const Vector3 &origin, Vector3 &hit) {
+                ++rays;
+                return intersect_ray_triangle_prepared(p.rays, origin, hit);
+            };
+            if (every_ray)
+                cast_triangle_rays(p.grid, cast, count_hit);
+            else
+                cast_triangle_rays_windowed(p.grid, p.rays, windows, cast, count_hit);
         }
     }
     benchmark::DoNotOptimize(hits);

@@ -1,8 +1,8 @@
 // The duplicate search: has a grid hit already given a strand on a neighbouring surface?
 #pragma once
 
-#include "generate/strand.h"
 #include "geometry/vector.h"
+#include "strand/strand.h"
 #include "zel_host.h"
 
 namespace zel {
@@ -25,31 +25,27 @@ bool lists_surface(const HostList *neighbours, const HostSurface *surface);
 Strand *find_duplicate_strand(const HairSettings &settings, HostVertex *vertex1,
                               HostVertex *vertex2, HostVertex *vertex3, const Vector3 &point);
 
-// What the scan asks of a duplicate search. A faster index keeps its own state from added()
-// and must answer exactly as find_duplicate_strand does.
+// The duplicate search of a scan: find() is find_duplicate_strand over the settings' list. A
+// faster search derives from it, keeps its own state from added() and must answer exactly as
+// find_duplicate_strand does.
 class DuplicateSearch {
 public:
+    explicit DuplicateSearch(const HairSettings &settings) : settings_(settings) {}
     virtual ~DuplicateSearch() = default;
+    DuplicateSearch(const DuplicateSearch &) = delete;
+    DuplicateSearch &operator=(const DuplicateSearch &) = delete;
+
     virtual Strand *find(HostVertex *vertex1, HostVertex *vertex2, HostVertex *vertex3,
-                         const Vector3 &point) = 0;
+                         const Vector3 &point) {
+        return find_duplicate_strand(settings_, vertex1, vertex2, vertex3, point);
+    }
     // Called for every strand appended to the run's list, in list order.
-    virtual void added(Strand *strand) = 0;
+    virtual void added(Strand *) {}
     // Called once the scan is over and no more searches come: a chance to let go of memory
     // before the hair object is built.
     virtual void scan_done() {}
-};
 
-// The plain walk, behind the interface.
-class LinearDuplicateSearch final : public DuplicateSearch {
-public:
-    explicit LinearDuplicateSearch(const HairSettings &settings) : settings_(settings) {}
-    Strand *find(HostVertex *vertex1, HostVertex *vertex2, HostVertex *vertex3,
-                 const Vector3 &point) override {
-        return find_duplicate_strand(settings_, vertex1, vertex2, vertex3, point);
-    }
-    void added(Strand *) override {}
-
-private:
+protected:
     const HairSettings &settings_;
 };
 

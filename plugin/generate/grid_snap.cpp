@@ -1,26 +1,9 @@
-// Snapping on whole numbers: the step by step loops, and their step count computed directly.
-//
-// Why the direct count gives the loop's result. Let a be ceil(low) (floor(high) for the high
-// bound), an integer in double, and s > 0 the spacing. As a float, s = m 2^e with 0.5 <= m < 1
-// and 24 significant bits, so s is a multiple of 2^(e - 24); with g = min(2^(e - 24), 1) every
-// a - n s (n a whole number) is a multiple of g. A multiple of g below 2^53 g in magnitude is a
-// double, so while the values stay there, the loop's subtraction value - s, whose exact result
-// a - (n + 1) s is such a double, does not round: the loop's n-th value is exactly a - n s.
-// The values then fall strictly, no step leaves one unchanged, and as a >= low the loop stops at
-// the one n with a - (n - 1) s >= low > a - n s, so n s <= (a - low) + s < 1 + s and n - 1 is
-// below 1 / s, far from the step limit.
-// The direct count guesses n from (a - low) / s and moves it to that n by comparing the two
-// neighbours exactly. It never looks beyond n s < 1 + 3 s, so |a| + 1 + 3 s <= 2^52 g (checked
-// in double, whose rounding cannot carry it to 2^53 g) makes every value it computes, n s
-// included, exact; otherwise the loop runs.
+// Snapping on whole numbers, step by step.
 #include "generate/grid_snap.h"
 
 #include "geometry/vector.h"
 
-#include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 namespace zel {
 
@@ -30,20 +13,9 @@ namespace {
 // additions are stuck at the limits of precision.
 double snap_step_limit(float spacing) { return 4.0 / spacing + 16.0; }
 
-// The first whole n >= 1 with (n steps beyond `whole`) past the bound, from a guess of how far
-// the bound lies; `before(n)` says whether the value after n steps has not yet passed it.
-template <typename Before>
-double step_count(double distance, double per_spacing, Before before) {
-    double n = std::floor(distance * per_spacing) + 1.0;
-    if (!(n >= 1.0)) n = 1.0;
-    while (n > 1.0 && !before(n - 1.0)) n -= 1.0;
-    while (before(n)) n += 1.0;
-    return n;
-}
-
 }  // namespace
 
-bool snap_low_bound_by_steps(float low, float spacing, float &snapped) {
+bool snap_low_bound(float low, float spacing, float &snapped) {
     if (!std::isfinite(low)) return false;
     const double limit = snap_step_limit(spacing);
     double value = std::ceil(double(low));
@@ -56,7 +28,7 @@ bool snap_low_bound_by_steps(float low, float spacing, float &snapped) {
     return true;
 }
 
-bool snap_high_bound_by_steps(float high, float spacing, float &snapped) {
+bool snap_high_bound(float high, float spacing, float &snapped) {
     if (!std::isfinite(high)) return false;
     const double limit = snap_step_limit(spacing);
     double value = std::floor(double(high));
@@ -67,46 +39,6 @@ bool snap_high_bound_by_steps(float high, float spacing, float &snapped) {
     }
     snapped = store(value);
     return true;
-}
-
-GridSnap::GridSnap(float spacing) : spacing_(spacing), per_spacing_(1.0 / spacing), exact_up_to_(-1) {
-    if (!(spacing > 0) || !std::isfinite(spacing)) return;
-    // A float with biased exponent E (1 for subnormals) is a multiple of 2^(E - 150), which is
-    // 2^(e - 24) above; 2^52 g is built as a double from its exponent, between 2^-97 and 2^52.
-    const int biased = std::max(int(std::bit_cast<uint32_t>(spacing) >> 23), 1);
-    const int grain_exponent = std::min(biased - 150, 0);
-    const double exact_below = std::bit_cast<double>(uint64_t(grain_exponent + 52 + 1023) << 52);
-    exact_up_to_ = exact_below - (1.0 + 3.0 * double(spacing));
-}
-
-bool GridSnap::low(float bound, float &snapped) const {
-    if (!std::isfinite(bound)) return false;
-    const double whole = std::ceil(double(bound));
-    if (!(std::fabs(whole) <= exact_up_to_)) return snap_low_bound_by_steps(bound, spacing_, snapped);
-    const float s = spacing_;
-    const double n = step_count(whole - bound, per_spacing_,
-                                [&](double k) { return whole - k * s >= bound; });
-    snapped = store(whole - n * s);
-    return true;
-}
-
-bool GridSnap::high(float bound, float &snapped) const {
-    if (!std::isfinite(bound)) return false;
-    const double whole = std::floor(double(bound));
-    if (!(std::fabs(whole) <= exact_up_to_)) return snap_high_bound_by_steps(bound, spacing_, snapped);
-    const float s = spacing_;
-    const double n = step_count(bound - whole, per_spacing_,
-                                [&](double k) { return whole + k * s <= bound; });
-    snapped = store(whole + n * s);
-    return true;
-}
-
-bool snap_low_bound(float low, float spacing, float &snapped) {
-    return GridSnap(spacing).low(low, snapped);
-}
-
-bool snap_high_bound(float high, float spacing, float &snapped) {
-    return GridSnap(spacing).high(high, snapped);
 }
 
 }  // namespace zel

@@ -1,9 +1,9 @@
 // Strand growth: root direction jitter, root depth, length jitter and the polyline under gravity.
 #pragma once
 
-#include "generate/random.h"
-#include "generate/strand.h"
 #include "geometry/vector.h"
+#include "strand/random.h"
+#include "strand/strand.h"
 
 namespace zel {
 

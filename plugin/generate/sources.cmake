@@ -1,15 +1,6 @@
 set(ZEL_GENERATE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/strand_store.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/strand.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/growth.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/duplicates.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/duplicate_index.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cell_map.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/big_blocks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/triangle_rays.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grid_snap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/triangle_grid.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/hit_window.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/hit_cache.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/surface_scan.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/generate_hair.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/growth.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/duplicates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/surface_scan.cpp)

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "generate/duplicates.h"
-#include "generate/random.h"
-#include "generate/scan_path.h"
+#include "generate/grid_walk.h"
 #include "generate/triangle_grid.h"
+#include "strand/random.h"
 #include "zel_host.h"
 
 #include <cstdint>
@@ -12,19 +12,62 @@
 namespace zel {
 
 struct HairSettings;
-class HitCache;
 
 enum class ScanOutcome { complete, limit_exceeded, out_of_memory };
 
 // Scatters and grows strands over every surface of `surfaces` (items are HostSurface *), in list
 // order, appending them to the settings' list. Draws from `random`, already seeded. Stops as soon
-// as the strand counter passes maximum_strands. The fast path snaps grids directly and casts only
-// the rays of a triangle's hit window; the plain one snaps step by step and casts every ray of
-// the grid. Both make the same strands. With `hits`, the fast path takes the grid hits of
-// triangles that the cache's last run met with the same values, and keeps this run's for the
-// next; the plain path leaves the cache alone.
+// as the strand counter passes maximum_strands. Every triangle's bounds are snapped step by step
+// and every ray of its grid is cast with intersect_ray_triangle.
 ScanOutcome scan_surfaces(HairSettings &settings, HostList *surfaces, Random &random,
-                          DuplicateSearch &duplicates, ScanPath path = ScanPath::fast,
-                          HitCache *hits = nullptr);
+                          DuplicateSearch &duplicates);
+
+// One triangle of a selected surface, as the scan reads it.
+struct ScanTriangle {
+    HostSurface *surface;
+    bool smooth;  // the surface is smooth shaded: strands grow from blended corner normals
+    HostCorner *corner[3];
+    Vector3 position[3];
+    Vector3 normal;  // the face normal
+};
+
+// The scan of one run: scan_surfaces is SurfaceScan(...).run(surfaces). A faster scan overrides
+// scatter_triangle to find a triangle's grid hits another way, and makes its strands with
+// take_hit, so that only the finding differs.
+class SurfaceScan {
+public:
+    SurfaceScan(HairSettings &settings, Random &random, DuplicateSearch &duplicates)
+        : settings_(settings), random_(random), duplicates_(duplicates) {}
+    virtual ~SurfaceScan() = default;
+    SurfaceScan(const SurfaceScan &) = delete;
+    SurfaceScan &operator=(const SurfaceScan &) = delete;
+
+    ScanOutcome run(HostList *surfaces);
+
+protected:
+    // Lays the triangle's grid, walks it and makes a strand for every accepted hit.
+    virtual void scatter_triangle(const ScanTriangle &triangle);
+
+    // Makes the strand for the grid hit `hit` of the ray from `origin`, unless it is a
+    // duplicate; `cast` is the triangle's ray test, for the jittered ray. False when the scan
+    // must end: the strand limit is passed or memory ran out.
+    bool take_hit(const ScanTriangle &triangle, const TriangleGrid &grid, RayCast cast,
+                  const Vector3 &origin, Vector3 hit);
+
+    // The strand limit is passed or memory ran out: the scan ends.
+    bool stopped() const { return limit_passed() || out_of_memory_; }
+    // The grid in the trace.
+    void print_grid(const TriangleGrid &grid) const;
+
+    HairSettings &settings_;
+
+private:
+    bool limit_passed() const;
+
+    Random &random_;
+    DuplicateSearch &duplicates_;
+    uint32_t strand_count_ = 0;
+    bool out_of_memory_ = false;
+};
 
 }  // namespace zel

@@ -1,6 +1,8 @@
 // The grid of one triangle: axes, spacing, snapped bounds and counts.
 #include "generate/triangle_grid.h"
 
+#include "generate/grid_snap.h"
+
 #include <cmath>
 
 namespace zel {
@@ -35,7 +37,18 @@ float grid_spacing(float strands_per_unit) {
 }
 
 bool plan_triangle_grid(const Vector3 corners[3], const Vector3 &normal, float strands_per_unit,
-                        TriangleGrid &grid, ScanPath path) {
+                        TriangleGrid &grid) {
+    GridBounds bounds;
+    place_triangle_grid(corners, normal, strands_per_unit, grid, bounds);
+    const float s = grid.spacing;
+    return snap_low_bound(bounds.low_row, s, grid.low_row) &&
+           snap_high_bound(bounds.high_row, s, grid.high_row) &&
+           snap_low_bound(bounds.low_column, s, grid.low_column) &&
+           snap_high_bound(bounds.high_column, s, grid.high_column) && count_triangle_grid(grid);
+}
+
+void place_triangle_grid(const Vector3 corners[3], const Vector3 &normal, float strands_per_unit,
+                         TriangleGrid &grid, GridBounds &bounds) {
     // Ray axis and the two grid axes.
     grid.axis = ray_axis_for(normal);
     const int ray_axis = int(grid.axis);
@@ -54,7 +67,7 @@ bool plan_triangle_grid(const Vector3 corners[3], const Vector3 &normal, float s
     component(grid.origin, ray_axis) = store(double(smallest) - 1.0);
 
     // Bounds on the row and column axes.
-    auto bounds = [&](int axis, float &lo, float &hi) {
+    auto bound = [&](int axis, float &lo, float &hi) {
         lo = hi = component(corners[0], axis);
         for (int i = 1; i < 3; ++i) {
             const float value = component(corners[i], axis);
@@ -62,26 +75,14 @@ bool plan_triangle_grid(const Vector3 corners[3], const Vector3 &normal, float s
             if (value > hi) hi = value;
         }
     };
-    float row_lo, row_hi, column_lo, column_hi;
-    bounds(grid.row_axis, row_lo, row_hi);
-    bounds(grid.column_axis, column_lo, column_hi);
+    bound(grid.row_axis, bounds.low_row, bounds.high_row);
+    bound(grid.column_axis, bounds.low_column, bounds.high_column);
 
-    // Spacing, snapping on whole numbers, counts.
     grid.spacing = grid_spacing(strands_per_unit);
-    const float s = grid.spacing;
-    const double per_spacing = 1.0 / s;
-    if (path == ScanPath::plain) {
-        if (!snap_low_bound_by_steps(row_lo, s, grid.low_row) ||
-            !snap_high_bound_by_steps(row_hi, s, grid.high_row) ||
-            !snap_low_bound_by_steps(column_lo, s, grid.low_column) ||
-            !snap_high_bound_by_steps(column_hi, s, grid.high_column))
-            return false;
-    } else {
-        const GridSnap snap(s);
-        if (!snap.low(row_lo, grid.low_row) || !snap.high(row_hi, grid.high_row) ||
-            !snap.low(column_lo, grid.low_column) || !snap.high(column_hi, grid.high_column))
-            return false;
-    }
+}
+
+bool count_triangle_grid(TriangleGrid &grid) {
+    const double per_spacing = 1.0 / grid.spacing;
     return grid_count(grid.low_row, grid.high_row, per_spacing, grid.rows) &&
            grid_count(grid.low_column, grid.high_column, per_spacing, grid.columns);
 }

@@ -2,8 +2,6 @@
 // bounding rectangle, snapped on whole numbers.
 #pragma once
 
-#include "generate/grid_snap.h"
-#include "generate/scan_path.h"
 #include "geometry/vector.h"
 
 #include <cstdint>
@@ -30,10 +28,21 @@ struct TriangleGrid {
 // The grid spacing 1 / strands_per_unit, never below near_zero.
 float grid_spacing(float strands_per_unit);
 
-// Lays the grid over the triangle with corners p[0..2] and face normal `normal`. False when the
-// triangle gives no strands whatever the rays do (bounds that cannot be snapped, counts beyond
-// 32 bits). Both paths snap to the same grid; the plain one snaps step by step.
+// Lays the grid over the triangle with corners p[0..2] and face normal `normal`, snapping its
+// bounds step by step (grid_snap.h). False when the triangle gives no strands whatever the rays
+// do (bounds that cannot be snapped, counts beyond 32 bits).
 bool plan_triangle_grid(const Vector3 corners[3], const Vector3 &normal, float strands_per_unit,
-                        TriangleGrid &grid, ScanPath path = ScanPath::fast);
+                        TriangleGrid &grid);
+
+// The steps of plan_triangle_grid before and after the snapping, for a planner that snaps
+// another way. place_triangle_grid sets the axes, origin, direction and spacing and gives the
+// triangle's bounds before snapping; count_triangle_grid counts the rows and columns between
+// the snapped bounds, false when a count does not fit 32 bits.
+struct GridBounds {
+    float low_row, high_row, low_column, high_column;
+};
+void place_triangle_grid(const Vector3 corners[3], const Vector3 &normal, float strands_per_unit,
+                         TriangleGrid &grid, GridBounds &bounds);
+bool count_triangle_grid(TriangleGrid &grid);
 
 }  // namespace zel

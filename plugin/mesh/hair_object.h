@@ -1,7 +1,7 @@
 // The output stage: one new host object from the run's strand list.
 #pragma once
 
-#include "generate/random.h"
+#include "strand/random.h"
 #include "zel_host.h"
 
 namespace zel {

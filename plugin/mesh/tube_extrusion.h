@@ -1,7 +1,7 @@
 // Sweeping a strand's cross-section along its polyline into rings of tube vertices.
 #pragma once
 
-#include "generate/strand.h"
+#include "strand/strand.h"
 
 namespace zel {
 

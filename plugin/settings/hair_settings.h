@@ -1,8 +1,8 @@
 // Every parameter of one generation run, and the run's strands.
 #pragma once
 
-#include "generate/strand.h"
 #include "geometry/vector.h"
+#include "strand/strand.h"
 
 #include <cstdint>
 

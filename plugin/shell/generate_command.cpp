@@ -1,8 +1,8 @@
 // kzel_go: arguments to settings, the generator, the preview state and the settings block.
 #include "shell/generate_command.h"
 
-#include "generate/generate_hair.h"
 #include "settings/hair_settings.h"
+#include "shell/generate_hair.h"
 #include "shell/plugin_state.h"
 #include "shell/settings_block.h"
 

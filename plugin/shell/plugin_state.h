@@ -1,7 +1,7 @@
 // The plug-in's globals: one of each per process, alive from load to unload.
 #pragma once
 
-#include "generate/hit_cache.h"
+#include "generate_fast/hit_cache.h"
 #include "zel_host.h"
 
 namespace zel {

@@ -22,7 +22,7 @@ namespace {
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 const float tolerance = near_zero;
-const float limit = float(DuplicateIndex::indexable_limit);
+const float limit = float(DuplicateSearchIndexed::indexable_limit);
 
 // Strands per unit whose grids give the smallest cells, the default ones (four times wider) and
 // wide ones (128 times), with borders far enough from zero for each.

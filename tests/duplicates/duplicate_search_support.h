@@ -3,8 +3,8 @@
 // reference) and the index.
 #pragma once
 
-#include "generate/duplicate_index.h"
 #include "generate/duplicates.h"
+#include "generate_fast/duplicate_search_indexed.h"
 #include "settings/hair_settings.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ public:
     }
 
     HairSettings settings;
-    DuplicateIndex index;
+    DuplicateSearchIndexed index;
 
 private:
     static HairSettings &with_density(HairSettings &s, float strands_per_unit) {

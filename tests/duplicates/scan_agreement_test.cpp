@@ -1,9 +1,9 @@
 // Whole scans with the duplicate index against scans with the plain walk, on seeded random
 // scenes whose grid points fall on shared edges and corners: the same strands, in the same
 // order, and the same hair object.
-#include "generate/duplicate_index.h"
-#include "generate/generate_hair.h"
+#include "generate_fast/duplicate_search_indexed.h"
 #include "settings/hair_settings.h"
+#include "shell/generate_hair.h"
 
 #include "plugin/plugin_scene.h"
 #include "support/host_fixture.h"
@@ -149,9 +149,9 @@ TEST(ScanAgreementTest, index_and_walk_make_the_same_hair_on_seeded_scenes) {
         add_scene(scene_host.scene, rng);
 
         HairRun walked, indexed, kept;
-        LinearDuplicateSearch walk(walked.settings);
+        DuplicateSearch walk(walked.settings);
         grow(walked, rng, seed, &walk);
-        DuplicateIndex index(indexed.settings);
+        DuplicateSearchIndexed index(indexed.settings);
         grow(indexed, rng, seed, &index);
         expect_same_hair(walked, indexed);
         if (HasFatalFailure()) return;
@@ -168,7 +168,7 @@ TEST_F(DefaultSearchTest, the_default_search_is_the_index_and_agrees_with_the_wa
     std::mt19937 rng(99);
     add_scene(host.scene, rng);
     HairRun walked, chosen;
-    LinearDuplicateSearch walk(walked.settings);
+    DuplicateSearch walk(walked.settings);
     grow(walked, rng, 99, &walk);
     grow(chosen, rng, 99, nullptr);
     expect_same_hair(walked, chosen);

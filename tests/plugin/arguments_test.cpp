@@ -1,8 +1,8 @@
 // Reading kzel_go's texts: the reading rules, the conversions, and the quoting of a text for a
 // double-quoted Tcl word.
 #include "shell/arguments.h"
-#include "shell/tcl_quote.h"
 #include "shell/entry_points.h"
+#include "shell/tcl_quote.h"
 
 #include "settings/hair_settings.h"
 #include "support/host_fixture.h"

@@ -1,8 +1,9 @@
 // Snapping with the step count computed directly against the step by step loop, its reference:
 // the same answer and the same snapped value, bit for bit, on a table of edge cases and on
-// seeded random bounds and spacings.
+// seeded random bounds and spacings; and the grids laid with either.
 #include "generate/grid_snap.h"
 #include "generate/triangle_grid.h"
+#include "generate_fast/grid_snap_closed_form.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ void expect_same_snaps(float bound, float spacing) {
         bool (*steps)(float, float, float &);
         const char *name;
     };
-    const Pair pairs[] = {{snap_low_bound, snap_low_bound_by_steps, "low"},
-                          {snap_high_bound, snap_high_bound_by_steps, "high"}};
+    const Pair pairs[] = {{snap_low_bound_closed_form, snap_low_bound, "low"},
+                          {snap_high_bound_closed_form, snap_high_bound, "high"}};
     for (const Pair &p : pairs) {
         float fast = -123.0f, steps = -123.0f;
         const bool fast_ok = p.fast(bound, spacing, fast);
@@ -90,6 +91,32 @@ TEST(GridSnapTest, direct_count_matches_the_loop_on_seeded_random_bounds) {
         expect_same_snaps(bound, spacing);
         if (HasFatalFailure()) return;
     }
+}
+
+TEST(GridSnapTest, grids_laid_in_closed_form_are_the_step_by_step_grids) {
+    std::mt19937 rng(2026);
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    const float densities[] = {1.0f, 40.0f, std::sqrt(1931.0f), std::sqrt(96525.0f), 20000.0f};
+    int laid = 0;
+    for (int i = 0; i < 5000; ++i) {
+        SCOPED_TRACE(i);
+        const float density = densities[rng() % 5];
+        const double scale = std::exp(uniform(std::log(1e-3), std::log(1e4)));
+        Vector3 corners[3];
+        for (Vector3 &c : corners)
+            c = {store(uniform(-1, 1) * scale), store(uniform(-1, 1) * scale),
+                 store(uniform(-1, 1) * scale)};
+        const Vector3 normal{store(uniform(-1, 1)), store(uniform(-1, 1)), store(uniform(-1, 1))};
+        TriangleGrid steps, closed;
+        const bool steps_ok = plan_triangle_grid(corners, normal, density, steps);
+        ASSERT_EQ(plan_triangle_grid_closed_form(corners, normal, density, closed), steps_ok);
+        if (!steps_ok) continue;
+        ASSERT_EQ(std::memcmp(&steps, &closed, sizeof steps), 0);
+        ++laid;
+    }
+    EXPECT_GT(laid, 4000);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Runs that take grid hits from the hit cache against runs that cast every triangle's rays: on
 // seeded scenes, through sequences of runs whose parameters and geometry change between runs,
 // the same strands and the same hair object, bit for bit.
-#include "generate/duplicate_index.h"
-#include "generate/generate_hair.h"
-#include "generate/hit_cache.h"
+#include "generate_fast/duplicate_search_indexed.h"
+#include "generate_fast/hit_cache.h"
 #include "settings/hair_settings.h"
+#include "shell/generate_hair.h"
 
 #include "plugin_scene.h"
 #include "same_hair.h"
@@ -136,9 +136,9 @@ void run(test::HostHarness &host, HairRun &r, const Parameters &parameters, HitC
     parameters.apply(r.settings);
     host.context.messages.clear();
     Random random;
-    DuplicateIndex duplicates(r.settings);
+    DuplicateSearchIndexed duplicates(r.settings);
     testing::internal::CaptureStdout();
-    r.hair = host::Object::from(generate_hair(r.settings, false, random, duplicates, ScanPath::fast, hits));
+    r.hair = host::Object::from(generate_hair(r.settings, false, random, duplicates, ScanPath::windowed, hits));
     r.printed = testing::internal::GetCapturedStdout();
     r.messages = host.context.messages;
 }
@@ -290,7 +290,7 @@ TEST(HitCacheTest, the_plain_scan_neither_reads_nor_fills_the_cache) {
         base_settings(2).apply(settings);
         if (way == 0) {
             Random random;
-            DuplicateIndex duplicates(settings);
+            DuplicateSearchIndexed duplicates(settings);
             generate_hair(settings, false, random, duplicates, ScanPath::plain, &hits);
         } else {
             setenv("ZEL_PLAIN_SCAN", "1", 1);

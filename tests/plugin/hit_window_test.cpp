@@ -1,13 +1,18 @@
 // The hit window against the ray test, its reference: on seeded random triangles of every shape
-// and their real grids at several densities, no ray that the window leaves out hits the triangle.
-#include "generate/hit_window.h"
+// and their real grids at several densities, no ray that the window leaves out hits the triangle,
+// and the windowed walk meets the plain walk's hits.
+#include "generate/grid_walk.h"
 #include "generate/triangle_grid.h"
-#include "generate/triangle_rays.h"
+#include "generate_fast/grid_walk_windowed.h"
+#include "generate_fast/hit_window.h"
+#include "generate_fast/triangle_rays.h"
+#include "support/same_bits.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace zel {
@@ -152,6 +157,54 @@ TEST(HitWindowTest, no_ray_outside_the_window_hits) {
     EXPECT_GT(windowed, triangles * 8 / 10);
     EXPECT_GT(hits, 100000);
     EXPECT_GT(skipped, 2 * (cast - hits));
+}
+
+// Every hit of a walk: the ray's origin and the hit, in walk order.
+using WalkHits = std::vector<std::pair<Vector3, Vector3>>;
+
+TEST(HitWindowTest, the_windowed_walk_meets_the_plain_walks_hits_in_its_order) {
+    const float strands_per_unit[] = {1.0f, 4.0f, 32.0f, std::sqrt(1931.0f), 20000.0f};
+    Shapes shapes{std::mt19937(1187)};
+    GridWindows windows;  // kept from triangle to triangle, as the scan keeps it
+    long hits = 0;
+    for (int n = 0; n < 20000; ++n) {
+        SCOPED_TRACE(n);
+        const float density = strands_per_unit[shapes.rng() % 5];
+        Vector3 p[3], normal;
+        shapes.make(p, normal, grid_spacing(density));
+        TriangleGrid grid;
+        if (!plan_triangle_grid(p, normal, density, grid)) continue;
+        if (double(grid.rows + 1) * (grid.columns + 1) > 1500) continue;  // keep the test short
+        const float t[9] = {p[0].x, p[0].y, p[0].z, p[1].x, p[1].y, p[1].z, p[2].x, p[2].y, p[2].z};
+        TriangleRays rays;
+        prepare_triangle_rays(t, grid.direction, rays);
+        WalkHits plain, windowed;
+        auto keep = [](WalkHits &into) {
+            return [&into](const Vector3 &origin, const Vector3 &hit) {
+                into.push_back({origin, hit});
+                return true;
+            };
+        };
+        cast_triangle_rays(
+            grid,
+            [&](const Vector3 &origin, Vector3 &hit) {
+                return intersect_ray_triangle(origin, grid.direction, t, hit);
+            },
+            keep(plain));
+        cast_triangle_rays_windowed(
+            grid, rays, windows,
+            [&](const Vector3 &origin, Vector3 &hit) {
+                return intersect_ray_triangle_prepared(rays, origin, hit);
+            },
+            keep(windowed));
+        ASSERT_EQ(plain.size(), windowed.size());
+        for (size_t i = 0; i < plain.size(); ++i) {
+            ASSERT_TRUE(test::same_bits(plain[i].first, windowed[i].first)) << "hit " << i;
+            ASSERT_TRUE(test::same_bits(plain[i].second, windowed[i].second)) << "hit " << i;
+        }
+        hits += long(plain.size());
+    }
+    EXPECT_GT(hits, 100000);
 }
 
 }  // namespace

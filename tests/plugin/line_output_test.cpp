@@ -1,9 +1,9 @@
 // Line hair: one object, one line surface per strand with its points as corners, normals, and
 // insertion with or without the undo step.
-#include "generate/generate_hair.h"
+#include "shell/generate_hair.h"
 
-#include "settings/hair_settings.h"
 #include "plugin_scene.h"
+#include "settings/hair_settings.h"
 #include "support/host_fixture.h"
 
 #include <gtest/gtest.h>

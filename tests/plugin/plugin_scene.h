@@ -1,9 +1,9 @@
 // Small selected meshes in a real host scene, and readers of the hair the plug-in made.
 #pragma once
 
-#include "generate/strand.h"
 #include "geometry/vector.h"
 #include "scene/scene.h"
+#include "strand/strand.h"
 
 #include <initializer_list>
 #include <vector>

@@ -1,8 +1,8 @@
 // Whole scans on the fast path (direct snapping, hit windows) against the plain path on seeded
 // random scenes: the same strands, bit for bit and in the same order, and the same hair object.
-#include "generate/duplicate_index.h"
-#include "generate/generate_hair.h"
+#include "generate_fast/duplicate_search_indexed.h"
 #include "settings/hair_settings.h"
+#include "shell/generate_hair.h"
 
 #include "plugin_scene.h"
 #include "same_hair.h"
@@ -117,7 +117,7 @@ void grow(HairRun &run, unsigned seed, ScanPath path) {
     s.random_seed = int32_t(seed);
     s.maximum_strands = rng() % 4 == 0 ? 40 : 1000000;
     Random random;
-    DuplicateIndex duplicates(s);
+    DuplicateSearchIndexed duplicates(s);
     run.hair = host::Object::from(generate_hair(s, false, random, duplicates, path));
 }
 
@@ -132,7 +132,7 @@ TEST(ScanPathsTest, fast_and_plain_scans_make_the_same_hair_on_seeded_scenes) {
         grow(plain, seed, ScanPath::plain);
         const std::vector<std::string> plain_messages = scene_host.context.messages;
         scene_host.context.messages.clear();
-        grow(fast, seed, ScanPath::fast);
+        grow(fast, seed, ScanPath::windowed);
         ASSERT_EQ(scene_host.context.messages, plain_messages);
 
         strands += test::strands_of(plain.settings.strand_list).size();

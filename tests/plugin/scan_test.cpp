@@ -1,10 +1,11 @@
 // The surface scan: ray axis, grid snapping, roots on a known triangle, duplicates on shared
 // edges, the strand limit, the selection test and determinism, through a real host scene.
-#include "generate/generate_hair.h"
+#include "generate/grid_snap.h"
 #include "generate/surface_scan.h"
+#include "shell/generate_hair.h"
 
-#include "settings/hair_settings.h"
 #include "plugin_scene.h"
+#include "settings/hair_settings.h"
 #include "support/host_fixture.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,7 @@ TEST_F(ScanTest, grid_on_a_known_triangle_hits_every_point_inside_and_on_the_edg
     HairSettings s;
     quiet(s, 4.0f);
     Random random;
-    LinearDuplicateSearch duplicates(s);
+    DuplicateSearch duplicates(s);
     ASSERT_NE(generate_hair(s, true, random, duplicates), nullptr);
 
     std::vector<Root> expected;
@@ -256,7 +257,7 @@ TEST_F(ScanTest, nothing_selected_draws_nothing) {
     HairSettings s;
     s.random_seed = 5;
     Random random(12345);
-    LinearDuplicateSearch duplicates(s);
+    DuplicateSearch duplicates(s);
     EXPECT_EQ(generate_hair(s, true, random, duplicates), nullptr);
     EXPECT_EQ(random.state(), 12345u);
     ASSERT_EQ(host.context.messages.size(), 1u);
@@ -271,7 +272,7 @@ TEST_F(ScanTest, unsnappable_triangle_gives_no_strands_and_no_draws_and_the_run_
     quiet(s, 4.0f);
     s.random_placement = 1;  // two draws per strand
     Random random;
-    LinearDuplicateSearch duplicates(s);
+    DuplicateSearch duplicates(s);
     ASSERT_NE(generate_hair(s, true, random, duplicates), nullptr);
     EXPECT_EQ(s.strand_list.head, nullptr);
     EXPECT_EQ(random.state(), 99u);
@@ -289,7 +290,7 @@ TEST_F(ScanTest, placement_jitter_moves_the_point_on_the_plane_not_the_root) {
     quiet(s, 4.0f);
     s.random_placement = 1;
     Random random;
-    LinearDuplicateSearch duplicates(s);
+    DuplicateSearch duplicates(s);
     ASSERT_NE(generate_hair(s, true, random, duplicates), nullptr);
 
     // Replay: two draws per strand, each moving one grid coordinate by (r - 50) x s x 0.01.

@@ -1,9 +1,9 @@
 // Strands made from the list's store: their arrays, a list that mixes them with heap strands,
 // strands enough to fill several blocks keeping what was written into them, and pieces of every
 // size, from a byte to more than a block, each aligned and whole.
-#include "generate/big_blocks.h"
-#include "generate/strand.h"
-#include "generate/strand_store.h"
+#include "strand/big_blocks.h"
+#include "strand/strand.h"
+#include "strand/strand_store.h"
 
 #include <gtest/gtest.h>
 

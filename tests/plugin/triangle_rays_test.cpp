@@ -1,6 +1,6 @@
 // The prepared ray test against intersect_ray_triangle, its reference: the same result and the
 // same hit, bit for bit, on seeded random triangles of every shape and rays of every kind.
-#include "generate/triangle_rays.h"
+#include "generate_fast/triangle_rays.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ TEST(TriangleRaysTest, every_ray_gives_the_reference_result_and_hit) {
                 }
                 Vector3 expected{-7.0f, -7.0f, -7.0f}, got = expected;
                 const int want = intersect_ray_triangle(origin, direction, t, expected);
-                const int have = cast_triangle_ray(rays, origin, got);
+                const int have = intersect_ray_triangle_prepared(rays, origin, got);
                 ASSERT_EQ(have, want) << "triangle " << triangle_number << ", ray " << ray;
                 if (want == ray_hit) {
                     ASSERT_FALSE(std::isnan(expected.x) || std::isnan(expected.y) ||

@@ -1,9 +1,9 @@
 // Tube hair: vertex and quad counts, the corner order and texture coordinates of the quads,
 // the random draws per strand, the diameter floor and determinism.
-#include "generate/generate_hair.h"
+#include "shell/generate_hair.h"
 
-#include "settings/hair_settings.h"
 #include "plugin_scene.h"
+#include "settings/hair_settings.h"
 #include "support/host_fixture.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ TEST_F(TubeMeshTest, draws_per_strand_follow_rotation_sides_and_thickness_jitter
         s.rotate_strands = c.rotate;
         s.random_thickness = c.thickness_jitter;
         Random random;
-        LinearDuplicateSearch duplicates(s);
+        DuplicateSearch duplicates(s);
         ASSERT_NE(generate_hair(s, true, random, duplicates), nullptr);
         Random replay(11);
         for (int i = 0; i < 15 * c.draws; ++i) replay.next();

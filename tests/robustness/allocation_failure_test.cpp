@@ -5,10 +5,10 @@
 // made is freed.
 #include "failing_nothrow_new.h"
 
-#include "generate/strand.h"
 #include "scene/scene.h"
 #include "shell/commands.h"
 #include "shell/plugin_state.h"
+#include "strand/strand.h"
 #include "support/host_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
-// The ray test of one triangle for a whole grid of rays. What intersect_ray_triangle computes
-// from the triangle and the direction alone (edges, normal, denominator, the edges' dot products
-// and their reciprocal determinant) is computed once per triangle; the rest per ray, with the
-// same operations in the same order, so that every result and every hit is the same to the bit.
+// Must equal intersect_ray_triangle (geometry/vector.h), for a whole grid of rays along one
+// direction. What it computes from the triangle and the direction alone (edges, normal,
+// denominator, the edges' dot products and their reciprocal determinant) is computed once per
+// triangle; the rest per ray, with the same operations in the same order, so that every result
+// and every hit is the same to the bit.
 #pragma once
 
 #include "geometry/vector.h"
@@ -21,6 +22,7 @@ void prepare_triangle_rays(const float triangle[9], const Vector3 &direction, Tr
 
 // intersect_ray_triangle(origin, direction, triangle, hit) for the prepared triangle: the same
 // result, and hit written in the same cases with the same value.
-int cast_triangle_ray(const TriangleRays &rays, const Vector3 &origin, Vector3 &hit);
+int intersect_ray_triangle_prepared(const TriangleRays &rays, const Vector3 &origin,
+                                    Vector3 &hit);
 
 }  // namespace zel

@@ -1,5 +1,5 @@
 // The generational cache of triangles' grid hits.
-#include "generate/hit_cache.h"
+#include "generate_fast/hit_cache.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The hit window of a triangle's grid, and the columns of one row that it leaves to cast.
 //
 // The lines. Write a for the ray axis, r and c for the row and column axes, w_r = R - P1_r and
-// w_c = C - P1_c for a ray from (o_a, R, C). cast_triangle_ray computes, with the prepared d11,
+// w_c = C - P1_c for a ray from (o_a, R, C). intersect_ray_triangle_prepared computes, with the prepared d11,
 // d12, d22 and k taken as given constants:
 //   t = -(n . (O - P1)) / n_a,  hit = (float(o_a + t), R, C)  (t is finite, so R + t * 0 is R),
 //   d1w = float(E1 . W), d2w = float(E2 . W) with W = hit - P1,
@@ -38,7 +38,7 @@
 // The columns. fl(C - P1_c) does not decrease with C, so over column coordinates that do not
 // decrease the columns inside a window are one run of indices, found exactly from a guess by
 // comparing neighbours.
-#include "generate/hit_window.h"
+#include "generate_fast/hit_window.h"
 
 #include <cmath>
 #include <limits>

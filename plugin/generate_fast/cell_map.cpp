@@ -1,7 +1,7 @@
 // The cell map.
-#include "generate/cell_map.h"
+#include "generate_fast/cell_map.h"
 
-#include "generate/big_blocks.h"
+#include "strand/big_blocks.h"
 
 #include <cstring>
 #include <new>

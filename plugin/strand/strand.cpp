@@ -1,5 +1,5 @@
 // Strand records and the run's strand list.
-#include "generate/strand.h"
+#include "strand/strand.h"
 
 #include <new>
 

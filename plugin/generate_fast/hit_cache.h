@@ -1,18 +1,19 @@
-// The grid hits of triangles from one scan to the next. What a triangle's grid walk yields (its
-// grid, its prepared rays and each hit in walk order with the ray's row and column coordinates)
-// depends only on the triangle's corner positions, its face normal and the grid spacing, so a
-// run that meets a triangle with the same values, bit for bit, can take its hits instead of
-// casting the rays again. Duplicates, the strand limit, jitter and growth still run per hit.
+// Part of scan_surfaces_windowed, which must equal scan_surfaces: the grid hits of triangles from
+// one scan to the next. What a triangle's grid walk yields (its grid, its prepared rays and each
+// hit in walk order with the ray's row and column coordinates) depends only on the triangle's
+// corner positions, its face normal and the grid spacing, so a run that meets a triangle with the
+// same values, bit for bit, can take its hits instead of casting the rays again. Duplicates, the
+// strand limit, jitter and growth still run per hit.
 //
 // Generational: a run looks triangles up among the entries of the run before and keeps, for the
-// next run, the entries it used or computed; everything older goes. Memory is bounded by one
-// run's entries, and by a byte budget past which triangles are scanned as before. Runs mostly
-// meet the triangles in the same order, so a lookup first tries the entry after the last one
-// found, and the hash table is built only when that fails.
+// next run, the entries it used or computed; everything older goes. Memory is bounded by one run's
+// entries, and by a byte budget past which triangles are scanned as before. Runs mostly meet the
+// triangles in the same order, so a lookup first tries the entry after the last one found, and the
+// hash table is built only when that fails.
 #pragma once
 
 #include "generate/triangle_grid.h"
-#include "generate/triangle_rays.h"
+#include "generate_fast/triangle_rays.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-// The duplicate index.
-#include "generate/duplicate_index.h"
+// The indexed duplicate search.
+#include "generate_fast/duplicate_search_indexed.h"
 
-#include "generate/big_blocks.h"
 #include "settings/hair_settings.h"
+#include "strand/big_blocks.h"
 
 #include <bit>
 #include <cmath>
@@ -11,7 +11,7 @@
 
 namespace zel {
 
-struct DuplicateIndex::Entry {
+struct DuplicateSearchIndexed::Entry {
     Vector3 root;           // a copy, so that a search reads no strand but the answer
     uint32_t next;          // the older entry of the same cell, plus one; 0 ends the chain
     const HostSurface *surface;
@@ -26,7 +26,7 @@ constexpr uint32_t chunk_bits = std::countr_zero(chunk_size);
 constexpr uint32_t most_entries = 0xFFFFFFFEu;  // entry numbers plus one fit 32 bits
 
 bool indexable(double value) {
-    return value >= -DuplicateIndex::indexable_limit && value <= DuplicateIndex::indexable_limit;
+    return value >= -DuplicateSearchIndexed::indexable_limit && value <= DuplicateSearchIndexed::indexable_limit;
 }
 
 // floor(scaled) for |scaled| far below 2^63, as the cell numbers of indexable values are,
@@ -39,22 +39,22 @@ int64_t floor_number(double scaled) {
 // The cell width for grid points `spacing` apart: the smallest width, doubled while it stays
 // within half the spacing, at most 2^30 times.
 double width_for(double spacing) {
-    double width = DuplicateIndex::smallest_cell_width;
+    double width = DuplicateSearchIndexed::smallest_cell_width;
     for (int doubled = 0; doubled < 30 && 4.0 * width <= spacing; ++doubled) width *= 2.0;
     return width;
 }
 
 }  // namespace
 
-DuplicateIndex::DuplicateIndex(const HairSettings &settings)
-    : settings_(settings), cell_width_(width_for(1.0 / double(settings.strands_per_unit))),
+DuplicateSearchIndexed::DuplicateSearchIndexed(const HairSettings &settings)
+    : DuplicateSearch(settings), cell_width_(width_for(1.0 / double(settings.strands_per_unit))),
       inverse_width_(1.0 / cell_width_) {}
 
-DuplicateIndex::~DuplicateIndex() { give_up(); }
+DuplicateSearchIndexed::~DuplicateSearchIndexed() { give_up(); }
 
 // floor(value / cell_width), as a cell number. Monotone in `value`: multiplying by a positive
 // constant and rounding never reverses an order, nor does rounding down.
-int64_t DuplicateIndex::cell_number(double value) const {
+int64_t DuplicateSearchIndexed::cell_number(double value) const {
     return floor_number(value * inverse_width_);
 }
 
@@ -65,7 +65,7 @@ int64_t DuplicateIndex::cell_number(double value) const {
 // cell, the box ends in the point's cell or a neighbour, and the offset within the cell tells
 // which. The offset is exact but where the point lies just below a cell of its own: then it
 // may round up to 1, which only widens the box.
-bool DuplicateIndex::search_range(float coordinate, int64_t &own, int64_t &first,
+bool DuplicateSearchIndexed::search_range(float coordinate, int64_t &own, int64_t &first,
                                   int64_t &last) const {
     const double p = coordinate;
     const double size = std::fabs(p);
@@ -84,12 +84,12 @@ bool DuplicateIndex::search_range(float coordinate, int64_t &own, int64_t &first
     return true;
 }
 
-DuplicateIndex::Entry &DuplicateIndex::entry(uint32_t index) {
+DuplicateSearchIndexed::Entry &DuplicateSearchIndexed::entry(uint32_t index) {
     static_assert(sizeof(Entry) == entry_size, "entries fill a block exactly");
     return chunks_[index >> chunk_bits][index & (chunk_size - 1)];
 }
 
-Strand *DuplicateIndex::find(HostVertex *vertex1, HostVertex *vertex2, HostVertex *vertex3,
+Strand *DuplicateSearchIndexed::find(HostVertex *vertex1, HostVertex *vertex2, HostVertex *vertex3,
                              const Vector3 &point) {
     if (exhausted_) return find_duplicate_strand(settings_, vertex1, vertex2, vertex3, point);
 
@@ -138,12 +138,12 @@ Strand *DuplicateIndex::find(HostVertex *vertex1, HostVertex *vertex2, HostVerte
     return oldest != 0 ? entry(oldest - 1).strand : nullptr;
 }
 
-void DuplicateIndex::added(Strand *strand) {
+void DuplicateSearchIndexed::added(Strand *strand) {
     if (exhausted_ || strand == nullptr) return;
     if (entry_count_ >= most_entries || !file(strand)) give_up();
 }
 
-bool DuplicateIndex::file(Strand *strand) {
+bool DuplicateSearchIndexed::file(Strand *strand) {
     try {
         if ((entry_count_ & (chunk_size - 1)) == 0) {
             chunks_.reserve(chunks_.size() + 1);
@@ -178,7 +178,7 @@ bool DuplicateIndex::file(Strand *strand) {
 
 // Out of memory or of entry numbers, or the scan is done: the walk answers from now on, and
 // the index lets go.
-void DuplicateIndex::give_up() {
+void DuplicateSearchIndexed::give_up() {
     exhausted_ = true;
     for (Entry *chunk : chunks_) give_back_big_block(chunk);
     std::vector<Entry *>().swap(chunks_);

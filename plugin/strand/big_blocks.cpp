@@ -1,5 +1,5 @@
 // Big blocks: anonymous mappings on Linux, the heap elsewhere and in the sanitizer build.
-#include "generate/big_blocks.h"
+#include "strand/big_blocks.h"
 
 #include <cstdint>
 #include <new>

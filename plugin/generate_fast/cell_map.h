@@ -1,8 +1,8 @@
-// The cells of the duplicate index, each with the head of its chain of entries, kept brick by
-// brick: a brick is a cube of brick_side^3 cells with a small open-addressing table of its own.
-// A scan walks the surface a triangle at a time, so the cells that consecutive searches ask for
-// share a brick and a few warm cache lines, where one table over all cells would put each of
-// them at a random address.
+// Part of DuplicateSearchIndexed, which must equal find_duplicate_strand: the cells of the index,
+// each with the head of its chain of entries, kept brick by brick: a brick is a cube of
+// brick_side^3 cells with a small open-addressing table of its own. A scan walks the surface a
+// triangle at a time, so the cells that consecutive searches ask for share a brick and a few warm
+// cache lines, where one table over all cells would put each of them at a random address.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // One hair: where it was found, its polyline and, for tubes, its tube vertices.
 #pragma once
 
-#include "generate/strand_store.h"
 #include "geometry/vector.h"
+#include "strand/strand_store.h"
 #include "zel_host.h"
 
 #include <cstdint>

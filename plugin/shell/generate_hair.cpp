@@ -1,43 +1,23 @@
 // The generator's run: selection, seeding, the scan, then the output stage.
-#include "generate/generate_hair.h"
+#include "shell/generate_hair.h"
 
-#include "generate/duplicate_index.h"
-#include "generate/surface_scan.h"
+#include "generate_fast/duplicate_search_indexed.h"
 #include "mesh/hair_object.h"
 #include "settings/hair_settings.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace zel {
 
-namespace {
-
-// A benchmarking switch: ZEL_PLAIN_DUPLICATES=1 makes runs search duplicates with the plain
-// walk, so that its time can be set beside the index's. Both give the same hair.
-bool plain_duplicates_requested() {
-    const char *value = std::getenv("ZEL_PLAIN_DUPLICATES");
-    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
-}
-
-// The same for the scan: ZEL_PLAIN_SCAN=1 snaps grids step by step and casts every ray.
-bool plain_scan_requested() {
-    const char *value = std::getenv("ZEL_PLAIN_SCAN");
-    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
-}
-
-}  // namespace
-
 HostObject *generate_hair(HairSettings &settings, bool undoable, HitCache *hits) {
     Random random;
-    const ScanPath path = plain_scan_requested() ? ScanPath::plain : ScanPath::fast;
+    const ScanPath path = scan_path_from_environment();
     // Without duplicate removal nothing is searched, and the plain walk records nothing.
-    if (!settings.remove_duplicates || plain_duplicates_requested()) {
-        LinearDuplicateSearch duplicates(settings);
+    if (!settings.remove_duplicates || plain_duplicates_from_environment()) {
+        DuplicateSearch duplicates(settings);
         return generate_hair(settings, undoable, random, duplicates, path, hits);
     }
-    DuplicateIndex duplicates(settings);
+    DuplicateSearchIndexed duplicates(settings);
     return generate_hair(settings, undoable, random, duplicates, path, hits);
 }
 
@@ -57,7 +37,8 @@ HostObject *generate_hair(HairSettings &settings, bool undoable, Random &random,
     random.seed(settings.random_seed);
 
     // 4.-5. Strands over every surface.
-    const ScanOutcome outcome = scan_surfaces(settings, surfaces, random, duplicates, path, hits);
+    const ScanOutcome outcome =
+        scan_surfaces_on_path(path, settings, surfaces, random, duplicates, hits);
     duplicates.scan_done();
     if (outcome != ScanOutcome::complete) {
         list_free(&surfaces);

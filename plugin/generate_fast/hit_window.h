@@ -1,12 +1,13 @@
-// Which rays of a triangle's grid can hit it. For rays along a coordinate axis, the ray test's
+// Part of cast_triangle_rays_windowed (grid_walk_windowed.h), which must equal cast_triangle_rays:
+// which rays of a triangle's grid can hit it. For rays along a coordinate axis, the ray test's
 // coefficients u and v are, in exact arithmetic, linear in the ray's row and column coordinates,
-// and the floating-point test differs from those lines by a bounded error. A window holds the
-// lines and margins wider than that error: a ray whose lines lie beyond a margin returns
-// something other than ray_hit, so the scan need not cast it.
+// and the floating-point test differs from those lines by a bounded error. A window holds the lines
+// and margins wider than that error: a ray whose lines lie beyond a margin returns something other
+// than ray_hit, so the scan need not cast it.
 #pragma once
 
 #include "generate/triangle_grid.h"
-#include "generate/triangle_rays.h"
+#include "generate_fast/triangle_rays.h"
 
 #include <cstdint>
 

@@ -1,9 +1,10 @@
-// The duplicate index: the duplicate search of the plain walk, answered from a map of root
-// cells instead of a walk over every strand made so far.
+// Must equal find_duplicate_strand (generate/duplicates.h): the duplicate search of the plain
+// walk, answered from an index, a map of root cells, instead of a walk over every strand made
+// so far.
 #pragma once
 
-#include "generate/cell_map.h"
 #include "generate/duplicates.h"
+#include "generate_fast/cell_map.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,7 +22,7 @@ struct HairSettings;
 // Where cells cannot be computed the walk itself answers: for a point within reach of a
 // coordinate beyond indexable_limit, and for the rest of the run once memory for the index
 // has run out or the scan is done. Strands must be added in list order, each once.
-class DuplicateIndex final : public DuplicateSearch {
+class DuplicateSearchIndexed final : public DuplicateSearch {
 public:
     // Thirty-two tolerances wide at the least: a search reaches into a second cell on an axis
     // one time in sixteen or less.
@@ -32,10 +33,10 @@ public:
     // Cells are about half the grid spacing of the settings wide (a power of two times the
     // smallest width), so that the roots of one triangle lie two cells apart and a brick of the
     // cell map holds a patch of a few dozen of them at any density.
-    explicit DuplicateIndex(const HairSettings &settings);
-    ~DuplicateIndex() override;
-    DuplicateIndex(const DuplicateIndex &) = delete;
-    DuplicateIndex &operator=(const DuplicateIndex &) = delete;
+    explicit DuplicateSearchIndexed(const HairSettings &settings);
+    ~DuplicateSearchIndexed() override;
+    DuplicateSearchIndexed(const DuplicateSearchIndexed &) = delete;
+    DuplicateSearchIndexed &operator=(const DuplicateSearchIndexed &) = delete;
 
     Strand *find(HostVertex *vertex1, HostVertex *vertex2, HostVertex *vertex3,
                  const Vector3 &point) override;
@@ -59,7 +60,6 @@ private:
     bool file(Strand *strand);
     void give_up();
 
-    const HairSettings &settings_;
     double cell_width_;
     double inverse_width_;
     std::vector<Entry *> chunks_;  // entries in list order, never moved, in big blocks

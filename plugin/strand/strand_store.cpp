@@ -1,7 +1,7 @@
 // The strand store.
-#include "generate/strand_store.h"
+#include "strand/strand_store.h"
 
-#include "generate/big_blocks.h"
+#include "strand/big_blocks.h"
 
 #include <cstdint>
 #include <new>

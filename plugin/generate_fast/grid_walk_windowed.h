@@ -1,0 +1,56 @@
+// Must equal cast_triangle_rays (generate/grid_walk.h): the same rays in the same order, less
+// those outside each row's hit window (hit_window.h), which cannot hit. Only hits make strands,
+// draw numbers, count or search duplicates, so a scan makes the plain walk's strands.
+#pragma once
+
+#include "generate/grid_walk.h"
+#include "generate/triangle_grid.h"
+#include "generate_fast/hit_window.h"
+#include "generate_fast/triangle_rays.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zel {
+
+// The coordinates and hit window of one triangle's grid; kept from triangle to triangle so that
+// their arrays are reused.
+struct GridWindows {
+    std::vector<float> rows, columns;  // as the plain walk reaches them
+    HitWindow window;
+};
+
+// Lists the grid's coordinates and prepares its hit window. False when they cannot be listed
+// (a grid too large, or no memory) or the triangle is not well conditioned for a window: the
+// grid must then be walked ray by ray.
+bool prepare_grid_windows(const TriangleGrid &grid, const TriangleRays &rays,
+                          GridWindows &windows);
+
+// cast_triangle_rays(grid, cast, on_hit) for the triangle prepared as `rays`, with `cast` its
+// ray test.
+template <typename Cast, typename OnHit>
+void cast_triangle_rays_windowed(const TriangleGrid &grid, const TriangleRays &rays,
+                                 GridWindows &windows, const Cast &cast, OnHit &&on_hit) {
+    if (grid.rows < 0 || grid.columns < 0) return;  // no ray at all
+    if (!prepare_grid_windows(grid, rays, windows)) {
+        cast_triangle_rays(grid, cast, on_hit);
+        return;
+    }
+    Vector3 origin = grid.origin;
+    float &row = grid_coordinate(origin, grid.row_axis);
+    float &column = grid_coordinate(origin, grid.column_axis);
+    for (int32_t r = 0; r <= grid.rows; ++r) {
+        row = windows.rows[size_t(r)];
+        int32_t first = 0, last = grid.columns;
+        hit_columns(windows.window, row, windows.columns.data(), first, last);
+        for (int32_t c = first; c <= last; ++c) {
+            column = windows.columns[size_t(c)];
+            Vector3 hit;
+            if (cast(origin, hit) != ray_hit) continue;
+            if (!on_hit(origin, hit)) return;
+        }
+    }
+}
+
+}  // namespace zel

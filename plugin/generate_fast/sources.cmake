@@ -1,0 +1,10 @@
+set(ZEL_GENERATE_FAST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/grid_snap_closed_form.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/triangle_rays.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hit_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/grid_walk_windowed.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hit_cache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/surface_scan_windowed.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cell_map.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/duplicate_search_indexed.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scan_path.cpp)
