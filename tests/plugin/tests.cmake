@@ -27,7 +27,9 @@ zel_add_test(zel_plugin_module_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/module_test.cpp
   LIBS zel_test_support
   EXPORTS)
-target_include_directories(zel_plugin_module_tests PRIVATE ${CMAKE_SOURCE_DIR}/plugin)
+# Its helpers read strands: the headers of the layers up to strand/, without their code.
+target_include_directories(zel_plugin_module_tests PRIVATE
+  $<TARGET_PROPERTY:zel_plugin_strand,INTERFACE_INCLUDE_DIRECTORIES>)
 add_dependencies(zel_plugin_module_tests zel_plugin)
 
 # End to end: the scan's fast and plain paths through the zel executable with the plug-in.
