@@ -1,7 +1,9 @@
 // The scene: items from pools, the object tree, the live-object registry, undo and selection.
+// The ring of a vertex's users is vertex_users.cpp; giving back deleted objects' items is
+// reclaim.cpp.
 #include "scene/scene.h"
 
-#include "scene/pool.h"
+#include "scene/scene_pools.h"
 #include "topology/triangulate.h"
 
 #include <algorithm>
@@ -9,27 +11,6 @@
 #include <stdexcept>
 
 namespace zel::host {
-
-namespace {
-
-// A corner and the cell that links it into its surface's corner list, in one pool item.
-struct CornerCell {
-    HostList cell;
-    Corner corner;
-};
-static_assert(offsetof(CornerCell, cell) == 0, "a corner's cell is the item's address");
-
-CornerCell *corner_cell_of(HostList *cell) { return reinterpret_cast<CornerCell *>(cell); }
-
-}  // namespace
-
-struct Scene::Pools {
-    Pool<Vertex> vertices;
-    Pool<Surface> surfaces;
-    Pool<CornerCell> corners;
-    Pool<HostList> index_cells;             // the vertex-to-surfaces index
-    Pool<HostList, true> handed_out_cells;  // lists for callers, who free them with list_free
-};
 
 Scene::Scene() : pools_(std::make_unique<Pools>()) {
     world_ = new_object(ObjectKind::world);
@@ -132,70 +113,6 @@ void Scene::set_surface_type(Surface *s, uint32_t type) {
     drop_triangles(*s);
 }
 
-// The index lists each surface once per vertex. Whether `s` already uses `v` is answered by
-// walking the surface's corners and the vertex's users side by side and stopping at the end of
-// the shorter: a fan's centre (many users, few corners) and a long polygon's rim (many corners,
-// few users) both stay cheap.
-void Scene::add_user(Vertex *v, Surface *s) {
-    if (v->first_user == nullptr) {
-        v->first_user = s;
-        return;
-    }
-    HostList *newest = v->later_users;
-    if ((newest != nullptr ? newest->data : v->first_user) == s) return;  // already the last user
-    HostList *corner = s->rec.corners;
-    for (auto user = users_of(*v).begin(); corner != nullptr && user != std::default_sentinel;
-         ++user, corner = corner->next) {
-        // The corner just added is the surface's last; it does not count as a previous use.
-        if (corner != s->corners_tail && static_cast<HostCorner *>(corner->data)->vertex == &v->rec) return;
-        if (*user == s) return;
-    }
-    HostList *cell = pools_->index_cells.make();
-    cell->data = s;
-    if (newest != nullptr) {
-        cell->next = newest->next;
-        newest->next = cell;
-    } else {
-        cell->next = cell;
-    }
-    v->later_users = cell;
-}
-
-void Scene::remove_user(Vertex *v, Surface *s) {
-    HostList *newest = v->later_users;
-    if (v->first_user == s) {
-        // The oldest later user becomes the first.
-        if (newest == nullptr) {
-            v->first_user = nullptr;
-            return;
-        }
-        HostList *oldest = newest->next;
-        v->first_user = static_cast<Surface *>(oldest->data);
-        if (oldest == newest)
-            v->later_users = nullptr;
-        else
-            newest->next = oldest->next;
-        pools_->index_cells.release(oldest);
-        return;
-    }
-    if (newest == nullptr) return;
-    HostList *previous = newest;
-    do {
-        HostList *cell = previous->next;
-        if (cell->data == s) {
-            if (cell == previous) {
-                v->later_users = nullptr;  // it was the only cell
-            } else {
-                previous->next = cell->next;
-                if (cell == newest) v->later_users = previous;
-            }
-            pools_->index_cells.release(cell);
-            return;
-        }
-        previous = cell;
-    } while (previous != newest);
-}
-
 // ---- the tree ---------------------------------------------------------------------------
 
 bool Scene::attach(Object *parent, Object *child) {
@@ -255,74 +172,6 @@ void Scene::destroy_object(Object *o) {
             retire(d);
         else
             graveyard_.push_back(d);
-    }
-}
-
-// ---- giving back the items of deleted objects ----------------------------------------------
-
-void Scene::release_surface(Object *dead, Surface *s) {
-    drop_triangles(*s);
-    for (HostList *cell = s->rec.corners; cell != nullptr;) {
-        HostList *next = cell->next;
-        Vertex *v = vertex_of(static_cast<HostCorner *>(cell->data)->vertex);
-        // A loose vertex outlives this surface. A vertex becomes the object's only by joining
-        // it, never the other way, so an object that never had a foreign corner has none.
-        if (dead->foreign_corners && !owned_by(*v, *dead)) remove_user(v, s);
-        pools_->corners.release(corner_cell_of(cell));
-        cell = next;
-    }
-    pools_->surfaces.release(s);
-}
-
-void Scene::release_vertex(Vertex *v) {
-    if (HostList *newest = v->later_users) {
-        HostList *cell = newest->next;
-        while (cell != newest) {
-            HostList *next = cell->next;
-            pools_->index_cells.release(cell);
-            cell = next;
-        }
-        pools_->index_cells.release(newest);
-    }
-    pools_->vertices.release(v);
-}
-
-// A destroyed object's own memory is never handed out again while the scene lives: a plug-in
-// may still hold its handle (a preview the user deleted), and object_exists must keep saying
-// no for it rather than naming a new object that took the same address. Only the small record
-// stays; its contents are destroyed.
-void Scene::retire(Object *dead) {
-    dead->~Object();
-    retired_.push_back(static_cast<void *>(dead));
-}
-
-// A few dead items per allocation: more than an allocation takes, so the graveyard empties
-// faster than new items fill the pools, and the memory it gives back is reused at once.
-void Scene::reclaim_some() {
-    constexpr int batch = 2;
-    Object *dead = graveyard_.front();
-    for (int i = 0; i < batch && !dead->surfaces.empty(); ++i) {
-        release_surface(dead, dead->surfaces.back());
-        dead->surfaces.pop_back();
-    }
-    // Vertices only after every surface: a surface's corners still read their vertices.
-    for (int i = 0; i < batch && dead->surfaces.empty() && !dead->vertices.empty(); ++i) {
-        release_vertex(dead->vertices.back());
-        dead->vertices.pop_back();
-    }
-    if (dead->surfaces.empty() && dead->vertices.empty()) {
-        retire(dead);
-        graveyard_.pop_front();
-    }
-}
-
-void Scene::reclaim_deleted() {
-    while (!graveyard_.empty()) {
-        Object *dead = graveyard_.front();
-        for (Surface *s : dead->surfaces) release_surface(dead, s);
-        for (Vertex *v : dead->vertices) release_vertex(v);
-        retire(dead);
-        graveyard_.pop_front();
     }
 }
 

@@ -5,11 +5,11 @@
 // the scene's pools (pool.h) and stay at one address for their whole life.
 #pragma once
 
+#include "scene/vertex_users.h"
 #include "zel_host.h"
 
 #include <cstdint>
 #include <deque>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,10 +35,8 @@ struct Vertex {
         uint32_t index = 0;         // writers: the vertex's place in its object
         uint32_t one_crease_group;  // compute_normals (see normals.cpp)
     };
-    // The vertex-to-surfaces index: every surface that uses this vertex, once, in the order
-    // they began to use it (users_of reads it). The first is kept here, as most vertices of
-    // hair have only one; later ones are host-internal cells of a ring entered at the newest
-    // cell, whose next is the oldest, so the list grows at its end in O(1).
+    // Every surface that uses this vertex, once, in the order they began to use it: the
+    // first here, the later ones in a ring (vertex_users.h; users_of reads them).
     Surface *first_user = nullptr;
     HostList *later_users = nullptr;
 };
@@ -119,37 +117,7 @@ struct Object {
 inline Vertex *vertex_of(HostVertex *v) { return reinterpret_cast<Vertex *>(v); }
 inline bool owned_by(const Vertex &v, const Object &o) { return v.owner_id != 0 && v.owner_id == o.id; }
 
-// The surfaces that use a vertex, oldest first: `for (Surface *s : users_of(v))`.
-class VertexUsers {
-public:
-    class iterator {
-    public:
-        iterator(Surface *first, HostList *ring) : current_(first), ring_(ring) {}
-        Surface *operator*() const { return current_; }
-        iterator &operator++() {
-            if (cell_ == nullptr)
-                cell_ = ring_ != nullptr ? ring_->next : nullptr;  // the oldest later user
-            else
-                cell_ = cell_ != ring_ ? cell_->next : nullptr;  // past the newest: the end
-            current_ = cell_ != nullptr ? static_cast<Surface *>(cell_->data) : nullptr;
-            return *this;
-        }
-        bool operator==(std::default_sentinel_t) const { return current_ == nullptr; }
-
-    private:
-        Surface *current_;
-        HostList *ring_;
-        HostList *cell_ = nullptr;  // the cell of current_, null while it is the first user
-    };
-    explicit VertexUsers(const Vertex &v) : first_(v.first_user), ring_(v.later_users) {}
-    iterator begin() const { return {first_, ring_}; }
-    std::default_sentinel_t end() const { return {}; }
-
-private:
-    Surface *first_;
-    HostList *ring_;
-};
-inline VertexUsers users_of(const Vertex &v) { return VertexUsers(v); }
+inline VertexUsers users_of(const Vertex &v) { return VertexUsers(v.first_user, v.later_users); }
 inline Surface *surface_of(HostSurface *s) { return reinterpret_cast<Surface *>(s); }
 inline Corner *corner_of(HostCorner *c) { return reinterpret_cast<Corner *>(c); }
 
@@ -257,11 +225,14 @@ private:
         }
     }
     void mark_live(Object *o, bool live);
+    // Giving back deleted objects' items (reclaim.cpp).
     void reclaim_some();
     void release_surface(Object *dead, Surface *s);
     void release_vertex(Vertex *v);
+    // The vertex-to-surfaces index (vertex_users.cpp).
     void add_user(Vertex *v, Surface *s);
     void remove_user(Vertex *v, Surface *s);
+    void release_users(Vertex *v);
 
     struct Pools;
     std::unique_ptr<Pools> pools_;
