@@ -225,7 +225,11 @@ HostObject *ac_new_object(void) {
 
 HostSurface *new_surface(void) {
     Scene *s = scene();
-    return s != nullptr ? &s->new_surface()->rec : nullptr;
+    if (s == nullptr) return nullptr;
+    if (s->materials.empty()) s->materials.emplace_back();  // what the writers give material 0
+    Surface *surface = s->new_surface();
+    surface->material = s->current_material < s->materials.size() ? s->current_material : 0;
+    return &surface->rec;
 }
 
 HostVertex *new_vertex_set(float x, float y, float z) {

@@ -3,6 +3,7 @@
 // The host knows nothing of hair: each option's text goes verbatim, through the Tcl
 // interpreter, to its place among kzel_go's nineteen arguments.
 #include "cli/grow_report.h"
+#include "commands/materials.h"
 #include "commands/scene_objects.h"
 #include "cli/session.h"
 #include "cli/subcommands.h"
@@ -48,12 +49,21 @@ constexpr int realtime_position = 16;
 constexpr int preview_position = 17;
 constexpr int argument_count = 19;
 
+// `--material rgb R G B` takes its three numbers from the next arguments.
+constexpr size_t rgb_numbers(std::string_view first) { return first == "rgb" ? 3 : 0; }
+
 constexpr OptionSpec other_options[] = {
     {"-o", "OUT", "write the scene with the hair to OUT (.ac or .obj); required"},
     {"--select", "NAME", "grow on the polygon surfaces of the objects named NAME (default: all)", true},
     {"--save-settings", nullptr, "write the settings block into the hair object's data field"},
     {"--force", nullptr, "allow OUT to be FILE itself"},
-    {"--render", "PNG", "also draw the result into the picture PNG (iso view, 800x600, hair in light blue)"},
+    {"--material", "M",
+     "the material the hair takes: a material's name, #K (the K-th, from 0), or a colour, rgb R G B (each 0 to 1) "
+     "or #RRGGBB, added unless the file has it (default #0)",
+     false, nullptr, rgb_numbers},
+    {"--render", "PNG",
+     "also draw the result into the picture PNG (iso view, 800x600, hair in light blue; in its material's colour "
+     "with --material)"},
 };
 
 constexpr auto make_grow_options() {
@@ -112,6 +122,14 @@ int run_grow(Invocation &inv) {
         eval_words(session->interp, std::array<std::string, 2>{"kzel_set_save_options", "1"}) != TCL_OK)
         return inv.fail(std::string("kzel_set_save_options: ") + Tcl_GetStringResult(session->interp));
 
+    std::string material_note;
+    if (inv.args.has("--material")) {
+        const commands::MaterialChoice choice = commands::choose_material(session->scene, inv.args.value_or("--material", ""));
+        if (!choice.ok) return inv.fail(choice.error);
+        material_note = ", material #" + std::to_string(choice.index) + " \"" +
+                        session->scene.materials[choice.index].name + "\"" + (choice.added ? " (added)" : "");
+    }
+
     const std::vector<host::Object *> before = object_list(session->scene);
     const auto texts = kzel_go_texts(inv.args);
     int code = eval_words(session->interp, texts);
@@ -124,10 +142,12 @@ int run_grow(Invocation &inv) {
 
     std::string why;
     if (!session->save(out, why)) return inv.fail(why);
-    std::cout << format_summary(summary) << "; wrote " << out << "\n";
+    std::cout << format_summary(summary) << material_note << "; wrote " << out << "\n";
     if (inv.args.has("--render")) {
         const std::string picture = inv.args.value_or("--render", "");
-        if (!render::write_scene_picture(session->scene, {.show_hair = true}, picture, why)) return inv.fail(why);
+        // Hair in its own colour unless the user chose one for it.
+        const render::PictureOptions look{.show_hair = !session->scene.material_chosen};
+        if (!render::write_scene_picture(session->scene, look, picture, why)) return inv.fail(why);
         std::cout << "wrote " << picture << "\n";
     }
     return 0;
@@ -142,6 +162,8 @@ const Subcommand grow_subcommand = {
     "Each hair option's text is passed verbatim to the plug-in's kzel_go command, which reads\n"
     "and checks it; realtime mode is off and the run is a final apply. The messages the run shows\n"
     "are printed on standard error; a summary line (strands, vertices, surfaces, seed) on\n"
-    "standard output. When no hair object is made the exit status is 1 and nothing is written.\n"};
+    "standard output. When no hair object is made the exit status is 1 and nothing is written.\n"
+    "The hair takes the file's first material unless --material names another; quote a '#' in\n"
+    "the shell (--material '#2'), which otherwise starts a comment.\n"};
 
 }  // namespace zel::cli

@@ -23,6 +23,8 @@ void clear_scene(host::Scene &scene) {
         if (scene.is_known(o) && !scene.is_live(o)) scene.destroy_object(o);
     while (!scene.world()->children.empty()) scene.destroy_object(scene.world()->children.back());
     scene.materials.clear();
+    scene.current_material = 0;  // the new file's first, as for any file opened
+    scene.material_chosen = false;
 }
 
 int run_gui(Invocation &inv) {
@@ -74,7 +76,8 @@ const Subcommand gui_subcommand = {
     "open the host's window: a 3D view of FILE, menus, and the plug-in's Tools item",
     gui_options, 0, 1, run_gui,
     "Drag in the view to turn it, use the wheel to zoom, double-click for the iso view.\n"
-    "Selected surfaces show orange, hair light blue. A --script may end the program with\n"
-    "host::quit CODE; an error in it ends the program with status 1.\n"};
+    "Selected surfaces show orange, hair light blue until a material is chosen in the palette\n"
+    "beside the view, which sets the material of the next apply and preview. A --script may\n"
+    "end the program with host::quit CODE; an error in it ends the program with status 1.\n"};
 
 }  // namespace zel::cli

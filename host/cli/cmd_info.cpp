@@ -1,4 +1,4 @@
-// zel info FILE [--json]: what a model file holds, object by object.
+// zel info FILE [--json]: what a model file holds, object by object, and its materials.
 #include "cli/scene_report.h"
 #include "cli/session.h"
 #include "cli/subcommands.h"
@@ -24,7 +24,7 @@ static int run_info(Invocation &inv) {
 
 const Subcommand info_subcommand = {
     "info", "FILE [--json]",
-    "list the objects of a model file: kind, vertices, surfaces by type, data field; totals",
+    "list the objects of a model file (kind, vertices, surfaces by type, data field) and its materials",
     info_options, 1, 1, run_info};
 
 }  // namespace zel::cli

@@ -5,6 +5,7 @@
 // with its own *_init function. The subcommands themselves are the table in subcommands.cpp.
 #include "cli/session.h"
 #include "commands/host_commands.h"
+#include "commands/material_commands.h"
 #include "cli/subcommands.h"
 
 #include <tcl.h>
@@ -12,6 +13,7 @@
 static bool zel_app_init(zel::cli::Session &session, std::string &error) {
     (void)error;
     zel::commands::host_commands_init(session.interp, session.commands);  // ::host::select, ::host::save, ...
+    zel::commands::material_commands_init(session.interp, session.commands);  // ::host::material
     return true;
 }
 

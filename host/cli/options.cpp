@@ -58,6 +58,12 @@ bool parse_options(std::span<const std::string> args, std::span<const OptionSpec
                 error = "option '" + name + "' needs a value (" + spec->value_name + ")";
                 return false;
             }
+            const size_t more = spec->more_words ? spec->more_words(value) : 0;
+            if (more > args.size() - 1 - i) {
+                error = "option '" + name + " " + value + "' needs " + std::to_string(more) + " more values";
+                return false;
+            }
+            for (size_t k = 0; k < more; ++k) value += " " + args[++i];
         } else if (has_inline) {
             error = "option '" + name + "' takes no value";
             return false;

@@ -5,6 +5,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zel::cli {
@@ -17,6 +18,9 @@ struct OptionSpec {
     const char *help;        // one line for --help
     bool repeatable = false; // may be given more than once; otherwise a second use is refused
     const char *default_text = nullptr;  // the value used when the option is not given, if any
+    // For a value that may go on over more arguments (`--material rgb 0.3 0.6 0.2`): how many
+    // more the value's first word takes; they are joined to it with single spaces.
+    size_t (*more_words)(std::string_view first) = nullptr;
 };
 
 // What the parser found: positional arguments in order and each option's values in order (a flag

@@ -1,5 +1,6 @@
 #include "cli/scene_report.h"
 
+#include "commands/materials.h"
 #include "commands/scene_objects.h"
 #include "io/json_writer.h"
 
@@ -34,6 +35,46 @@ static std::vector<ObjectSummary> summaries(Scene &scene) {
     return out;
 }
 
+// Rows as aligned columns: the `left` columns flush left, the others flush right.
+static std::string table_text(const std::vector<std::vector<std::string>> &rows, const std::vector<bool> &left) {
+    std::vector<size_t> width(rows[0].size(), 0);
+    for (const auto &row : rows)
+        for (size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+    std::string text;
+    for (const auto &row : rows) {
+        std::string line;
+        for (size_t c = 0; c < row.size(); ++c) {
+            const std::string &cell = row[c];
+            std::string pad(width[c] - cell.size(), ' ');
+            line += "  ";
+            line += left[c] ? cell : pad;
+            line += left[c] ? pad : cell;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    return text;
+}
+
+static std::string rgb_text(const float rgb[3]) {
+    return host::io::shortest_float(rgb[0]) + " " + host::io::shortest_float(rgb[1]) + " " +
+           host::io::shortest_float(rgb[2]);
+}
+
+// The materials: index, name, colour and how many surfaces use each.
+static std::string materials_text(Scene &scene) {
+    const std::vector<size_t> users = commands::surfaces_per_material(scene);
+    std::vector<std::vector<std::string>> rows;
+    rows.push_back({"#", "material", "rgb", "surfaces"});
+    for (size_t i = 0; i < scene.materials.size(); ++i) {
+        const host::Material &m = scene.materials[i];
+        rows.push_back({std::to_string(i), m.name, rgb_text(m.rgb), std::to_string(users[i])});
+    }
+    const size_t n = scene.materials.size();
+    std::string text = std::to_string(n) + (n == 1 ? " material" : " materials") + "\n";
+    return n == 0 ? text : text + table_text(rows, {false, true, true, false});
+}
+
 std::string info_text(Scene &scene, const std::string &file) {
     std::vector<ObjectSummary> all = summaries(scene);
     ObjectSummary total = add_up(all);
@@ -47,25 +88,9 @@ std::string info_text(Scene &scene, const std::string &file) {
                         std::to_string(s.closed_lines), std::to_string(s.lines), s.has_data ? "yes" : "no"});
     rows.push_back({"total", "", std::to_string(total.vertices), std::to_string(total.polygons),
                     std::to_string(total.closed_lines), std::to_string(total.lines), ""});
-    std::vector<size_t> width(rows[0].size(), 0);
-    for (const auto &row : rows)
-        for (size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
-
     std::string text = file + ": " + std::to_string(all.size()) + (all.size() == 1 ? " object" : " objects") + "\n";
-    for (size_t r = 0; r < rows.size(); ++r) {
-        std::string line;
-        for (size_t c = 0; c < rows[r].size(); ++c) {
-            const std::string &cell = rows[r][c];
-            bool left = c == 0 || c == 1 || c == rows[r].size() - 1;
-            std::string pad(width[c] - cell.size(), ' ');
-            line += "  ";
-            line += left ? cell : pad;
-            line += left ? pad : cell;
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        text += line + "\n";
-    }
-    return text;
+    text += table_text(rows, {true, true, false, false, false, false, true});
+    return text + materials_text(scene);
 }
 
 std::string info_json(Scene &scene, const std::string &file, const std::vector<std::string> &warnings) {
@@ -98,6 +123,18 @@ std::string info_json(Scene &scene, const std::string &file, const std::vector<s
     j.key("closed_lines"); j.integer(int64_t(total.closed_lines));
     j.key("lines"); j.integer(int64_t(total.lines));
     j.end_object();
+    j.key("materials");
+    j.begin_array();
+    const std::vector<size_t> users = commands::surfaces_per_material(scene);
+    for (size_t i = 0; i < scene.materials.size(); ++i) {
+        j.begin_object();
+        j.key("index"); j.integer(int64_t(i));
+        j.key("name"); j.string(scene.materials[i].name);
+        j.key("rgb"); j.float3(scene.materials[i].rgb);
+        j.key("surfaces"); j.integer(int64_t(users[i]));
+        j.end_object();
+    }
+    j.end_array();
     j.key("warnings");
     j.begin_array();
     for (const std::string &w : warnings) j.string(w);

@@ -29,6 +29,8 @@ void View::set_angles(render::ViewAngles angles, double zoom) {
 
 void View::refresh(host::Scene &scene) {
     if (!scene_dirty_) return;
+    // Hair stands out in a colour of its own until the user chooses the material it is made in.
+    style_.show_hair = !scene.material_chosen;
     render::scene_draw_data(scene, style_, data_);
     bounds_ = render::bounds_of(data_);
     scene_dirty_ = false;

@@ -25,7 +25,8 @@ public:
     // The scene changed: the next paint rebuilds the draw data.
     void scene_changed() { scene_dirty_ = true; }
 
-    // Draws the scene in the window's style (selection and hair in their colours).
+    // Draws the scene in the window's style: selection in its colour, and hair in its own until
+    // a material is chosen for it.
     const render::Image &paint(host::Scene &scene);
     const render::Image &image() const { return image_; }
     // The same view at another size, for File > Render picture.

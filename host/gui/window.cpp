@@ -1,5 +1,6 @@
 #include "gui/window.h"
 
+#include "gui/material_palette.h"
 #include "gui/window_commands.h"
 #include "gui/window_script.h"
 
@@ -72,6 +73,10 @@ bool Window::open(std::string &error) {
     Tcl_SetVar(interp_, "::host::window_info", hooks_.info.c_str(), TCL_GLOBAL_ONLY);
     if (Tcl_Eval(interp_, window_script) != TCL_OK || Tcl_Eval(interp_, "::host::window_build") != TCL_OK) {
         error = "cannot build the window: " + error_info(interp_);
+        unregister_window_commands(*this);
+        return false;
+    }
+    if (!build_material_palette(*this, error)) {
         unregister_window_commands(*this);
         return false;
     }
@@ -155,11 +160,13 @@ void Window::paint() {
 std::string Window::status_text() {
     const render::SceneCounts n = render::count_scene(scene_);
     return std::to_string(n.objects) + " objects, " + std::to_string(n.vertices) + " vertices, " +
-           std::to_string(n.surfaces) + " surfaces, " + std::to_string(n.selected) + " selected";
+           std::to_string(n.surfaces) + " surfaces, " + std::to_string(n.selected) + " selected; " +
+           material_status_text(scene_);
 }
 
 void Window::refresh_status() {
     Tcl_SetVar(interp_, "::host::window_status", status_text().c_str(), TCL_GLOBAL_ONLY);
+    refresh_material_palette(*this);
     const auto &undo = scene_.undo_steps();
     const auto &redo = scene_.redo_steps();
     eval_words(interp_, {"::host::window_edit_labels", undo.empty() ? "" : "Undo " + undo.back().name,

@@ -140,6 +140,12 @@ public:
 
     Object *world() { return world_; }
     std::vector<Material> materials;
+    // The material that surfaces made through the host interface take (new_surface): 0, the
+    // file's first, until the user chooses one (commands/materials.h). A scene without
+    // materials gets the default one when such a surface is made, so no surface names a
+    // material that the scene lacks.
+    uint32_t current_material = 0;
+    bool material_chosen = false;  // set once the user chose one, even material 0
 
     // Items. New items belong to no object until added to one; destroy_object frees an
     // object with everything it owns. An item already in an object is not added again (the

@@ -51,7 +51,10 @@ TEST_F(CliTest, info_text_shows_the_same_counts) {
               "  plate   poly          4         1             0      0  yes\n"
               "  bundle  group         0         0             0      0  no\n"
               "    wire  poly          3         0             1      1  no\n"
-              "  total                 7         1             1      1\n");
+              "  total                 7         1             1      1\n"
+              "1 material\n"
+              "  #  material  rgb    surfaces\n"
+              "  0  m         1 1 1         3\n");
 }
 
 // Names are texts of the file: quotes cannot occur, but backslashes, tabs and bytes that are not

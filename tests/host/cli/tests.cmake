@@ -2,7 +2,7 @@
 # executable per file, so that ctest runs them side by side.
 find_package(nlohmann_json 3 REQUIRED)
 
-foreach(area usage info triangles run grow corpus)
+foreach(area usage info triangles run grow corpus material)
   zel_add_test(cli_${area}_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${area}_test.cpp
     LIBS nlohmann_json::nlohmann_json)

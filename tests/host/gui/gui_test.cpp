@@ -71,7 +71,8 @@ TEST_P(WindowScript, passes) {
 
 INSTANTIATE_TEST_SUITE_P(Gui, WindowScript,
                          testing::Values("dialog_opens", "realtime_unselected", "realtime_preview", "apply_undo",
-                                         "close_realtime", "seed_and_save", "messages_and_view", "screenshot"),
+                                         "close_realtime", "seed_and_save", "messages_and_view", "screenshot",
+                                         "material_palette"),
                          [](const testing::TestParamInfo<const char *> &p) { return std::string(p.param); });
 
 TEST(GuiCommand, failures_are_messages_with_status_1) {

@@ -2,10 +2,10 @@
 # scene; the view turns and zooms; File > Render picture writes a PNG or says why not.
 source [file join [file dirname [info script]] common.tcl]
 
-check_eq "the status line" $::host::window_status "2 objects, 12 vertices, 7 surfaces, 0 selected"
+check_eq "the status line" $::host::window_status "2 objects, 12 vertices, 7 surfaces, 0 selected; material \"skin\""
 .menubar.select invoke "All"
 update
-check_eq "Select > All" $::host::window_status "2 objects, 12 vertices, 7 surfaces, 7 selected"
+check_eq "Select > All" $::host::window_status "2 objects, 12 vertices, 7 surfaces, 7 selected; material \"skin\""
 check "selected surfaces show in their colour" {[dict get [host::window_view_colours] selected] > 1000}
 .menubar.select invoke "None"
 uplevel #0 [.menubar.select cget -postcommand]
@@ -14,7 +14,7 @@ for {set i 3} {$i <= [.menubar.select index end]} {incr i} { lappend entries [.m
 check_eq "Select lists the objects" $entries {head ground}
 .menubar.select invoke "ground"
 update
-check_eq "Select > ground" $::host::window_status "2 objects, 12 vertices, 7 surfaces, 1 selected"
+check_eq "Select > ground" $::host::window_status "2 objects, 12 vertices, 7 surfaces, 1 selected; material \"skin\""
 
 open_dialog
 set ::kzel(density) abc
@@ -49,6 +49,6 @@ check "a model that cannot be read is refused" {[string match "*nonexistent-zel-
 check_eq "and the scene stays" [host::objects] {head ground}
 .menubar.select invoke "All"
 ::host::window_try [list ::host::window_open $dir/saved.ac]
-check_eq "File > Open replaces the scene" $::host::window_status "2 objects, 12 vertices, 7 surfaces, 0 selected"
+check_eq "File > Open replaces the scene" $::host::window_status "2 objects, 12 vertices, 7 surfaces, 0 selected; material \"skin\""
 check_eq "and names the file" [wm title .] "Zel - saved.ac"
 pass
