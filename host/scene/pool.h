@@ -4,7 +4,8 @@
 // and a freed item goes on a free list for the next request: a hair object of millions of items
 // costs a few large allocations, not millions of small ones. Freeing an item writes only its
 // first pointer-sized word (the free-list link). Chunks double in size as a pool grows; once
-// they reach 2 MiB they are whole huge pages (chunk_memory.h).
+// they reach 2 MiB they are big blocks of whole huge pages (memory/big_blocks.h), smaller ones
+// come from the heap.
 //
 // With ZEL_POOL_DIRECT defined (the sanitizer build) every item is its own new/delete, so the
 // sanitizers see each item's life: a use after free or a leak is reported at the item.
@@ -13,7 +14,7 @@
 // the items.
 #pragma once
 
-#include "scene/chunk_memory.h"
+#include "memory/big_blocks.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -99,7 +100,22 @@ private:
     };
     static_assert(alignof(Slot) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "chunks are aligned as operator new aligns");
     static constexpr size_t first_chunk = 256;                        // items
-    static constexpr size_t largest_chunk_bytes = 32 * huge_page_bytes;  // 64 MiB
+    static constexpr size_t largest_chunk_bytes = 32 * big_block_size;  // 64 MiB
+
+    // `bytes` for a chunk: big blocks from 2 MiB, the heap below; throws std::bad_alloc when
+    // there is no memory.
+    static void *allocate_chunk(size_t bytes) {
+        if (bytes < big_block_size) return ::operator new(bytes);
+        void *chunk = take_big_blocks(bytes, true);
+        if (chunk == nullptr) throw std::bad_alloc();
+        return chunk;
+    }
+    static void free_chunk(void *chunk, size_t bytes) noexcept {
+        if (bytes < big_block_size)
+            ::operator delete(chunk);  // unsized: clang has no sized delete without -fsized-deallocation
+        else
+            give_back_big_blocks(chunk, bytes);
+    }
 
     void *take_slot() {
         if (free_ != nullptr) {
@@ -112,7 +128,7 @@ private:
     }
     void grow() {
         size_t bytes = chunks_.empty() ? first_chunk * sizeof(Slot) : std::min(chunks_.back().bytes * 2, largest_chunk_bytes);
-        if (bytes >= huge_page_bytes) bytes = (bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
+        if (bytes >= big_block_size) bytes = (bytes + big_block_size - 1) / big_block_size * big_block_size;
         Chunk chunk{static_cast<Slot *>(allocate_chunk(bytes)), bytes / sizeof(Slot), bytes};
         try {
             chunks_.push_back(chunk);

@@ -1,5 +1,4 @@
 set(ZEL_SCENE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/scene.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vertex_users.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/reclaim.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/chunk_memory.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/reclaim.cpp)

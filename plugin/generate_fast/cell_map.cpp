@@ -1,7 +1,7 @@
 // The cell map.
 #include "generate_fast/cell_map.h"
 
-#include "strand/big_blocks.h"
+#include "memory/big_blocks.h"
 
 #include <cstring>
 #include <new>
@@ -208,7 +208,8 @@ CellMap::Slot *CellMap::take_slots(uint32_t bits) {
             }
         }
         blocks_.reserve(blocks_.size() + 1);
-        void *block = take_big_block(!blocks_.empty());  // the first block: only what is used
+        // The first block takes only the pages that are used.
+        void *block = take_big_blocks(big_block_size, !blocks_.empty());
         if (block == nullptr) throw std::bad_alloc();
         blocks_.push_back(block);
         pool_cursor_ = static_cast<Slot *>(block);
@@ -226,7 +227,7 @@ void CellMap::give_back_slots(Slot *slots, uint32_t bits) {
 }
 
 void CellMap::clear() {
-    for (void *block : blocks_) give_back_big_block(block);
+    for (void *block : blocks_) give_back_big_blocks(block, big_block_size);
     std::vector<void *>().swap(blocks_);
     std::vector<Brick>().swap(bricks_);
     std::vector<BrickSlot>().swap(brick_table_);

@@ -1,8 +1,8 @@
 // The indexed duplicate search.
 #include "generate_fast/duplicate_search_indexed.h"
 
+#include "memory/big_blocks.h"
 #include "settings/hair_settings.h"
-#include "strand/big_blocks.h"
 
 #include <bit>
 #include <cmath>
@@ -148,7 +148,7 @@ bool DuplicateSearchIndexed::file(Strand *strand) {
         if ((entry_count_ & (chunk_size - 1)) == 0) {
             chunks_.reserve(chunks_.size() + 1);
             // The first block takes only the pages that a small run touches.
-            void *block = take_big_block(!chunks_.empty());
+            void *block = take_big_blocks(big_block_size, !chunks_.empty());
             if (block == nullptr) return false;
             chunks_.push_back(static_cast<Entry *>(block));
         }
@@ -180,7 +180,7 @@ bool DuplicateSearchIndexed::file(Strand *strand) {
 // the index lets go.
 void DuplicateSearchIndexed::give_up() {
     exhausted_ = true;
-    for (Entry *chunk : chunks_) give_back_big_block(chunk);
+    for (Entry *chunk : chunks_) give_back_big_blocks(chunk, big_block_size);
     std::vector<Entry *>().swap(chunks_);
     cells_.clear();
     last_known_ = false;

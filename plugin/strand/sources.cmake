@@ -1,4 +1,3 @@
 set(ZEL_STRAND_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/strand.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/strand_store.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/big_blocks.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/strand_store.cpp)

@@ -1,7 +1,7 @@
 // The strand store.
 #include "strand/strand_store.h"
 
-#include "strand/big_blocks.h"
+#include "memory/big_blocks.h"
 
 #include <cstdint>
 #include <new>
@@ -55,7 +55,7 @@ bool StrandStore::add_block(size_t size) {
         bytes = heap_size;
         ++heap_blocks_;
     } else if (size <= big_block_size) {
-        block = {take_big_block(true), true};
+        block = {take_big_blocks(big_block_size, true), true};
         if (block.memory == nullptr) return false;
         bytes = big_block_size;
     }
@@ -73,7 +73,7 @@ bool StrandStore::add_block(size_t size) {
 void StrandStore::release_all() {
     for (const Block &block : blocks_) {
         if (block.big)
-            give_back_big_block(block.memory);
+            give_back_big_blocks(block.memory, big_block_size);
         else
             delete[] static_cast<std::byte *>(block.memory);
     }

@@ -1,10 +1,10 @@
 // Memory for the strands of one run: records and polylines are cut from large blocks instead of
 // being allocated one by one, and all of it goes back at once with the list. A run of a million
-// strands then costs about a hundred blocks, and the allocator is not left with millions of
-// small freed pieces to merge at the next large request.
+// strands then costs about a hundred blocks, and the allocator is not left with millions of small
+// freed pieces to merge at the next large request.
 //
-// The first blocks come from the heap, 64 KiB doubling to 1 MiB, so that a small run takes
-// little; after them come big blocks (big_blocks.h), which a large run fills with one page fault
+// The first blocks come from the heap, 64 KiB doubling to 1 MiB, so that a small run takes little;
+// after them come big blocks (memory/big_blocks.h), which a large run fills with one page fault
 // each instead of one per 4 KiB.
 //
 // With ZEL_POOL_DIRECT defined (the sanitizer build) every piece is its own allocation, so the
@@ -32,7 +32,7 @@ public:
 private:
     struct Block {
         void *memory;
-        bool big;  // from take_big_block, else from the heap
+        bool big;  // from take_big_blocks, else from the heap
     };
     bool add_block(size_t size);
 

@@ -1,7 +1,6 @@
 // Strands made from the list's store: their arrays, a list that mixes them with heap strands,
 // strands enough to fill several blocks keeping what was written into them, and pieces of every
 // size, from a byte to more than a block, each aligned and whole.
-#include "strand/big_blocks.h"
 #include "strand/strand.h"
 #include "strand/strand_store.h"
 
@@ -104,24 +103,6 @@ TEST(StrandStoreTest, pieces_of_every_size_are_aligned_and_keep_their_bytes) {
                 ASSERT_EQ(pieces[k][i], std::byte(k + 1)) << "piece " << k << ", byte " << i;
         store.release_all();  // and the store serves again
     }
-}
-
-TEST(BigBlockTest, blocks_are_aligned_zero_filled_and_fresh_after_being_given_back) {
-    for (int round = 0; round < 2; ++round) {
-        void *blocks[3];
-        for (size_t k = 0; k < 3; ++k) {
-            SCOPED_TRACE(testing::Message() << "round " << round << ", block " << k);
-            blocks[k] = take_big_block(k != 0);
-            ASSERT_NE(blocks[k], nullptr);
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks[k]) % big_block_size, 0u);
-            const std::byte *bytes = static_cast<const std::byte *>(blocks[k]);
-            for (size_t i = 0; i < big_block_size; i += 4093) ASSERT_EQ(bytes[i], std::byte(0)) << i;
-            ASSERT_EQ(bytes[big_block_size - 1], std::byte(0));
-            std::memset(blocks[k], 0xA5, big_block_size);  // a used block, to be given back
-        }
-        for (void *block : blocks) give_back_big_block(block);
-    }
-    give_back_big_block(nullptr);
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 // The scene's pools: items keep their address, freed ones are taken again, and a pool large
 // enough to take chunks of whole huge pages still visits every item once.
-#include "scene/chunk_memory.h"
 #include "scene/pool.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <set>
 #include <vector>
 
@@ -51,19 +49,6 @@ TEST(Pool, freed_items_are_taken_before_new_memory) {
 #ifndef ZEL_POOL_DIRECT  // the sanitizer build gives each item an allocation of its own
     EXPECT_EQ(reused, 500u);
 #endif
-}
-
-TEST(ChunkMemory, whole_huge_pages_come_aligned_to_a_huge_page) {
-    for (size_t pages : {1, 3}) {
-        size_t bytes = pages * host::huge_page_bytes;
-        void *chunk = host::allocate_chunk(bytes);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(chunk) % host::huge_page_bytes, 0u);
-        std::memset(chunk, 0xA5, bytes);  // all of it is ours to write
-        host::free_chunk(chunk, bytes);
-    }
-    void *small = host::allocate_chunk(4096);
-    std::memset(small, 0, 4096);
-    host::free_chunk(small, 4096);
 }
 
 }  // namespace

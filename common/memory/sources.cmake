@@ -1,0 +1,2 @@
+set(ZEL_MEMORY_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/big_blocks.cpp)
