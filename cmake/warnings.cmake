@@ -1,4 +1,5 @@
-# One interface target carries the warning flags and the floating-point rules for all code.
+# One interface target carries the warning flags for all code; the floating-point rules are in
+# floating_point.cmake.
 add_library(zel_warnings INTERFACE)
 target_compile_options(zel_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Wformat=2
@@ -6,6 +7,3 @@ target_compile_options(zel_warnings INTERFACE
 if(ZEL_WERROR)
   target_compile_options(zel_warnings INTERFACE -Werror)
 endif()
-
-# No fused multiply-add anywhere: it changes the last bits of geometry results.
-add_compile_options(-ffp-contract=off)
