@@ -57,13 +57,9 @@ constexpr OptionSpec other_options[] = {
     {"--select", "NAME", "grow on the polygon surfaces of the objects named NAME (default: all)", true},
     {"--save-settings", nullptr, "write the settings block into the hair object's data field"},
     {"--force", nullptr, "allow OUT to be FILE itself"},
-    {"--material", "M",
-     "the material the hair takes: a material's name, #K (the K-th, from 0), or a colour, rgb R G B (each 0 to 1) "
-     "or #RRGGBB, added unless the file has it (default #0)",
-     false, nullptr, rgb_numbers},
-    {"--render", "PNG",
-     "also draw the result into the picture PNG (iso view, 800x600, hair in light blue; in its material's colour "
-     "with --material)"},
+    {"--material", "M", "the hair's material: NAME, #K, or a colour rgb R G B (0 to 1) or #RRGGBB (default #0)", false,
+     nullptr, rgb_numbers},
+    {"--render", "PNG", "also draw the result into the picture PNG (iso view, 800x600, hair in light blue unless --material)"},
 };
 
 constexpr auto make_grow_options() {
@@ -163,7 +159,9 @@ const Subcommand grow_subcommand = {
     "and checks it; realtime mode is off and the run is a final apply. The messages the run shows\n"
     "are printed on standard error; a summary line (strands, vertices, surfaces, seed) on\n"
     "standard output. When no hair object is made the exit status is 1 and nothing is written.\n"
-    "The hair takes the file's first material unless --material names another; quote a '#' in\n"
-    "the shell (--material '#2'), which otherwise starts a comment.\n"};
+    "The hair takes the file's first material unless --material names another: a material's name,\n"
+    "#K (the K-th, from 0), or a colour, which is added at the end of the materials unless the\n"
+    "file has a material of that colour and the usual look. Quote a '#' in the shell\n"
+    "(--material '#2'): at the start of a word it begins a comment.\n"};
 
 }  // namespace zel::cli
