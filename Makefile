@@ -34,7 +34,7 @@ memcheck: build
 test: test-release test-asan fuzz memcheck
 
 demo: build
-	bash scripts/demo.sh build/release/bin $(DEMO_OUT)
+	bash scripts/demo.sh build/$(P)release/bin $(DEMO_OUT)
 
 bench: deps
 	cmake --preset bench >/dev/null

@@ -13,6 +13,7 @@ packages=(
   assimp-utils
   xvfb xauth x11-utils
   clang libclang-rt-14-dev
+  clang-format
   valgrind
 )
 

@@ -18,7 +18,8 @@ class HostCommands : public HostFixture {
 protected:
     void SetUp() override {
         const std::vector<zel::test::Point> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-        zel::test::Mesh head = zel::test::build_mesh(host.scene, square, {{0, 1, 2, 3}, {0, 1, 2}}, 0, host.scene.world());
+        zel::test::Mesh head = zel::test::build_mesh(host.scene, square, {{0, 1, 2, 3}, {0, 1, 2}}, 0,
+                                                     host.scene.world());
         head.object->name = "head";
         zel::test::Mesh ground = zel::test::build_mesh(host.scene, square, {{0, 1, 2, 3}}, 0, host.scene.world());
         ground.object->name = "ground";
