@@ -1,6 +1,9 @@
 #include "cli/subcommands.h"
 
+#include "threads/thread_count.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace zel::cli {
@@ -29,8 +32,33 @@ const Subcommand *find_subcommand(std::string_view name) {
 static const OptionSpec global_option_specs[] = {
     {"--help", nullptr, "show this help and exit"},
     {"--plugin", "PATH", "load the plug-in from PATH instead of zel.p next to zel"},
+    {"--threads", "N", "use N threads (default: the cores this process may use; 1 runs serially)"},
 };
 const std::span<const OptionSpec> global_options = global_option_specs;
+
+// The valued global option that `arg` is (--plugin PATH, --plugin=PATH, ...), or none.
+static const OptionSpec *valued_global_option(const std::string &arg) {
+    for (const OptionSpec &spec : global_option_specs) {
+        if (spec.value_name == nullptr) continue;
+        const std::string name = spec.name;
+        if (arg == name || arg.starts_with(name + "=")) return &spec;
+    }
+    return nullptr;
+}
+
+// --threads N becomes ZEL_THREADS=N in this process's environment before any command runs, so
+// the host and the plug-in (loaded later) read the same count.
+static bool apply_thread_option(const Invocation &inv) {
+    if (!inv.args.has("--threads")) return true;
+    const std::string text = inv.args.value_or("--threads", "");
+    const int threads = parse_thread_count(text.c_str());
+    if (threads == 0) {
+        inv.usage_error("option '--threads' needs a whole number of 1 or more, not '" + text + "'");
+        return false;
+    }
+    setenv("ZEL_THREADS", std::to_string(threads).c_str(), 1);
+    return true;
+}
 
 // ---- messages --------------------------------------------------------------------------------
 
@@ -52,7 +80,7 @@ void Invocation::warn(const std::string &message) const {
 // ---- help ------------------------------------------------------------------------------------
 
 static void print_program_help() {
-    std::cout << "Usage: zel [--plugin PATH] COMMAND [ARGS]...\n"
+    std::cout << "Usage: zel [--plugin PATH] [--threads N] COMMAND [ARGS]...\n"
                  "Zel grows hair and strands on models; the host program runs the zel.p plug-in.\n"
                  "\nCommands:\n";
     size_t width = 0;
@@ -91,18 +119,20 @@ int dispatch(int argc, char **argv) {
             print_program_help();
             return 0;
         }
-        if (a == "--plugin") {
-            if (first + 1 == args.size()) {
-                std::cerr << "zel: option '--plugin' needs a value (PATH)\nTry 'zel --help'.\n";
-                return 2;
+        if (const OptionSpec *spec = valued_global_option(a)) {
+            const std::string name = spec->name;
+            if (a == name) {
+                if (first + 1 == args.size()) {
+                    std::cerr << "zel: option '" << name << "' needs a value (" << spec->value_name
+                              << ")\nTry 'zel --help'.\n";
+                    return 2;
+                }
+                global.values[name].push_back(args[first + 1]);
+                first += 2;
+            } else {
+                global.values[name].push_back(a.substr(name.size() + 1));
+                first += 1;
             }
-            global.values["--plugin"].push_back(args[first + 1]);
-            first += 2;
-            continue;
-        }
-        if (a.starts_with("--plugin=")) {
-            global.values["--plugin"].push_back(a.substr(9));
-            first += 1;
             continue;
         }
         std::cerr << "zel: unknown option '" << a << "'\nTry 'zel --help'.\n";
@@ -147,6 +177,8 @@ int dispatch(int argc, char **argv) {
     // A --plugin after the command name wins over one before it.
     for (auto &[name, values] : parsed.values) inv.args.values[name] = values;
     inv.args.positionals = std::move(parsed.positionals);
+
+    if (!apply_thread_option(inv)) return 2;
 
     int n = int(inv.args.positionals.size());
     if (n < command->min_positionals)

@@ -135,5 +135,44 @@ TEST_F(CliTest, run_output_naming_the_input_needs_force) {
     EXPECT_EQ(zel({"info", "m.ac"}).status, 0);
 }
 
+// --threads N, before or after the command name, is ZEL_THREADS=N in the session's environment
+// (where the plug-in reads it), over a ZEL_THREADS the caller set; without it the caller's stays.
+TEST_F(CliTest, threads_option_sets_zel_threads_for_the_session) {
+    write("m.ac", three_objects_ac);
+    write("env.tcl", "puts [expr {[info exists ::env(ZEL_THREADS)] ? $::env(ZEL_THREADS) : {unset}}]\n");
+    const struct {
+        std::vector<std::string> args;
+        const char *caller;  // ZEL_THREADS of the caller, or none
+        std::string printed;
+    } rows[] = {
+        {{"run", "m.ac", "env.tcl"}, nullptr, "unset\n"},
+        {{"run", "m.ac", "env.tcl"}, "6", "6\n"},
+        {{"--threads", "3", "run", "m.ac", "env.tcl"}, nullptr, "3\n"},
+        {{"--threads=2", "run", "m.ac", "env.tcl"}, nullptr, "2\n"},
+        {{"run", "m.ac", "env.tcl", "--threads", "5"}, nullptr, "5\n"},
+        {{"run", "m.ac", "env.tcl", "--threads", "4"}, "7", "4\n"},
+        {{"--threads", "1", "run", "m.ac", "env.tcl"}, "12", "1\n"},
+        {{"--threads", "8", "run", "m.ac", "env.tcl", "--threads=9"}, nullptr, "9\n"},
+        {{"run", "m.ac", "env.tcl", "--threads", "0010"}, nullptr, "10\n"},
+    };
+    const char *saved = getenv("ZEL_THREADS");
+    const std::string saved_value = saved ? saved : "";
+    for (const auto &row : rows) {
+        if (row.caller) {
+            setenv("ZEL_THREADS", row.caller, 1);
+        } else {
+            unsetenv("ZEL_THREADS");
+        }
+        ZelRun r = zel(row.args);
+        EXPECT_EQ(r.status, 0) << describe(r);
+        EXPECT_EQ(r.out, row.printed) << describe(r);
+    }
+    if (saved) {
+        setenv("ZEL_THREADS", saved_value.c_str(), 1);
+    } else {
+        unsetenv("ZEL_THREADS");
+    }
+}
+
 }  // namespace
 }  // namespace zel::test

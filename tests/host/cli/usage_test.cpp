@@ -46,6 +46,7 @@ TEST_F(CliTest, every_subcommand_has_help_and_refuses_unknown_options) {
             EXPECT_EQ(r.status, 0) << c << "\n" << describe(r);
             EXPECT_EQ(r.out.rfind("Usage: zel " + c + " ", 0), 0u) << describe(r);
             EXPECT_NE(r.out.find("--plugin PATH"), std::string::npos) << c;
+            EXPECT_NE(r.out.find("--threads N"), std::string::npos) << c;
             EXPECT_TRUE(r.err.empty()) << r.err;
         }
         ZelRun bogus = zel({c, "--bogus"});
@@ -84,6 +85,11 @@ TEST_F(CliTest, unusable_command_lines_are_refused) {
         {{"bogus"}, "zel: unknown command 'bogus'"},
         {{"help", "bogus"}, "zel: unknown command 'bogus'"},
         {{"--plugin"}, "zel: option '--plugin' needs a value (PATH)"},
+        {{"--threads"}, "zel: option '--threads' needs a value (N)"},
+        {{"--threads", "0", "info", "m.ac"}, "zel info: option '--threads' needs a whole number of 1 or more, not '0'"},
+        {{"--threads=many", "info", "m.ac"}, "not 'many'"},
+        {{"info", "m.ac", "--threads", "-2"}, "zel info: option '--threads' needs a whole number of 1 or more, not '-2'"},
+        {{"run", "m.ac", "s.tcl", "--threads", "2x"}, "not '2x'"},
         {{}, "zel: no command given"},
     };
     for (const Case &c : cases) {
