@@ -2,12 +2,14 @@
 #include "model_round_trip.h"
 
 #include "io/ac_writer.h"
+#include "io/gltf_writer.h"
 #include "io/model_file.h"
 #include "io/obj_writer.h"
 #include "io/output_buffer.h"
 #include "scene/scene.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -23,8 +25,9 @@ namespace {
     std::abort();
 }
 
-bool is_obj(const std::string &file_name) {
-    return file_name.size() >= 4 && file_name.compare(file_name.size() - 4, 4, ".obj") == 0;
+bool ends_with(const std::string &file_name, const char *extension) {
+    const size_t n = std::strlen(extension);
+    return file_name.size() >= n && file_name.compare(file_name.size() - n, n, extension) == 0;
 }
 
 }  // namespace
@@ -44,8 +47,12 @@ void check_model_text(const uint8_t *data, size_t size, const std::string &file_
     std::vector<std::string> warnings;
     {
         host::io::OutputBuffer out(written);
-        if (is_obj(file_name))
+        if (ends_with(file_name, ".obj"))
             host::io::write_obj(scene, out, host::io::ObjLineForm::segments, warnings);
+        else if (ends_with(file_name, ".gltf"))
+            host::io::write_gltf(scene, out, host::io::GltfForm::json, warnings);
+        else if (ends_with(file_name, ".glb"))
+            host::io::write_gltf(scene, out, host::io::GltfForm::binary, warnings);
         else
             host::io::write_ac(scene, out, warnings);
         if (!out.flush()) fault("writing to memory failed", input, written);

@@ -23,7 +23,7 @@ if [ -z "$seconds" ]; then
   case "${CI:-}" in true | 1) seconds=60 ;; *) seconds=20 ;; esac
 fi
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(ac_reader obj_reader kzel_go grow_model sgi_image)
+[ ${#targets[@]} -eq 0 ] && targets=(ac_reader obj_reader gltf_reader kzel_go grow_model sgi_image)
 
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 if [ -z "${FUZZ_BUILD_DIR:-}" ]; then
@@ -32,7 +32,7 @@ fi
 bin="$root/$build/bin"
 work="$root/$build/fuzz-work"
 mkdir -p "$work"
-if ! cmake --build "$build" -j "${JOBS:-$(nproc)}" --target fuzz_ac_reader fuzz_obj_reader fuzz_kzel_go fuzz_grow_model fuzz_sgi_image zel \
+if ! cmake --build "$build" -j "${JOBS:-$(nproc)}" --target fuzz_ac_reader fuzz_obj_reader fuzz_gltf_reader fuzz_kzel_go fuzz_grow_model fuzz_sgi_image zel \
      >"$work/build.log" 2>&1; then
   cat "$work/build.log"
   exit 1
@@ -57,6 +57,16 @@ seed_dir() {  # seed_dir TARGET -> prints the folder with every seed of the targ
       for m in "${models[@]}"; do
         "$bin/zel" run "$m" "$script" -o "$dir/$(basename "$m" .ac).obj" >/dev/null 2>&1 || true
       done ;;
+    gltf_reader)
+      # The same models written as .glb and .gltf by the host itself (those that fit max_len).
+      local script="$work/nothing.tcl"
+      : > "$script"
+      for m in "${models[@]}"; do
+        for form in glb gltf; do
+          "$bin/zel" run "$m" "$script" -o "$dir/$(basename "$m" .ac).$form" >/dev/null 2>&1 || true
+        done
+      done
+      find "$dir" -size +64k -delete ;;
   esac
   echo "$dir"
 }
@@ -68,6 +78,7 @@ run_target() {
   case $target in
     ac_reader) dict=ac.dict; max_len=65536; runs=40000 ;;
     obj_reader) dict=obj.dict; max_len=65536; runs=20000 ;;
+    gltf_reader) dict=gltf.dict; max_len=65536; runs=20000 ;;
     kzel_go) dict=kzel_go.dict; max_len=4096; runs=10000 ;;
     grow_model) dict=ac.dict; max_len=65536; runs=30000 ;;
     sgi_image) dict=sgi.dict; max_len=8192; runs=200000 ;;
@@ -94,8 +105,8 @@ run_target() {
 
 for target in "${targets[@]}"; do
   case $target in
-    ac_reader | obj_reader | kzel_go | grow_model | sgi_image) ;;
-    *) echo "fuzz.sh: unknown target $target (ac_reader, obj_reader, kzel_go, grow_model, sgi_image)" >&2; exit 2 ;;
+    ac_reader | obj_reader | gltf_reader | kzel_go | grow_model | sgi_image) ;;
+    *) echo "fuzz.sh: unknown target $target (ac_reader, obj_reader, gltf_reader, kzel_go, grow_model, sgi_image)" >&2; exit 2 ;;
   esac
 done
 

@@ -4,6 +4,8 @@
 #include "io/ac_writer.h"
 #include "io/atomic_file.h"
 #include "io/diagnostics.h"
+#include "io/gltf_reader.h"
+#include "io/gltf_writer.h"
 #include "io/model_validate.h"
 #include "io/obj_reader.h"
 #include "io/scene_builder.h"
@@ -18,7 +20,7 @@
 namespace zel::host {
 namespace {
 
-enum class Format { unknown, ac, obj };
+enum class Format { unknown, ac, obj, gltf, glb };
 
 Format format_of(const std::string &path) {
     size_t slash = path.rfind('/');
@@ -29,10 +31,36 @@ Format format_of(const std::string &path) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     if (ext == "ac") return Format::ac;
     if (ext == "obj") return Format::obj;
+    if (ext == "gltf") return Format::gltf;
+    if (ext == "glb") return Format::glb;
     return Format::unknown;
 }
 
-const char *unknown_format_text = "unknown model format: expected a file name ending in .ac or .obj";
+const char *format_name(Format format) {
+    switch (format) {
+    case Format::ac: return "ac";
+    case Format::obj: return "obj";
+    case Format::gltf: return "gltf";
+    case Format::glb: return "glb";
+    case Format::unknown: break;
+    }
+    return "";
+}
+
+const char *unknown_format_text =
+    "unknown model format: expected a file name ending in .ac, .obj, .gltf or .glb";
+
+bool parse(Format format, std::string_view text, const std::string &file_name, bool allow_files,
+           io::PlainModel &model, io::Diagnostics &diag) {
+    switch (format) {
+    case Format::ac: return io::parse_ac(text, model, diag);
+    case Format::obj: return io::parse_obj(text, model, diag);
+    case Format::gltf: return io::parse_gltf(text, io::GltfForm::json, file_name, allow_files, model, diag);
+    case Format::glb: return io::parse_gltf(text, io::GltfForm::binary, file_name, allow_files, model, diag);
+    case Format::unknown: break;
+    }
+    return false;
+}
 
 // The whole file in memory; false with a message naming the file.
 bool read_file(const std::string &path, std::string &text, std::string &error) {
@@ -73,9 +101,12 @@ bool read_file(const std::string &path, std::string &text, std::string &error) {
 
 }  // namespace
 
-LoadResult load_model_text(std::string_view text, const std::string &file_name, Scene &scene) {
+namespace {
+
+LoadResult load(std::string_view text, const std::string &file_name, bool allow_files, Scene &scene) {
     LoadResult result;
     Format format = format_of(file_name);
+    result.format = format_name(format);
     if (format == Format::unknown) {
         result.error = file_name + ": " + unknown_format_text;
         return result;
@@ -83,20 +114,29 @@ LoadResult load_model_text(std::string_view text, const std::string &file_name, 
     io::Diagnostics diag(file_name);
     try {
         io::PlainModel model;
-        bool read = format == Format::ac ? io::parse_ac(text, model, diag) : io::parse_obj(text, model, diag);
-        if (read && io::validate_model(model, diag)) {
+        if (parse(format, text, file_name, allow_files, model, diag) && io::validate_model(model, diag)) {
             result.objects = io::build_scene_objects(model, scene);
             result.ok = true;
         }
     } catch (const io::PlacementOutOfRange &out) {
-        diag.fail(out.line, "the object's rot and loc place vertex " + std::to_string(out.vertex) +
-                                " beyond the range of a float; nothing was added to the scene");
+        const std::string rest = " beyond the range of a float; nothing was added to the scene";
+        if (format == Format::gltf || format == Format::glb)
+            diag.fail_file("nodes[" + std::to_string(out.line) + "]: the transforms down to this node place vertex " +
+                           std::to_string(out.vertex) + rest);
+        else
+            diag.fail(out.line, "the object's rot and loc place vertex " + std::to_string(out.vertex) + rest);
     } catch (const std::bad_alloc &) {
         diag.fail_file("out of memory while reading; nothing was added to the scene");
     }
     result.error = diag.error();
     result.warnings = diag.take_warnings();
     return result;
+}
+
+}  // namespace
+
+LoadResult load_model_text(std::string_view text, const std::string &file_name, Scene &scene) {
+    return load(text, file_name, false, scene);
 }
 
 LoadResult load_model(const std::string &path, Scene &scene) {
@@ -115,10 +155,11 @@ LoadResult load_model(const std::string &path, Scene &scene) {
     }
     if (!read) {
         LoadResult result;
+        result.format = format_name(format_of(path));
         result.error = error;
         return result;
     }
-    return load_model_text(text, path, scene);
+    return load(text, path, true, scene);
 }
 
 SaveResult save_model(const std::string &path, Scene &scene, const SaveOptions &options) {
@@ -130,10 +171,13 @@ SaveResult save_model(const std::string &path, Scene &scene, const SaveOptions &
     }
     std::vector<std::string> warnings;
     io::FileWriteResult written = io::write_file_atomically(path, [&](io::OutputBuffer &out, std::string &) {
-        if (format == Format::ac)
-            io::write_ac(scene, out, warnings);
-        else
-            io::write_obj(scene, out, options.obj_lines, warnings);
+        switch (format) {
+        case Format::ac: io::write_ac(scene, out, warnings); break;
+        case Format::obj: io::write_obj(scene, out, options.obj_lines, warnings); break;
+        case Format::gltf: io::write_gltf(scene, out, io::GltfForm::json, warnings); break;
+        case Format::glb: io::write_gltf(scene, out, io::GltfForm::binary, warnings); break;
+        case Format::unknown: break;
+        }
         return true;
     });
     result.ok = written.ok;

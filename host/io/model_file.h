@@ -1,5 +1,5 @@
-// Model files for the rest of the host: .ac and .obj, chosen by the file's extension
-// (case-insensitive).
+// Model files for the rest of the host: .ac, .obj, .gltf and .glb, chosen by the file's
+// extension (case-insensitive).
 #pragma once
 
 #include "io/obj_writer.h"
@@ -12,7 +12,8 @@ namespace zel::host {
 
 struct LoadResult {
     bool ok = false;
-    std::string error;                  // "FILE:LINE: what was expected", or "FILE: why"
+    std::string format;                 // "ac", "obj", "gltf" or "glb"; "" when unknown
+    std::string error;                  // "FILE:LINE: what was expected", or "FILE: where: why"
     std::vector<std::string> warnings;  // located the same way
     std::vector<Object *> objects;      // the new top-level objects, in file order
     explicit operator bool() const { return ok; }
@@ -23,7 +24,8 @@ struct LoadResult {
 // world positions and computed normals; no undo step. On error nothing is added.
 LoadResult load_model(const std::string &path, Scene &scene);
 
-// The same from a text in memory; `file_name` names it in messages and picks the format.
+// The same from a text in memory; `file_name` names it in messages and picks the format. A
+// glTF model read this way reads no other file: one that names a buffer file is refused.
 LoadResult load_model_text(std::string_view text, const std::string &file_name, Scene &scene);
 
 struct SaveOptions {

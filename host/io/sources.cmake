@@ -5,6 +5,12 @@ set(ZEL_IO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ac_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obj_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model_validate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/glb_container.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gltf_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gltf_accessors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gltf_validate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gltf_to_plain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gltf_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_builder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/float_decimal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/float_text.cpp
@@ -14,5 +20,7 @@ set(ZEL_IO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/object_vertices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ac_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obj_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/export_names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gltf_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json_writer.cpp)

@@ -32,6 +32,10 @@ zel_add_test(zel_fuzz_replay_obj_reader
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay_test.cpp ${ZEL_FUZZ_DIR}/obj_reader_fuzzer.cpp
           ${ZEL_FUZZ_DIR}/model_round_trip.cpp
   LIBS zel_host_io)
+zel_add_test(zel_fuzz_replay_gltf_reader
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay_test.cpp ${ZEL_FUZZ_DIR}/gltf_reader_fuzzer.cpp
+          ${ZEL_FUZZ_DIR}/model_round_trip.cpp
+  LIBS zel_host_io)
 zel_add_test(zel_fuzz_replay_kzel_go
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay_test.cpp ${ZEL_FUZZ_DIR}/kzel_go_fuzzer.cpp
           ${ZEL_FUZZ_DIR}/generate_budget.cpp
@@ -42,7 +46,7 @@ zel_add_test(zel_fuzz_replay_grow_model
 zel_add_test(zel_fuzz_replay_sgi_image
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay_test.cpp ${ZEL_FUZZ_DIR}/sgi_image_fuzzer.cpp
   LIBS zel_host_textures)
-foreach(target ac_reader obj_reader kzel_go grow_model sgi_image)
+foreach(target ac_reader obj_reader gltf_reader kzel_go grow_model sgi_image)
   target_compile_definitions(zel_fuzz_replay_${target} PRIVATE ZEL_FUZZ_TARGET="${target}")
   target_include_directories(zel_fuzz_replay_${target} PRIVATE ${ZEL_FUZZ_DIR})
 endforeach()

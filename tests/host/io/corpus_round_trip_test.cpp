@@ -18,6 +18,9 @@ using test::corpus_files;
 using test::first_difference;
 using test::snapshot;
 using test::TempDir;
+using test::assimp_counts;
+using test::AssimpCounts;
+using test::have_assimp;
 
 std::string base_name(const std::string &path) { return path.substr(path.rfind('/') + 1); }
 
@@ -45,31 +48,6 @@ TEST(CorpusRoundTrip, ac_load_save_load_keeps_everything) {
         EXPECT_EQ(test::ac_text(first), test::ac_text(second));
     }
 }
-
-struct AssimpCounts {
-    long vertices = -1, faces = -1;
-};
-
-// What `assimp info FILE -r` reports as the total vertex and face counts. The raw import (no
-// post-processing) counts every surface as a face and every corner as a vertex; with
-// post-processing, joining identical vertices would depend on the last bits of positions that
-// assimp itself places differently (it drops some `loc` lines and turns `rot` around).
-std::optional<AssimpCounts> assimp_counts(const std::string &path) {
-    std::string command = "assimp info '" + path + "' -r 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return std::nullopt;
-    AssimpCounts counts;
-    char line[4096];
-    while (fgets(line, sizeof line, pipe) != nullptr) {
-        long n = 0;
-        if (std::sscanf(line, "Vertices: %ld", &n) == 1) counts.vertices = n;
-        if (std::sscanf(line, "Faces: %ld", &n) == 1) counts.faces = n;
-    }
-    if (pclose(pipe) != 0 || counts.vertices < 0 || counts.faces < 0) return std::nullopt;
-    return counts;
-}
-
-bool have_assimp() { return std::system("command -v assimp >/dev/null 2>&1") == 0; }
 
 size_t surfaces_left_out(const LoadResult &r) {
     size_t n = 0;

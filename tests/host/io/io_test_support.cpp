@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -185,6 +186,23 @@ std::vector<std::string> corpus_files() {
     for (const std::string &n : files_in(ZEL_MODELS_DIR))
         if (n.size() > 3 && n.compare(n.size() - 3, 3, ".ac") == 0) out.push_back(std::string(ZEL_MODELS_DIR) + "/" + n);
     return out;
+}
+
+bool have_assimp() { return std::system("command -v assimp >/dev/null 2>&1") == 0; }
+
+std::optional<AssimpCounts> assimp_counts(const std::string &path) {
+    std::string command = "assimp info '" + path + "' -r 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    AssimpCounts counts;
+    char line[4096];
+    while (fgets(line, sizeof line, pipe) != nullptr) {
+        long n = 0;
+        if (std::sscanf(line, "Vertices: %ld", &n) == 1) counts.vertices = n;
+        if (std::sscanf(line, "Faces: %ld", &n) == 1) counts.faces = n;
+    }
+    if (pclose(pipe) != 0 || counts.vertices < 0 || counts.faces < 0) return std::nullopt;
+    return counts;
 }
 
 }  // namespace zel::host::test

@@ -68,6 +68,16 @@ std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &text);
 std::vector<std::string> files_in(const std::string &folder);  // names, sorted
 
-std::vector<std::string> corpus_files();  // every .ac under ZEL_MODELS_DIR, sorted; empty if none
+std::vector<std::string> corpus_files();
+
+struct AssimpCounts {
+    long vertices = -1, faces = -1;
+};
+bool have_assimp();
+// What `assimp info FILE -r` reports as the total vertex and face counts. The raw import (no
+// post-processing) counts every surface as a face and every corner as a vertex; with
+// post-processing, joining identical vertices would depend on the last bits of positions that
+// assimp itself places differently (it drops some `loc` lines and turns `rot` around).
+std::optional<AssimpCounts> assimp_counts(const std::string &path);  // every .ac under ZEL_MODELS_DIR, sorted; empty if none
 
 }  // namespace zel::host::test

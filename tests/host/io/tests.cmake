@@ -1,6 +1,8 @@
+find_package(nlohmann_json 3 REQUIRED)
 zel_add_test(zel_io_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/io_test_support.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gltf_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_lines_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/float_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/short_decimal_test.cpp
@@ -11,4 +13,13 @@ zel_add_test(zel_io_tests
     ${CMAKE_CURRENT_LIST_DIR}/obj_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ac_writer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/save_test.cpp
-  LIBS zel_host_io)
+  LIBS zel_host_io nlohmann_json::nlohmann_json)
+
+zel_add_test(zel_gltf_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/io_test_support.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gltf_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gltf_checks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gltf_reader_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gltf_writer_test.cpp
+  LIBS zel_host_io nlohmann_json::nlohmann_json)

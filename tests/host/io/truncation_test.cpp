@@ -1,6 +1,7 @@
 // Every prefix of a valid file is read or refused with a located message, never a crash. Each
 // prefix is copied into a buffer of exactly its size, so the sanitizer build sees any read past
 // the end.
+#include "gltf_fixture.h"
 #include "io_test_support.h"
 
 #include <gtest/gtest.h>
@@ -78,12 +79,25 @@ TEST(Truncation, every_prefix_of_a_small_obj_file_is_read_or_refused) {
     EXPECT_TRUE(load_model_text(rich_obj, "rich.obj", whole).ok);
 }
 
+TEST(Truncation, every_prefix_of_a_small_gltf_file_is_read_or_refused) {
+    const test::GltfFixture rich = test::rich_gltf();
+    for (const auto &[text, name] : {std::pair{rich.gltf(), "rich.gltf"}, std::pair{rich.glb(), "rich.glb"}}) {
+        check_every_prefix(text, name);
+        Scene whole;
+        LoadResult r = load_model_text(text, name, whole);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+    }
+}
+
 // Seeded damage of the kinds real files show: a byte changed, a line lost or doubled, a count
 // turned huge or negative. Each damaged file is read or refused with a located message.
 TEST(Truncation, damaged_files_are_read_or_refused) {
     std::mt19937 random(7);
     const char *replacements[] = {"9", "-1", "4294967295", "nan", "1e39", "\"", " ", "\n", "0x", "kids 1\nOBJECT poly\n"};
-    for (const auto &[text, name] : {std::pair<std::string, std::string>{rich_ac, "d.ac"}, {rich_obj, "d.obj"}}) {
+    const test::GltfFixture rich = test::rich_gltf();
+    for (const auto &[text, name] : {std::pair<std::string, std::string>{rich_ac, "d.ac"}, {rich_obj, "d.obj"},
+                                     {rich.gltf(), "d.gltf"}, {rich.glb(), "d.glb"}}) {
         for (int round = 0; round < 1500; ++round) {
             std::string damaged = text;
             size_t at = random() % damaged.size();
