@@ -1,18 +1,6 @@
-// Snapping on whole numbers with the step count of the loop computed directly.
-//
-// Why the direct count gives the loop's result. Let a be ceil(low) (floor(high) for the high
-// bound), an integer in double, and s > 0 the spacing. As a float, s = m 2^e with 0.5 <= m < 1
-// and 24 significant bits, so s is a multiple of 2^(e - 24); with g = min(2^(e - 24), 1) every
-// a - n s (n a whole number) is a multiple of g. A multiple of g below 2^53 g in magnitude is a
-// double, so while the values stay there, the loop's subtraction value - s, whose exact result
-// a - (n + 1) s is such a double, does not round: the loop's n-th value is exactly a - n s.
-// The values then fall strictly, no step leaves one unchanged, and as a >= low the loop stops at
-// the one n with a - (n - 1) s >= low > a - n s, so n s <= (a - low) + s < 1 + s and n - 1 is
-// below 1 / s, far from the step limit.
-// The direct count guesses n from (a - low) / s and moves it to that n by comparing the two
-// neighbours exactly. It never looks beyond n s < 1 + 3 s, so |a| + 1 + 3 s <= 2^52 g (checked
-// in double, whose rounding cannot carry it to 2^53 g) makes every value it computes, n s
-// included, exact; otherwise the loop runs.
+// Snapping on whole numbers with the loop's step count computed directly. While every step of the
+// loop is exact, its n-th value is the whole number less n spacings, and n is found by comparing
+// neighbours; elsewhere the loop runs. The proof: docs/proofs/grid_snap_closed_form.md.
 #include "generate_fast/grid_snap_closed_form.h"
 
 #include "generate/grid_snap.h"

@@ -1,43 +1,6 @@
-// The hit window of a triangle's grid, and the columns of one row that it leaves to cast.
-//
-// The lines. Write a for the ray axis, r and c for the row and column axes, w_r = R - P1_r and
-// w_c = C - P1_c for a ray from (o_a, R, C). intersect_ray_triangle_prepared computes, with the prepared d11,
-// d12, d22 and k taken as given constants:
-//   t = -(n . (O - P1)) / n_a,  hit = (float(o_a + t), R, C)  (t is finite, so R + t * 0 is R),
-//   d1w = float(E1 . W), d2w = float(E2 . W) with W = hit - P1,
-//   u = float((d12 d2w - d22 d1w) k),  v = (d12 d1w - d11 d2w) k.
-// Exactly, hit lies on the plane: W*_a = -(q_r w_r + q_c w_c) with q = n / n_a, so E1 . W* =
-// A1 w_r + B1 w_c with A1 = E1_r - E1_a q_r and B1 = E1_c - E1_a q_c (A2, B2 likewise), and u
-// and v are the lines u* = U_r w_r + U_c w_c, v* = V_r w_r + V_c w_c, U = k (d12 A2 - d22 A1),
-// V = k (d12 A1 - d11 A2), per grid axis.
-//
-// The error of the ray test. With f = 2^-24 and d = 2^-53 the unit roundoffs of float and
-// double, and over the grid's box |w_r| <= wr, |w_c| <= wc:
-//   reach  = |o_a - P1_a| + |q_r| wr + |q_c| wc >= |n . (O - P1)| / |n_a|; |t - t*| <= 6 d reach
-//   height = |P1_a| + |q_r| wr + |q_c| wc >= |hit*_a|; |hit_a - hit*_a| <= 1.01 f height +
-//            6 d reach + 2^-150 (a float store that underflows errs by at most 2^-150)
-//   m1 = (|E1_r| + |E1_a| |q_r|) wr + (|E1_c| + |E1_a| |q_c|) wc >= sum |E1_i| |W*_i|;
-//            |d1w - E1 . W*| <= |E1_a| |hit_a - hit*_a| (1 + 2 f) + 1.01 f m1 + 2^-150 (d2w alike)
-//   |u - u*| <= |k| (|d12| e2 + |d22| e1) (1 + 2 f) + 1.01 f |k| (|d12| m2 + |d22| m1) + 2^-150
-//   |v - v*| <= |k| (|d12| e1 + |d11| e2) (1 + 4 d) + 4 d |k| (|d12| m1 + |d11| m2)
-// where e1, e2 bound the errors of d1w, d2w. Products of floats and of their differences never
-// fall below the smallest normal double, so each double operation errs by at most d relative.
-// Values stay below 1e30, so no float overflows.
-//
-// The error of the window. The lines' coefficients, rounded, and at_row err by at most 10 d of
-// the sizes S = |k| (|d12| m2 + |d22| m1) for u and |k| (|d12| m1 + |d11| m2) for v (their sum for
-// u + v). The ends of a row's window, x = fl(fl(bound - at_row) * fl(1 / per_column)), lie within
-// 3.01 d |x| of the exact crossings, and the column offsets fl(C - P1_c) within d |C - P1_c| of
-// theirs; so at a column whose offset lies outside the window, u* (or v*, or u* + v*) lies
-// beyond the bound, less at most 14 d (|bound| + S). The margins take every f as 8 f and every d
-// as 512 d, double their sum and add 1e-12 (over 14 d (1 + margin)): beyond them the ray test
-// computes u < 0, u > 1, v < 0 or u + v > 1 (at least 1 + 2^-52 before rounding), and returns
-// ray_outside, or has returned ray_behind before. A flat line (per_column 0) is at_row along the
-// whole row and is compared directly.
-//
-// The columns. fl(C - P1_c) does not decrease with C, so over column coordinates that do not
-// decrease the columns inside a window are one run of indices, found exactly from a guess by
-// comparing neighbours.
+// The hit window of a triangle's grid, and the columns of one row that it leaves to cast. The ray
+// test's u and v are lines in the ray's row and column; the window's margins exceed the ray test's
+// rounding error, so no ray beyond them hits. The proof: docs/proofs/hit_window.md.
 #include "generate_fast/hit_window.h"
 
 #include <cmath>
