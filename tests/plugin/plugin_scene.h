@@ -48,10 +48,6 @@ inline std::vector<const Strand *> strands_of(const StrandList &list) {
 
 inline Vector3 vec(const HostPoint3 &p) { return {p.x, p.y, p.z}; }
 
-inline bool same(const Vector3 &a, const Vector3 &b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
 // The corners of a surface in order.
 inline std::vector<const HostCorner *> corners_of(const host::Surface *s) {
     std::vector<const HostCorner *> out;

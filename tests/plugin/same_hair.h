@@ -2,15 +2,12 @@
 // against the plain one.
 #pragma once
 
-#include "plugin_scene.h"
+#include "plugin/plugin_scene.h"
+#include "support/same_bits.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace zel::test {
-
-inline bool same_bits(const Vector3 &a, const Vector3 &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The strands in list order (surface, root, root direction, every point and direction), then
 // the hair objects' vertex positions; either object may be missing, but in both runs alike.

@@ -8,12 +8,12 @@
 #include "geometry/profile.h"
 #include "geometry/vector.h"
 #include "settings/hair_settings.h"
+#include "support/same_bits.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,7 +23,6 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-bool same_bits(const Vector3 &a, const Vector3 &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 double distance(const Vector3 &a, const Vector3 &b) {
     const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
@@ -118,7 +117,7 @@ int expect_limited_sweep(const Strand &strand, const Sweep &sweep, int sides, fl
         const bool far = sweep.mitred[i / sides] &&
                          !(distance(sweep.rings[i], sweep.carried[i]) <= 2.0 * diameter);
         const Vector3 &want = far ? sweep.carried[i] : sweep.rings[i];
-        EXPECT_TRUE(same_bits(got, want)) << "vertex " << i << (far ? " (limited)" : "");
+        EXPECT_TRUE(test::same_bits(got, want)) << "vertex " << i << (far ? " (limited)" : "");
         limited += far;
     }
     return limited;
@@ -179,7 +178,7 @@ TEST(miter_limit, bends_from_a_tenth_to_160_degrees_keep_the_plain_mitre_bit_for
         const Sweep sweep = sweep_without_limit(p.strand, sides, diameter, roll);
         ASSERT_TRUE(sweep.mitred[1]);
         for (size_t i = 0; i < sweep.rings.size(); ++i)
-            ASSERT_TRUE(same_bits(p.strand.tube_vertices[i], sweep.rings[i])) << "vertex " << i;
+            ASSERT_TRUE(test::same_bits(p.strand.tube_vertices[i], sweep.rings[i])) << "vertex " << i;
     }
 }
 

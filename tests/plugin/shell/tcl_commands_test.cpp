@@ -4,7 +4,7 @@
 #include "shell/entry_points.h"
 #include "shell/plugin_state.h"
 
-#include "plugin_scene.h"
+#include "plugin/plugin_scene.h"
 #include "support/host_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Profiles: the regular polygon, moves, turns, reversal, the mitre and the 3 x 3 elimination;
 // the known cases as tables, then seeded random cases against plain double-precision references.
 #include "geometry/profile.h"
+#include "support/same_bits.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,7 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-bool same(const Vector3 &a, const Vector3 &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-bool same_bits(const Vector3 &a, const Vector3 &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 std::string show(const Vector3 &v) {
     std::ostringstream out;
@@ -58,7 +57,7 @@ TEST(Profile, assignment_copies_into_the_existing_array) {
     EXPECT_EQ(target.vertices, array);
     EXPECT_NE(target.vertices, source.vertices);
     EXPECT_EQ(target.vertex_count, 3);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(same(target.vertices[i], source.vertices[i]));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(test::same_values(target.vertices[i], source.vertices[i]));
 
     // a larger target keeps its array and takes the smaller count
     Profile larger(6);
@@ -66,10 +65,10 @@ TEST(Profile, assignment_copies_into_the_existing_array) {
     larger = source;
     EXPECT_EQ(larger.vertices, larger_array);
     EXPECT_EQ(larger.vertex_count, 3);
-    EXPECT_TRUE(same(larger.vertices[2], Vector3{7, 8, 9}));
+    EXPECT_TRUE(test::same_values(larger.vertices[2], Vector3{7, 8, 9}));
 
     target = target;  // self-assignment changes nothing
-    EXPECT_TRUE(same(target.vertices[1], Vector3{4, 5, 6}));
+    EXPECT_TRUE(test::same_values(target.vertices[1], Vector3{4, 5, 6}));
 }
 
 // ---- make_regular_profile -------------------------------------------------------------------------
@@ -110,7 +109,7 @@ TEST(make_regular_profile, first_vertex_is_exact_and_the_rest_turn_by_one_step) 
         const float diameter = 0.37f, roll = 2.5f;
         make_regular_profile(p, diameter, roll);
         const float r = float(double(diameter) * 0.5);
-        EXPECT_TRUE(same(p.vertices[0], Vector3{float(r * std::cos(double(roll))), 0,
+        EXPECT_TRUE(test::same_values(p.vertices[0], Vector3{float(r * std::cos(double(roll))), 0,
                                                  float(r * std::sin(double(roll)))}));
         // The turn accumulates single-precision error: allow for it along the polygon.
         const double step = 2 * pi / n;
@@ -131,8 +130,8 @@ TEST(translate_profile, adds_the_offset_to_every_vertex) {
     Given p_given{{1, 2, 3}, {-1, 0.5f, 0}};
     Profile &p = p_given.profile;
     translate_profile(p, {0.25f, -2, 10});
-    EXPECT_TRUE(same(p.vertices[0], Vector3{1.25f, 0, 13}));
-    EXPECT_TRUE(same(p.vertices[1], Vector3{-0.75f, -1.5f, 10}));
+    EXPECT_TRUE(test::same_values(p.vertices[0], Vector3{1.25f, 0, 13}));
+    EXPECT_TRUE(test::same_values(p.vertices[1], Vector3{-0.75f, -1.5f, 10}));
     Given q_given{{1, 0, 0}};
     Profile &q = q_given.profile;
     translate_profile(q, {1e-8f, 0, 0});  // rounds in single precision
@@ -163,7 +162,7 @@ TEST(rotate_profile, known_cases) {
         Given p_given{row.in};
     Profile &p = p_given.profile;
         rotate_profile(p, row.pivot, row.axis, row.cosine);
-        EXPECT_TRUE(same(p.vertices[0], row.out)) << show(p.vertices[0]);
+        EXPECT_TRUE(test::same_values(p.vertices[0], row.out)) << show(p.vertices[0]);
     }
 
     Profile empty(0);
@@ -183,11 +182,11 @@ TEST(rotate_profile, clamped_cosines_match_the_bounds_bit_for_bit) {
     const auto at_zero = turned(0.0), at_one = turned(1.0);
     for (double cosine : {-0.5, -1.0, -1e30, -1e-300}) {
         const auto v = turned(cosine);
-        EXPECT_TRUE(same_bits(v[0], at_zero[0]) && same_bits(v[1], at_zero[1])) << cosine;
+        EXPECT_TRUE(test::same_bits(v[0], at_zero[0]) && test::same_bits(v[1], at_zero[1])) << cosine;
     }
     for (double cosine : {1.5, 1.0000000000000002, 1e30}) {
         const auto v = turned(cosine);
-        EXPECT_TRUE(same_bits(v[0], at_one[0]) && same_bits(v[1], at_one[1])) << cosine;
+        EXPECT_TRUE(test::same_bits(v[0], at_one[0]) && test::same_bits(v[1], at_one[1])) << cosine;
     }
 }
 
@@ -198,20 +197,20 @@ TEST(reverse_profile, reverses_in_place) {
     const Vector3 *array = three.vertices;
     EXPECT_TRUE(reverse_profile(three));
     EXPECT_EQ(three.vertices, array);
-    EXPECT_TRUE(same(three.vertices[0], c));
-    EXPECT_TRUE(same(three.vertices[1], b));
-    EXPECT_TRUE(same(three.vertices[2], a));
+    EXPECT_TRUE(test::same_values(three.vertices[0], c));
+    EXPECT_TRUE(test::same_values(three.vertices[1], b));
+    EXPECT_TRUE(test::same_values(three.vertices[2], a));
 
     Given two_given{a, b};
     Profile &two = two_given.profile;
     EXPECT_TRUE(reverse_profile(two));
-    EXPECT_TRUE(same(two.vertices[0], b));
-    EXPECT_TRUE(same(two.vertices[1], a));
+    EXPECT_TRUE(test::same_values(two.vertices[0], b));
+    EXPECT_TRUE(test::same_values(two.vertices[1], a));
 
     Given one_given{a};
     Profile &one = one_given.profile;
     EXPECT_TRUE(reverse_profile(one));
-    EXPECT_TRUE(same(one.vertices[0], a));
+    EXPECT_TRUE(test::same_values(one.vertices[0], a));
 
     Profile none(0);
     EXPECT_TRUE(reverse_profile(none));
@@ -317,7 +316,7 @@ TEST(intersect_line_plane, known_cases) {
         SCOPED_TRACE(row.name);
         Vector3 r = sentinel;
         intersect_line_plane(r, row.p0, row.p1, row.q0, row.q1);
-        EXPECT_TRUE(same(r, row.result)) << show(r);
+        EXPECT_TRUE(test::same_values(r, row.result)) << show(r);
     }
 }
 
@@ -367,15 +366,15 @@ TEST(miter_profile, each_vertex_meets_its_own_pair_of_lines) {
     const Profile &d = d_given.profile;
     Profile result(3);
     miter_profile(result, a, b, c, d);
-    EXPECT_TRUE(same(result.vertices[0], Vector3{-1, 1, 1})) << show(result.vertices[0]);
-    EXPECT_TRUE(same(result.vertices[1], Vector3{1, -1, 1})) << show(result.vertices[1]);
-    EXPECT_TRUE(same(result.vertices[2], Vector3{1, -1, -1})) << show(result.vertices[2]);
+    EXPECT_TRUE(test::same_values(result.vertices[0], Vector3{-1, 1, 1})) << show(result.vertices[0]);
+    EXPECT_TRUE(test::same_values(result.vertices[1], Vector3{1, -1, 1})) << show(result.vertices[1]);
+    EXPECT_TRUE(test::same_values(result.vertices[2], Vector3{1, -1, -1})) << show(result.vertices[2]);
 
     // only the result's count is walked
     Profile shorter(1);
     shorter.vertices[0] = {9, 9, 9};
     miter_profile(shorter, a, b, c, d);
-    EXPECT_TRUE(same(shorter.vertices[0], Vector3{-1, 1, 1}));
+    EXPECT_TRUE(test::same_values(shorter.vertices[0], Vector3{-1, 1, 1}));
 }
 
 // A vertex is replaced only when it lies farther than the limit: one exactly at the limit
@@ -393,7 +392,7 @@ TEST(limit_miter_profile, replaces_only_the_vertices_beyond_the_limit) {
     limit_miter_profile(joint, carried, 2.0);
     joint.vertex_count = 6;
     for (int i = 0; i < 6; ++i)
-        EXPECT_TRUE(same_bits(joint.vertices[i], expected[i])) << i << " " << show(joint.vertices[i]);
+        EXPECT_TRUE(test::same_bits(joint.vertices[i], expected[i])) << i << " " << show(joint.vertices[i]);
 }
 
 // ---- rotate_profile, random ----------------------------------------------------------------------

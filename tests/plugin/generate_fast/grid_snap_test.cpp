@@ -4,6 +4,7 @@
 #include "generate/grid_snap.h"
 #include "generate/triangle_grid.h"
 #include "generate_fast/grid_snap_closed_form.h"
+#include "support/same_bits.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ void expect_same_snaps(float bound, float spacing) {
         const bool fast_ok = p.fast(bound, spacing, fast);
         const bool steps_ok = p.steps(bound, spacing, steps);
         ASSERT_EQ(fast_ok, steps_ok) << p.name << " bound " << bound << " spacing " << spacing;
-        ASSERT_EQ(std::memcmp(&fast, &steps, sizeof fast), 0)
+        ASSERT_TRUE(test::same_bits(fast, steps))
             << p.name << " bound " << bound << " spacing " << spacing << ": " << fast << " against "
             << steps;
     }

@@ -7,17 +7,16 @@
 
 #include "plugin/plugin_scene.h"
 #include "support/host_fixture.h"
+#include "support/same_bits.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <vector>
 
 namespace zel {
 namespace {
 
-bool same_bits(const Vector3 &a, const Vector3 &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A height field of quads on a lattice of quarter units, so that the grid lines of 8 or 16
 // strands per unit run through its vertices and along its edges. Each quad is one surface or
@@ -116,13 +115,13 @@ void expect_same_hair(const HairRun &walked, const HairRun &indexed) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t k = 0; k < a.size(); ++k) {
         ASSERT_EQ(a[k]->source_surface, b[k]->source_surface) << "strand " << k;
-        ASSERT_TRUE(same_bits(a[k]->root, b[k]->root)) << "strand " << k;
+        ASSERT_TRUE(test::same_bits(a[k]->root, b[k]->root)) << "strand " << k;
     }
     ASSERT_NE(walked.hair, nullptr);
     ASSERT_NE(indexed.hair, nullptr);
     ASSERT_EQ(walked.hair->vertices.size(), indexed.hair->vertices.size());
     for (size_t i = 0; i < walked.hair->vertices.size(); ++i)
-        ASSERT_TRUE(same_bits(test::vec(walked.hair->vertices[i]->rec.position),
+        ASSERT_TRUE(test::same_bits(test::vec(walked.hair->vertices[i]->rec.position),
                               test::vec(indexed.hair->vertices[i]->rec.position)))
             << "vertex " << i;
     ASSERT_EQ(walked.hair->surfaces.size(), indexed.hair->surfaces.size());
@@ -131,7 +130,7 @@ void expect_same_hair(const HairRun &walked, const HairRun &indexed) {
         const auto cb = test::corners_of(indexed.hair->surfaces[i]);
         ASSERT_EQ(ca.size(), cb.size());
         for (size_t c = 0; c < ca.size(); ++c) {
-            ASSERT_TRUE(same_bits(test::vec(ca[c]->vertex->position), test::vec(cb[c]->vertex->position)));
+            ASSERT_TRUE(test::same_bits(test::vec(ca[c]->vertex->position), test::vec(cb[c]->vertex->position)));
             ASSERT_EQ(ca[c]->u, cb[c]->u);
             ASSERT_EQ(ca[c]->v, cb[c]->v);
         }

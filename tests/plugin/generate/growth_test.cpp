@@ -2,6 +2,7 @@
 #include "generate/growth.h"
 
 #include "settings/hair_settings.h"
+#include "support/same_bits.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,6 @@ void expect_near(const Vector3 &actual, const Vector3 &expected, double toleranc
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-bool same(const Vector3 &a, const Vector3 &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 TEST(GrowthTest, gravity_bends_every_joint_by_the_same_drift) {
     // Root direction (1, 0, 0), gravity (0, -0.2, 0), length 0.5, three segments, root at the
@@ -50,8 +50,8 @@ TEST(GrowthTest, gravity_bends_every_joint_by_the_same_drift) {
         expect_near(strand.directions[i], table[i].direction, 1e-5);
         expect_near(strand.points[i], table[i].point, 1e-5);
     }
-    EXPECT_TRUE(same(strand.directions[3], strand.directions[2]));
-    EXPECT_TRUE(same(strand.root_direction, Vector3{1, 0, 0}));
+    EXPECT_TRUE(test::same_values(strand.directions[3], strand.directions[2]));
+    EXPECT_TRUE(test::same_values(strand.root_direction, Vector3{1, 0, 0}));
     EXPECT_EQ(random.state(), 1u) << "no jitter, no draw";
 }
 
@@ -64,8 +64,8 @@ TEST(GrowthTest, one_segment_repeats_its_direction_at_the_tip) {
     Random random(1);
     grow_strand(s, strand, {1, 2, 3}, {0, 0, 2}, random);  // normalised to (0, 0, 1)
     expect_near(strand.directions[0], {0.447214f, 0, 0.894427f}, 1e-6);
-    EXPECT_TRUE(same(strand.directions[1], strand.directions[0]));
-    EXPECT_TRUE(same(strand.root_direction, Vector3{0, 0, 1}));
+    EXPECT_TRUE(test::same_values(strand.directions[1], strand.directions[0]));
+    EXPECT_TRUE(test::same_values(strand.root_direction, Vector3{0, 0, 1}));
 }
 
 TEST(GrowthTest, no_gravity_gives_a_straight_strand_of_the_full_length) {
@@ -77,7 +77,7 @@ TEST(GrowthTest, no_gravity_gives_a_straight_strand_of_the_full_length) {
     Strand strand(4);
     Random random(1);
     grow_strand(s, strand, {0, 0, 0}, {0, 3, 4}, random);
-    for (int i = 0; i <= 4; ++i) EXPECT_TRUE(same(strand.directions[i], strand.root_direction));
+    for (int i = 0; i <= 4; ++i) EXPECT_TRUE(test::same_values(strand.directions[i], strand.root_direction));
     expect_near(strand.points[4], {0, 1.2f, 1.6f}, 1e-6);
 }
 
@@ -94,7 +94,7 @@ TEST(GrowthTest, root_depth_moves_the_first_point_not_the_root) {
         Random random(1);
         grow_strand(s, strand, {0, 0, 0}, {0, 1, 0}, random);
         EXPECT_FLOAT_EQ(strand.points[0].y, c.expected_y);
-        EXPECT_TRUE(same(strand.root, Vector3{0, 0, 0}));
+        EXPECT_TRUE(test::same_values(strand.root, Vector3{0, 0, 0}));
     }
 }
 
@@ -188,9 +188,9 @@ TEST(GrowthTest, zero_growth_vector_repeats_the_previous_direction) {
     Strand strand(4);
     Random random(1);
     grow_strand(s, strand, {0, 0, 0}, {0, 1, 0}, random);
-    EXPECT_TRUE(same(strand.directions[0], Vector3{0, 1, 0}));
-    EXPECT_TRUE(same(strand.directions[1], strand.directions[0]));
-    EXPECT_TRUE(same(strand.directions[2], Vector3{0, -1, 0}));
+    EXPECT_TRUE(test::same_values(strand.directions[0], Vector3{0, 1, 0}));
+    EXPECT_TRUE(test::same_values(strand.directions[1], strand.directions[0]));
+    EXPECT_TRUE(test::same_values(strand.directions[2], Vector3{0, -1, 0}));
     for (int i = 0; i <= 4; ++i) {
         EXPECT_TRUE(std::isfinite(strand.points[i].y));
     }
@@ -205,8 +205,8 @@ TEST(GrowthTest, zero_growth_on_the_first_segment_takes_the_root_direction) {
     Strand strand(2);
     Random random(1);
     grow_strand(s, strand, {0, 0, 0}, {1, 0, 0}, random);
-    EXPECT_TRUE(same(strand.directions[0], Vector3{1, 0, 0}));
-    EXPECT_TRUE(same(strand.directions[1], Vector3{-1, 0, 0}));
+    EXPECT_TRUE(test::same_values(strand.directions[0], Vector3{1, 0, 0}));
+    EXPECT_TRUE(test::same_values(strand.directions[1], Vector3{-1, 0, 0}));
 }
 
 TEST(GrowthTest, zero_surface_normal_stays_unscaled_and_finite) {
@@ -216,8 +216,8 @@ TEST(GrowthTest, zero_surface_normal_stays_unscaled_and_finite) {
     Strand strand(3);
     Random random(1);
     grow_strand(s, strand, {1, 1, 1}, {0, 0, 0}, random);
-    EXPECT_TRUE(same(strand.root_direction, Vector3{0, 0, 0}));
-    for (int i = 0; i <= 3; ++i) EXPECT_TRUE(same(strand.points[i], Vector3{1, 1, 1}));
+    EXPECT_TRUE(test::same_values(strand.root_direction, Vector3{0, 0, 0}));
+    for (int i = 0; i <= 3; ++i) EXPECT_TRUE(test::same_values(strand.points[i], Vector3{1, 1, 1}));
 }
 
 }  // namespace

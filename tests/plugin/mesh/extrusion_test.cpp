@@ -5,19 +5,18 @@
 
 #include "geometry/profile.h"
 #include "geometry/vector.h"
+#include "support/same_bits.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace zel {
 namespace {
 
-bool same_bits(const Vector3 &a, const Vector3 &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct D3 {
     double x, y, z;
@@ -93,7 +92,7 @@ TEST(extrude_strand, one_segment_is_the_root_ring_and_its_carry) {
     expect_round_ring(p, 0, 5, p0, p.strand.directions[0], 0.25, 2e-7);
     const Vector3 segment{store(2.2f - 1.0), store(3.6f - 2.0), 0};
     for (int j = 0; j < 5; ++j) {
-        EXPECT_TRUE(same_bits(p.vertex(1, j, 5), plus(p.vertex(0, j, 5), segment))) << j;
+        EXPECT_TRUE(test::same_bits(p.vertex(1, j, 5), plus(p.vertex(0, j, 5), segment))) << j;
     }
     const Vector3 m = p.mean(0, 5);
     EXPECT_NEAR(m.x, p0.x, 1e-6);
@@ -130,7 +129,7 @@ TEST(extrude_strand, straight_along_an_axis_carries_rings_exactly) {
     for (int r = 1; r < 4; ++r) {
         const Vector3 segment{store(double(points[r].x) - points[r - 1].x), 0, 0};
         for (int j = 0; j < sides; ++j)
-            EXPECT_TRUE(same_bits(p.vertex(r, j, sides), plus(p.vertex(r - 1, j, sides), segment)))
+            EXPECT_TRUE(test::same_bits(p.vertex(r, j, sides), plus(p.vertex(r - 1, j, sides), segment)))
                 << "ring " << r << " side " << j;
     }
     for (int r = 0; r < 4; ++r) {
@@ -215,7 +214,7 @@ TEST(extrude_strand, root_straight_up_is_the_base_polygon) {
     make_regular_profile(base, 2, 0.1f);
     for (int j = 0; j < sides; ++j) {
         SCOPED_TRACE(j);
-        EXPECT_TRUE(same_bits(p.vertex(0, j, sides), plus(base.vertices[j], p0)));
+        EXPECT_TRUE(test::same_bits(p.vertex(0, j, sides), plus(base.vertices[j], p0)));
         EXPECT_EQ(p.vertex(0, j, sides).y, -1.0f);
     }
 }
@@ -230,7 +229,7 @@ TEST(extrude_strand, root_straight_down_reverses_the_base_polygon) {
     make_regular_profile(base, 2, 0.1f);
     for (int j = 0; j < sides; ++j) {
         SCOPED_TRACE(j);
-        EXPECT_TRUE(same_bits(p.vertex(0, j, sides), plus(base.vertices[sides - 1 - j], p0)));
+        EXPECT_TRUE(test::same_bits(p.vertex(0, j, sides), plus(base.vertices[sides - 1 - j], p0)));
     }
 }
 
@@ -293,8 +292,8 @@ TEST(extrude_strand, non_finite_bend_goes_straight_on) {
     p.strand.directions[1] = {NAN, 0, 0};
     ASSERT_TRUE(extrude_strand(p.strand, 3, 0.2f, 0));
     for (int j = 0; j < 3; ++j) {
-        EXPECT_TRUE(same_bits(p.vertex(1, j, 3), plus(p.vertex(0, j, 3), {0, 0, 1}))) << j;
-        EXPECT_TRUE(same_bits(p.vertex(2, j, 3), plus(p.vertex(1, j, 3), {0, 1, 0}))) << j;
+        EXPECT_TRUE(test::same_bits(p.vertex(1, j, 3), plus(p.vertex(0, j, 3), {0, 0, 1}))) << j;
+        EXPECT_TRUE(test::same_bits(p.vertex(2, j, 3), plus(p.vertex(1, j, 3), {0, 1, 0}))) << j;
     }
 }
 
@@ -309,7 +308,7 @@ TEST(extrude_strand, second_extrusion_replaces_the_first) {
 
     ASSERT_TRUE(extrude_strand(p.strand, 3, 0.2f, 0.5f));
     EXPECT_EQ(p.strand.tube_vertex_count, 9);
-    for (int i = 0; i < 9; ++i) EXPECT_TRUE(same_bits(p.strand.tube_vertices[i], first[i])) << i;
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(test::same_bits(p.strand.tube_vertices[i], first[i])) << i;
 }
 
 TEST(extrude_strand, traces_only_above_verbosity_twelve) {
@@ -324,7 +323,7 @@ TEST(extrude_strand, traces_only_above_verbosity_twelve) {
     testing::internal::CaptureStdout();
     ASSERT_TRUE(extrude_strand(p.strand, 3, 0.2f, 0));
     EXPECT_NE(testing::internal::GetCapturedStdout(), "");
-    for (int i = 0; i < 9; ++i) EXPECT_TRUE(same_bits(p.strand.tube_vertices[i], quiet[i])) << i;
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(test::same_bits(p.strand.tube_vertices[i], quiet[i])) << i;
 }
 
 }  // namespace

@@ -4,14 +4,13 @@
 #include "settings/hair_settings.h"
 #include "shell/generate_hair.h"
 
-#include "plugin_scene.h"
-#include "same_hair.h"
+#include "plugin/plugin_scene.h"
+#include "plugin/same_hair.h"
 #include "support/host_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <vector>
 

@@ -2,7 +2,7 @@
 // the random draws per strand, the diameter floor and determinism.
 #include "shell/generate_hair.h"
 
-#include "plugin_scene.h"
+#include "plugin/plugin_scene.h"
 #include "settings/hair_settings.h"
 #include "support/host_fixture.h"
 

@@ -5,6 +5,7 @@
 // and this test fails.
 #include "geometry/profile.h"
 #include "geometry/vector.h"
+#include "support/same_bits.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,6 @@ private:
     std::mt19937 engine_;
 };
 
-bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool same_bits(const Vector3 &a, const Vector3 &b) {
-    return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.z, b.z);
-}
 
 // ---- references: double in flight, volatile float at every store ---------------------------------
 
@@ -264,7 +260,7 @@ TEST(stored_reference, intersect_ray_triangle) {
         const int result = intersect_ray_triangle(o, d, tri, hit);
         const int expected = reference_ray(o, d, tri, expected_hit);
         ASSERT_EQ(result, expected) << "case " << i;
-        ASSERT_TRUE(same_bits(hit, expected_hit)) << "case " << i;
+        ASSERT_TRUE(test::same_bits(hit, expected_hit)) << "case " << i;
         ++seen[result];
     }
     for (int code = 0; code < 4; ++code) EXPECT_GT(seen[code], 50) << "result " << code;
@@ -277,10 +273,10 @@ TEST(stored_reference, triangle_area_and_barycentric_weights) {
         const Vector3 x = random.raw() % 2 ? random.vector()
                                            : Vector3{(p1.x + p2.x + p3.x) / 3, (p1.y + p2.y + p3.y) / 3,
                                                      (p1.z + p2.z + p3.z) / 3};
-        ASSERT_TRUE(same_bits(triangle_area(p1, p2, p3), reference_area(p1, p2, p3))) << "case " << i;
+        ASSERT_TRUE(test::same_bits(triangle_area(p1, p2, p3), reference_area(p1, p2, p3))) << "case " << i;
         Vector3 w;
         barycentric_weights(x, p1, p2, p3, w);
-        ASSERT_TRUE(same_bits(w, reference_weights(x, p1, p2, p3))) << "case " << i;
+        ASSERT_TRUE(test::same_bits(w, reference_weights(x, p1, p2, p3))) << "case " << i;
     }
 }
 
@@ -296,7 +292,7 @@ TEST(stored_reference, interpolate_normal) {
         expected.x = float(double(w.x) * n1.x + double(w.y) * n2.x + double(w.z) * n3.x);
         expected.y = float(double(w.x) * n1.y + double(w.y) * n2.y + double(w.z) * n3.y);
         expected.z = float(double(w.x) * n1.z + double(w.y) * n2.z + double(w.z) * n3.z);
-        ASSERT_TRUE(same_bits(n, expected.get())) << "case " << i;
+        ASSERT_TRUE(test::same_bits(n, expected.get())) << "case " << i;
     }
 }
 
@@ -305,10 +301,10 @@ TEST(stored_reference, cos_angle_and_unit_cross) {
     for (int i = 0; i < cases; ++i) {
         const Vector3 a = random.vector();
         const Vector3 b = random.raw() % 8 == 0 ? a : random.vector();
-        ASSERT_TRUE(same_bits(cos_angle(a, b), reference_cos(a, b))) << "case " << i;
+        ASSERT_TRUE(test::same_bits(cos_angle(a, b), reference_cos(a, b))) << "case " << i;
         Vector3 c;
         unit_cross(a, b, c);
-        ASSERT_TRUE(same_bits(c, reference_unit_cross(a, b))) << "case " << i;
+        ASSERT_TRUE(test::same_bits(c, reference_unit_cross(a, b))) << "case " << i;
     }
 }
 
@@ -316,7 +312,7 @@ TEST(stored_reference, base_angle) {
     RandomFloats random(5);
     for (int i = 0; i < cases; ++i) {
         const Vector3 dir = random.vector(), p0 = random.vector(), p1 = random.vector();
-        ASSERT_TRUE(same_bits(base_angle(dir, p0, p1, 0.5f), reference_base_angle(dir, p0, p1, 0.5f)))
+        ASSERT_TRUE(test::same_bits(base_angle(dir, p0, p1, 0.5f), reference_base_angle(dir, p0, p1, 0.5f)))
             << "case " << i;
     }
 }
@@ -330,7 +326,7 @@ TEST(stored_reference, make_regular_profile) {
         Profile p{uint16_t(n)};
         make_regular_profile(p, diameter, roll);
         reference_regular(expected, n, diameter, roll);
-        for (int k = 0; k < n; ++k) ASSERT_TRUE(same_bits(p.vertices[k], expected[k])) << "case " << i << " vertex " << k;
+        for (int k = 0; k < n; ++k) ASSERT_TRUE(test::same_bits(p.vertices[k], expected[k])) << "case " << i << " vertex " << k;
     }
 }
 
@@ -349,7 +345,7 @@ TEST(stored_reference, translate_and_rotate_profile) {
         if (random.raw() % 8 == 0) cosine = double(random.next());
         rotate_profile(p, pivot, axis, cosine);
         reference_rotate(expected, 4, pivot, reference_unit_cross(a, b), cosine);
-        for (int k = 0; k < 4; ++k) ASSERT_TRUE(same_bits(p.vertices[k], expected[k])) << "case " << i << " vertex " << k;
+        for (int k = 0; k < 4; ++k) ASSERT_TRUE(test::same_bits(p.vertices[k], expected[k])) << "case " << i << " vertex " << k;
 
         const Vector3 offset = random.vector();
         translate_profile(p, offset);
@@ -358,7 +354,7 @@ TEST(stored_reference, translate_and_rotate_profile) {
             moved.x = float(double(expected[k].x) + double(offset.x));
             moved.y = float(double(expected[k].y) + double(offset.y));
             moved.z = float(double(expected[k].z) + double(offset.z));
-            ASSERT_TRUE(same_bits(p.vertices[k], moved.get())) << "case " << i << " vertex " << k;
+            ASSERT_TRUE(test::same_bits(p.vertices[k], moved.get())) << "case " << i << " vertex " << k;
         }
     }
 }
@@ -371,7 +367,7 @@ TEST(stored_reference, intersect_line_plane) {
         if (random.raw() % 8 == 0) q1 = {q0.x + (p1.x - p0.x) * 2, q0.y + (p1.y - p0.y) * 2, q0.z + (p1.z - p0.z) * 2};
         Vector3 r;
         intersect_line_plane(r, p0, p1, q0, q1);
-        ASSERT_TRUE(same_bits(r, reference_line_plane(p0, p1, q0, q1))) << "case " << i;
+        ASSERT_TRUE(test::same_bits(r, reference_line_plane(p0, p1, q0, q1))) << "case " << i;
     }
 }
 

@@ -1,6 +1,6 @@
 // The built zel.p, loaded with dlopen into a program that provides the host functions: its
 // entry points, its exports and its commands working against this program's host.
-#include "plugin_scene.h"
+#include "plugin/plugin_scene.h"
 #include "support/host_fixture.h"
 
 #include <gtest/gtest.h>

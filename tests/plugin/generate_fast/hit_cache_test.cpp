@@ -6,15 +6,14 @@
 #include "settings/hair_settings.h"
 #include "shell/generate_hair.h"
 
-#include "plugin_scene.h"
-#include "same_hair.h"
+#include "plugin/plugin_scene.h"
+#include "plugin/same_hair.h"
 #include "support/host_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <string>

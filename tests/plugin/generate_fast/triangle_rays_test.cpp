@@ -1,11 +1,11 @@
 // The prepared ray test against intersect_ray_triangle, its reference: the same result and the
 // same hit, bit for bit, on seeded random triangles of every shape and rays of every kind.
 #include "generate_fast/triangle_rays.h"
+#include "support/same_bits.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 
@@ -48,15 +48,6 @@ struct RandomTriangle {
     }
 };
 
-// Bit for bit, except that any NaN equals any NaN: the compiler may give a NaN either sign in
-// either function. A NaN hit never becomes a root: it comes only with ray_outside.
-bool same_float(float a, float b) {
-    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
-}
-bool same_bits(const Vector3 &a, const Vector3 &b) {
-    return same_float(a.x, b.x) && same_float(a.y, b.y) && same_float(a.z, b.z);
-}
-
 TEST(TriangleRaysTest, every_ray_gives_the_reference_result_and_hit) {
     RandomTriangle random{std::mt19937(2024)};
     int hits = 0;
@@ -93,7 +84,7 @@ TEST(TriangleRaysTest, every_ray_gives_the_reference_result_and_hit) {
                     ASSERT_FALSE(std::isnan(expected.x) || std::isnan(expected.y) ||
                                  std::isnan(expected.z));
                 }
-                ASSERT_TRUE(same_bits(got, expected))
+                ASSERT_TRUE(test::same_bits_or_nan(got, expected))
                     << "triangle " << triangle_number << ", ray " << ray << ": " << got.x << " "
                     << got.y << " " << got.z << " against " << expected.x << " " << expected.y
                     << " " << expected.z << "; triangle " << t[0] << " " << t[1] << " " << t[2]

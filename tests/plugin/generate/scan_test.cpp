@@ -4,9 +4,10 @@
 #include "generate/surface_scan.h"
 #include "shell/generate_hair.h"
 
-#include "plugin_scene.h"
+#include "plugin/plugin_scene.h"
 #include "settings/hair_settings.h"
 #include "support/host_fixture.h"
+#include "support/same_bits.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@ namespace zel {
 namespace {
 
 using test::add_mesh;
-using test::same;
 using test::strands_of;
 
 // ---- ray axis and grid ----------------------------------------------------------------------
@@ -44,7 +44,7 @@ TEST(GridTest, triangle_from_point_two_to_point_eight_casts_no_ray_inside) {
     EXPECT_EQ(grid.axis, RayAxis::z);
     EXPECT_EQ(grid.row_axis, 0);
     EXPECT_EQ(grid.column_axis, 1);
-    EXPECT_TRUE(same(grid.direction, {0, 0, 1}));
+    EXPECT_TRUE(test::same_values(grid.direction, {0, 0, 1}));
     EXPECT_EQ(grid.origin.z, 4.0f);
     EXPECT_EQ(grid.spacing, 1.0f);
     EXPECT_EQ(grid.low_row, 0.0f);
@@ -147,8 +147,8 @@ TEST_F(ScanTest, grid_on_a_known_triangle_hits_every_point_inside_and_on_the_edg
     for (size_t k = 0; k < strands.size(); ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(Root(strands[k]->root.x, strands[k]->root.y, strands[k]->root.z), expected[k]);
-        EXPECT_TRUE(same(strands[k]->root_direction, {0, 0, 1}));
-        EXPECT_TRUE(same(strands[k]->points[0], strands[k]->root));
+        EXPECT_TRUE(test::same_values(strands[k]->root_direction, {0, 0, 1}));
+        EXPECT_TRUE(test::same_values(strands[k]->points[0], strands[k]->root));
         EXPECT_EQ(strands[k]->source_surface, &host.scene.world()->children[0]->surfaces[0]->rec);
     }
     EXPECT_EQ(random.state(), 99u) << "no jitter draws nothing";
@@ -305,7 +305,7 @@ TEST_F(ScanTest, placement_jitter_moves_the_point_on_the_plane_not_the_root) {
         EXPECT_EQ(strand->points[0].x, x);
         EXPECT_EQ(strand->points[0].y, y);
         EXPECT_EQ(strand->points[0].z, 0.0f);
-        moved = moved || !same(strand->points[0], strand->root);
+        moved = moved || !test::same_values(strand->points[0], strand->root);
         // Roots stay on the grid.
         EXPECT_EQ(std::fmod(strand->root.x, 0.25f), 0.0f);
     }

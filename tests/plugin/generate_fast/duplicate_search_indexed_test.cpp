@@ -39,7 +39,7 @@ float last_within(float from) {
 
 // Two triangles of one object that share the edge 1-2, and a triangle of another object. A
 // search from the shared pair sees both of its surfaces; one from the far triangle sees only it.
-class DuplicateIndexTest : public test::HostFixture {
+class DuplicateSearchIndexedTest : public test::HostFixture {
 protected:
     void SetUp() override {
         pair = test::add_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},
@@ -64,7 +64,7 @@ Vector3 with_axis(int axis, float value, float rest) {
     return p;
 }
 
-TEST_F(DuplicateIndexTest, hard_values_give_the_walks_answer_on_every_axis) {
+TEST_F(DuplicateSearchIndexedTest, hard_values_give_the_walks_answer_on_every_axis) {
     struct Case {
         const char *what;
         float root, point;
@@ -126,7 +126,7 @@ TEST_F(DuplicateIndexTest, hard_values_give_the_walks_answer_on_every_axis) {
     }
 }
 
-TEST_F(DuplicateIndexTest, a_root_on_a_surface_that_is_no_neighbour_is_no_duplicate) {
+TEST_F(DuplicateSearchIndexedTest, a_root_on_a_surface_that_is_no_neighbour_is_no_duplicate) {
     test::FiledStrands filed;
     const Vector3 root{0.5f, 0.5f, 0.0f};
     Strand *on_pair = filed.add(surface(pair, 0), root);
@@ -136,7 +136,7 @@ TEST_F(DuplicateIndexTest, a_root_on_a_surface_that_is_no_neighbour_is_no_duplic
     EXPECT_EQ(find_from_far(filed, {0.5f, 0.5f, 0.25f}), nullptr);
 }
 
-TEST_F(DuplicateIndexTest, the_oldest_duplicate_wins_whichever_cell_holds_it) {
+TEST_F(DuplicateSearchIndexedTest, the_oldest_duplicate_wins_whichever_cell_holds_it) {
     // Both roots are duplicates of the point on the border; the older lies in the higher cell,
     // which a search looks at last.
     for (bool older_above : {true, false}) {
@@ -152,7 +152,7 @@ TEST_F(DuplicateIndexTest, the_oldest_duplicate_wins_whichever_cell_holds_it) {
     }
 }
 
-TEST_F(DuplicateIndexTest, roots_without_cells_are_found_by_the_walk) {
+TEST_F(DuplicateSearchIndexedTest, roots_without_cells_are_found_by_the_walk) {
     test::FiledStrands filed;
     filed.add(surface(pair, 0), {0.5f, 0.5f, 0});
     Strand *huge = filed.add(surface(pair, 0), {0.5f, 3e9f, 0});
@@ -165,7 +165,7 @@ TEST_F(DuplicateIndexTest, roots_without_cells_are_found_by_the_walk) {
     EXPECT_TRUE(filed.index.indexing());
 }
 
-TEST_F(DuplicateIndexTest, after_the_scan_the_walk_answers) {
+TEST_F(DuplicateSearchIndexedTest, after_the_scan_the_walk_answers) {
     test::FiledStrands filed;
     Strand *strand = filed.add(surface(pair, 0), {0.5f, 0.5f, 0});
     filed.index.scan_done();
@@ -176,7 +176,7 @@ TEST_F(DuplicateIndexTest, after_the_scan_the_walk_answers) {
     EXPECT_EQ(find_from_pair(filed, {0.25f, 0.5f, 0}), filed.settings.strand_list.tail);
 }
 
-TEST_F(DuplicateIndexTest, a_search_returns_every_list_cell_it_was_given) {
+TEST_F(DuplicateSearchIndexedTest, a_search_returns_every_list_cell_it_was_given) {
     test::FiledStrands filed;
     filed.add(surface(pair, 0), {0.5f, 0.5f, 0});
     const size_t cells = host.scene.live_list_cells();
@@ -223,7 +223,7 @@ float near_value(float centre, double w, std::mt19937 &rng) {
     }
 }
 
-TEST_F(DuplicateIndexTest, seeded_clusters_give_the_walks_answer) {
+TEST_F(DuplicateSearchIndexedTest, seeded_clusters_give_the_walks_answer) {
     HostSurface *surfaces[] = {surface(pair, 0), surface(pair, 1), surface(far, 0)};
     // The densities of the table, and settings no scan would run with: cells as wide as they
     // get, and the smallest.
@@ -266,7 +266,7 @@ TEST_F(DuplicateIndexTest, seeded_clusters_give_the_walks_answer) {
     }
 }
 
-TEST_F(DuplicateIndexTest, a_full_brick_and_a_thousand_bricks_give_the_walks_answer) {
+TEST_F(DuplicateSearchIndexedTest, a_full_brick_and_a_thousand_bricks_give_the_walks_answer) {
     // A root in every cell of one brick, so that its table grows to the largest size, then one
     // root in each of a thousand bricks, so that the table of bricks grows. Some roots are
     // searched for again, at their cells' centres and half a cell away.

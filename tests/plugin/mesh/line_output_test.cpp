@@ -2,9 +2,10 @@
 // insertion with or without the undo step.
 #include "shell/generate_hair.h"
 
-#include "plugin_scene.h"
+#include "plugin/plugin_scene.h"
 #include "settings/hair_settings.h"
 #include "support/host_fixture.h"
+#include "support/same_bits.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@ namespace {
 
 using test::add_mesh;
 using test::corners_of;
-using test::same;
 using test::strands_of;
 using test::vec;
 
@@ -49,13 +49,13 @@ TEST_F(LineOutputTest, one_line_surface_per_strand_corners_root_to_tip) {
             const auto corners = corners_of(surface);
             ASSERT_EQ(corners.size(), size_t(segments + 1));
             for (int i = 0; i <= segments; ++i) {
-                EXPECT_TRUE(same(vec(corners[size_t(i)]->vertex->position), strands[k]->points[i]));
+                EXPECT_TRUE(test::same_values(vec(corners[size_t(i)]->vertex->position), strands[k]->points[i]));
                 EXPECT_EQ(corners[size_t(i)]->u, 0.0f);
                 EXPECT_EQ(corners[size_t(i)]->v, 0.0f);
             }
         }
         // Vertices too: the newest first, so the first vertex is the last strand's tip.
-        EXPECT_TRUE(same(vec(object->vertices.front()->rec.position),
+        EXPECT_TRUE(test::same_values(vec(object->vertices.front()->rec.position),
                          strands.back()->points[segments]));
     }
 }

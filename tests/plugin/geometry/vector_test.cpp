@@ -1,6 +1,7 @@
 // Rays, triangle measures, weights, cosines, cross products and the roll of a flat strand: the
 // known cases as tables, then seeded random cases against plain double-precision references.
 #include "geometry/vector.h"
+#include "support/same_bits.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@ constexpr double pi = 3.14159265358979323846;
 // A point that no function under test writes: left in place, it shows that nothing was written.
 constexpr Vector3 untouched{-777.0f, -777.0f, -777.0f};
 
-bool same(const Vector3 &a, const Vector3 &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 std::string show(const Vector3 &v) {
     std::ostringstream out;
@@ -91,7 +91,7 @@ TEST(intersect_ray_triangle, known_cases) {
             EXPECT_EQ(hit.y, c.hit.y);
             EXPECT_NEAR(hit.z, 0.0f, 1e-6f);
         } else {
-            EXPECT_TRUE(same(hit, c.hit)) << show(hit) << " expected " << show(c.hit);
+            EXPECT_TRUE(test::same_values(hit, c.hit)) << show(hit) << " expected " << show(c.hit);
         }
     }
 }
@@ -119,7 +119,7 @@ TEST(intersect_ray_triangle, sliver_with_infinite_k_is_outside) {
         SCOPED_TRACE(show(row.origin));
         Vector3 hit = untouched;
         EXPECT_EQ(intersect_ray_triangle(row.origin, {0, 0, 1}, sliver, hit), ray_outside);
-        EXPECT_TRUE(same(hit, row.hit)) << show(hit);
+        EXPECT_TRUE(test::same_values(hit, row.hit)) << show(hit);
     }
 }
 
@@ -153,7 +153,7 @@ TEST(barycentric_weights, known_cases) {
         SCOPED_TRACE(row.name);
         Vector3 w = untouched;
         barycentric_weights(row.x, p1, p2, p3, w);
-        EXPECT_TRUE(same(w, row.weights)) << show(w);
+        EXPECT_TRUE(test::same_values(w, row.weights)) << show(w);
     }
 
     Vector3 w;
@@ -181,12 +181,12 @@ TEST(interpolate_normal, blends_by_weight_without_normalising) {
     const Vector3 n1{1, 0, 0}, n2{0, 1, 0}, n3{0, 0, 1};
     Vector3 out;
     interpolate_normal(p2, p1, n1, p2, n2, p3, n3, out);
-    EXPECT_TRUE(same(out, n2));
+    EXPECT_TRUE(test::same_values(out, n2));
     interpolate_normal({0.25f, 0.25f, 0}, p1, n1, p2, n2, p3, n3, out);
-    EXPECT_TRUE(same(out, Vector3{0.5f, 0.25f, 0.25f})) << show(out);
+    EXPECT_TRUE(test::same_values(out, Vector3{0.5f, 0.25f, 0.25f})) << show(out);
     // corner normals of different lengths are not normalised
     interpolate_normal({0.5f, 0, 0}, p1, Vector3{0, 0, 2}, p2, Vector3{0, 0, 4}, p3, n3, out);
-    EXPECT_TRUE(same(out, Vector3{0, 0, 3})) << show(out);
+    EXPECT_TRUE(test::same_values(out, Vector3{0, 0, 3})) << show(out);
 }
 
 // ---- cos_angle, unit_cross ----------------------------------------------------------------------
@@ -220,7 +220,7 @@ TEST(unit_cross, known_cases) {
         SCOPED_TRACE(show(row.b));
         Vector3 c = untouched;
         unit_cross(row.a, row.b, c);
-        EXPECT_TRUE(same(c, row.c)) << show(c);
+        EXPECT_TRUE(test::same_values(c, row.c)) << show(c);
     }
 }
 
@@ -329,7 +329,7 @@ TEST(intersect_ray_triangle, random_rays_agree_with_signed_volumes) {
             EXPECT_NEAR(hit.y, o.y + t * d.y, 1e-6 * scale * 8);
             EXPECT_NEAR(hit.z, o.z + t * d.z, 1e-6 * scale * 8);
         } else {
-            EXPECT_TRUE(same(hit, untouched));
+            EXPECT_TRUE(test::same_values(hit, untouched));
         }
     }
     EXPECT_GT(seen[ray_hit], 100);
@@ -348,7 +348,7 @@ TEST(unit_cross, random_vectors_are_unit_and_perpendicular) {
         const double cz = double(a.x) * b.y - double(a.y) * b.x;
         const double len = std::sqrt(cx * cx + cy * cy + cz * cz);
         if (len == 0) {
-            EXPECT_TRUE(same(c, Vector3{0, 0, 0}));
+            EXPECT_TRUE(test::same_values(c, Vector3{0, 0, 0}));
             continue;
         }
         EXPECT_NEAR(c.x, cx / len, 3e-7);
