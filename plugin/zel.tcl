@@ -12,7 +12,8 @@
 # State, in two global arrays that outlive the window, so values persist between openings:
 #   kzel(NAME)      the parameters, as the user typed them (see kzel_parameters)
 #   kzel_ui(KEY)    realtime, save, seed_typed, pending (the id of a scheduled preview run),
-#                   quiet (1 while the dialog itself writes a parameter), delay (ms)
+#                   quiet (1 while the dialog itself writes a parameter), delay (ms),
+#                   note (the dialog's message line: why the preview waits)
 
 # The parameters in kzel_go's argument order. For each: name, default, kind (number,
 # integer or switch), group and label. Arguments 16 and 17 (realtime, kind of run) are not
@@ -56,7 +57,7 @@ proc kzel_init_values {} {
     foreach {name value kind group label} [kzel_parameters] {
         if {![info exists kzel($name)]} { set kzel($name) $value }
     }
-    foreach {key value} {realtime 0 save 0 seed_typed 0 pending "" quiet 0 delay 250} {
+    foreach {key value} {realtime 0 save 0 seed_typed 0 pending "" quiet 0 delay 250 note ""} {
         if {![info exists kzel_ui($key)]} { set kzel_ui($key) $value }
     }
 }
@@ -77,27 +78,34 @@ proc kzel_arguments {preview} {
 # Whether every value reads as the number its kind asks for. A preview is made only then, so
 # a half-typed value (an empty field, a lone minus sign) never pops up a message.
 proc kzel_values_ok {} {
+    return [expr {[kzel_first_unreadable] == ""}]
+}
+
+# The label of the first value that does not read as the number its kind asks for, or "".
+proc kzel_first_unreadable {} {
     global kzel
     foreach {name value kind group label} [kzel_parameters] {
         set text [string trim $kzel($name)]
         switch -- $kind {
-            number  { if {![string is double -strict $text]} { return 0 } }
-            integer { if {![string is integer -strict $text]} { return 0 } }
+            number  { if {![string is double -strict $text]} { return $label } }
+            integer { if {![string is integer -strict $text]} { return $label } }
         }
     }
-    return 1
+    return ""
 }
 
 # ---- the window ---------------------------------------------------------------------------
 
 # Opens the dialog, or raises it when it is open already.
 proc kzel_dialog {} {
+    global kzel_ui
     kzel_init_values
     if {[winfo exists .kzel]} {
         wm deiconify .kzel
         raise .kzel
         return
     }
+    set kzel_ui(note) ""
     toplevel .kzel
     wm title .kzel "Zel"
     wm resizable .kzel 0 0
@@ -106,9 +114,14 @@ proc kzel_dialog {} {
     kzel_build_groups .kzel
     kzel_build_switches .kzel
     kzel_build_buttons .kzel
+    kzel_build_note .kzel
 
     trace add variable ::kzel write kzel_parameter_changed
     bind .kzel <Destroy> {if {"%W" == ".kzel"} kzel_forget_window}
+    # Return applies, Escape closes, wherever the focus is in the dialog.
+    bind .kzel <Return> kzel_apply
+    bind .kzel <KP_Enter> kzel_apply
+    bind .kzel <Escape> kzel_close
 }
 
 # One labelled frame per group, two columns of groups.
@@ -177,6 +190,12 @@ proc kzel_build_buttons {w} {
     pack $w.buttons -side bottom -fill x
 }
 
+# The message line above the buttons: while realtime is on, why the preview waits.
+proc kzel_build_note {w} {
+    label $w.note -textvariable kzel_ui(note) -anchor w -justify left -fg #b00020 -wraplength 400
+    pack $w.note -side bottom -fill x -padx 8 -after $w.buttons
+}
+
 # ---- what the controls do -----------------------------------------------------------------
 
 # Every write to a parameter: remember whether the user set the seed, and while realtime is on
@@ -211,11 +230,18 @@ proc kzel_preview_pending {} {
     return [expr {[info exists kzel_ui(pending)] && $kzel_ui(pending) != ""}]
 }
 
-# One preview run with the values as they are now.
+# One preview run with the values as they are now. While a value does not read as a number
+# the message line says so, and that the view still shows the last preview.
 proc kzel_preview {} {
     global kzel_ui
     set kzel_ui(pending) ""
-    if {!$kzel_ui(realtime) || ![winfo exists .kzel] || ![kzel_values_ok]} { return }
+    if {!$kzel_ui(realtime) || ![winfo exists .kzel]} { return }
+    set unreadable [kzel_first_unreadable]
+    if {$unreadable != ""} {
+        set kzel_ui(note) "$unreadable: not a number yet; the preview shows the last values that were."
+        return
+    }
+    set kzel_ui(note) ""
     eval [linsert [kzel_arguments 1] 0 kzel_go]
 }
 
@@ -224,6 +250,7 @@ proc kzel_realtime_changed {} {
     global kzel kzel_ui
     if {!$kzel_ui(realtime)} {
         kzel_cancel_preview
+        set kzel_ui(note) ""
         kzel_sync_realtime 0
         return
     }
@@ -256,6 +283,7 @@ proc kzel_new_seed {} {
 proc kzel_apply {} {
     global kzel_ui
     kzel_cancel_preview
+    set kzel_ui(note) ""
     eval [linsert [kzel_arguments 0] 0 kzel_go]
     if {$kzel_ui(realtime)} {
         set kzel_ui(realtime) 0

@@ -53,6 +53,12 @@ std::string format_text(const char *format, va_list args) {
     return text;
 }
 
+// Tells whoever watches the scene that an object in it is about to change.
+void edited(Object &o) {
+    HostContext *host = current_host();
+    if (host->on_object_edit && host->scene->is_live(&o)) host->on_object_edit(o);
+}
+
 }  // namespace
 
 extern "C" {
@@ -183,6 +189,7 @@ int surface_get_shading(HostSurface *surface) {
 HostList *surface_get_triangulations(HostSurface *surface) {
     Scene *s = scene();
     if (s == nullptr || surface == nullptr) return nullptr;
+    zel::host::progress_tick(*current_host(), "placing strands");
     const zel::host::TriangleCache &cache = zel::host::triangulate(*zel::host::surface_of(surface));
     HostList *head = nullptr, *tail = nullptr;
     for (size_t i = 0; i < cache.count; ++i) {
@@ -224,8 +231,10 @@ HostObject *ac_new_object(void) {
 }
 
 HostSurface *new_surface(void) {
-    Scene *s = scene();
-    if (s == nullptr) return nullptr;
+    HostContext *host = current_host();
+    if (host == nullptr || host->scene == nullptr) return nullptr;
+    zel::host::progress_tick(*host, "building the hair object");
+    Scene *s = host->scene;
     if (s->materials.empty()) s->materials.emplace_back();  // what the writers give material 0
     Surface *surface = s->new_surface();
     surface->material = s->current_material < s->materials.size() ? s->current_material : 0;
@@ -266,7 +275,9 @@ void surface_set_type(HostSurface *surface, int type) {
 
 void object_calc_normals_force(HostObject *object) {
     Object *o = known_object(object);
-    if (o != nullptr) zel::host::compute_normals(*o);
+    if (o == nullptr) return;
+    if (HostContext *host = current_host(); host->on_progress) host->on_progress("computing normals");
+    zel::host::compute_normals(*o);
 }
 
 // ---- the scene -----------------------------------------------------------------------------
@@ -280,6 +291,7 @@ void object_add_child(HostObject *parent, HostObject *child) {
     Object *p = known_object(parent);
     Object *c = known_object(child);
     if (p == nullptr || c == nullptr) return;
+    edited(*c);  // a move from one parent to another
     scene()->attach(p, c);
 }
 
@@ -303,6 +315,7 @@ void object_delete(HostObject *object) {
 void object_set_userdata(HostObject *object, const char *text) {
     Object *o = known_object(object);
     if (o == nullptr) return;
+    edited(*o);
     if (text != nullptr)
         o->data = std::string(text);
     else

@@ -46,7 +46,24 @@ struct HostContext {
     std::function<void()> on_status;
     unsigned redraw_count = 0;
     unsigned status_count = 0;
+
+    // Called when a host function changes an object that is already in the scene (its data
+    // field, its parent), so that a window can tell whether the saved model changed.
+    std::function<void(Object &)> on_object_edit;
+
+    // Long runs of the plug-in: host functions that it calls in its loops tick, and every few
+    // thousand ticks on_progress learns what the run is doing, so that a window can show how
+    // far it got. Nothing is counted while on_progress is empty.
+    std::function<void(const char *doing)> on_progress;
+    uint32_t progress_countdown = 1;
 };
+
+// One tick of a long run; `doing` says what it is doing ("placing strands").
+inline void progress_tick(HostContext &host, const char *doing) {
+    if (!host.on_progress || --host.progress_countdown != 0) return;
+    host.progress_countdown = 4096;
+    host.on_progress(doing);
+}
 
 // The current host; null when none is installed (the C functions then do nothing).
 HostContext *current_host();

@@ -1,7 +1,8 @@
-// The window's 3D view without the window: where the eye is (orbit and zoom around the
-// scene's box), the scene's draw data (rebuilt only when the scene changed) and the picture.
+// The window's 3D view without the window: where the eye is (view_camera.h), the scene's draw
+// data (rebuilt only when the scene changed) and the picture.
 #pragma once
 
+#include "gui/view_camera.h"
 #include "render/scene_draw.h"
 #include "render/camera.h"
 #include "render/image.h"
@@ -16,31 +17,46 @@ public:
     int height() const { return height_; }
 
     // Turns the eye around the scene by a drag of dx, dy pixels.
-    void orbit(double dx, double dy);
+    void orbit(double dx, double dy) { eye_.orbit(dx, dy); }
     // Multiplies the zoom (above 1 nearer), kept within sensible bounds.
-    void zoom(double factor);
+    void zoom(double factor) { eye_.zoom(factor); }
+    // Moves the scene with a drag of dx, dy pixels.
+    void pan(double dx, double dy) { eye_.pan(dx, dy, width_, height_); }
+    // Looks from `angles` at the whole scene, as `zel render` does, then zooms.
     void set_angles(render::ViewAngles angles, double zoom = 1);
-    render::ViewAngles angles() const { return angles_; }
+    render::ViewAngles angles() const { return eye_.angles(); }
+    double zoom_factor() const { return eye_.zoom_factor(); }
+    // Fits the view to the whole scene, or to `box`, from the angles it has.
+    void fit_scene() { refit_ = true; }
+    void fit(const render::Bounds &box);
 
-    // The scene changed: the next paint rebuilds the draw data.
+    // The scene changed: the next paint rebuilds the draw data. The view keeps its zoom.
     void scene_changed() { scene_dirty_ = true; }
+
+    // The camera of the view as it is drawn now; for picking.
+    render::Camera camera(host::Scene &scene);
 
     // Draws the scene in the window's style: selection in its colour, and hair in its own until
     // a material is chosen for it.
     const render::Image &paint(host::Scene &scene);
     const render::Image &image() const { return image_; }
-    // The same view at another size, for File > Render picture.
+    // The same view at another size, in the window's style.
     render::Image paint_at(host::Scene &scene, int width, int height);
+    // The same view at another size in the scene's own colours, as `zel render` draws it: for
+    // File > Render Picture.
+    render::Image picture(host::Scene &scene, int width, int height);
 
     const render::SceneDrawStyle &style() const { return style_; }
     const render::RenderOptions &render_options() const { return options_; }
 
 private:
     void refresh(host::Scene &scene);
+    render::Camera camera_at(host::Scene &scene, int width, int height);
 
     int width_ = 800, height_ = 600;
-    render::ViewAngles angles_{};
-    double zoom_ = 1;
+    ViewCamera eye_;
+    bool refit_ = true;      // fit to the scene at the next paint,
+    double refit_zoom_ = 1;  // then zoom by this
     bool scene_dirty_ = true;
     render::SceneDrawStyle style_{true, true};
     render::RenderOptions options_{};

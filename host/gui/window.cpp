@@ -1,6 +1,7 @@
 #include "gui/window.h"
 
 #include "gui/material_palette.h"
+#include "gui/status_text.h"
 #include "gui/window_commands.h"
 #include "gui/window_script.h"
 
@@ -19,6 +20,12 @@ namespace {
 // The photo image that the view's canvas shows.
 constexpr const char *view_image = "::host::view_image";
 
+// Where the plug-in's "nothing selected" leaves a new user: how to select.
+constexpr const char *how_to_select =
+    "Select the surfaces to grow hair on first: click one in the view (Shift+click adds or "
+    "removes one), drag a rectangle with the right mouse button (or Ctrl+drag), or use the "
+    "Select menu (Select > All, Ctrl+A).";
+
 // Evaluates a command made of words at global level, each word reaching it verbatim.
 int eval_words(Tcl_Interp *interp, std::initializer_list<std::string> words) {
     std::vector<Tcl_Obj *> objv;
@@ -31,21 +38,32 @@ int eval_words(Tcl_Interp *interp, std::initializer_list<std::string> words) {
     return code;
 }
 
+// The same from inside another command, whose result and error state it leaves alone.
+void eval_quietly(Tcl_Interp *interp, std::initializer_list<std::string> words) {
+    Tcl_InterpState state = Tcl_SaveInterpState(interp, TCL_OK);
+    eval_words(interp, words);
+    Tcl_RestoreInterpState(interp, state);
+}
+
 std::string error_info(Tcl_Interp *interp) {
     const char *info = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
     return info ? info : Tcl_GetStringResult(interp);
 }
 
-std::string file_title(const std::string &path) {
-    if (path.empty()) return "Zel";
+std::string file_name(const std::string &path) {
     const size_t slash = path.find_last_of('/');
-    return "Zel - " + (slash == std::string::npos ? path : path.substr(slash + 1));
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string object_size(const host::Object &o) {
+    return count_of(o.vertices.size(), "vertex", "vertices") + ", " +
+           count_of(o.surfaces.size(), "surface", "surfaces");
 }
 
 }  // namespace
 
 Window::Window(host::Scene &scene, host::HostContext &host, Tcl_Interp *interp, WindowHooks hooks)
-    : scene_(scene), host_(host), interp_(interp), hooks_(std::move(hooks)) {}
+    : scene_(scene), host_(host), interp_(interp), hooks_(std::move(hooks)), busy_(interp) {}
 
 Window::~Window() {
     if (!opened_) return;
@@ -53,7 +71,10 @@ Window::~Window() {
     Tcl_CancelIdleCall(run_script_when_idle, this);
     host_.on_redraw = nullptr;
     host_.on_status = nullptr;
+    host_.on_object_edit = nullptr;
+    host_.on_progress = nullptr;
     host_.show_message = old_show_message_;
+    calls_.reset();
     unregister_window_commands(*this);
     if (Tk_MainWindow(interp_) != nullptr) Tcl_Eval(interp_, "destroy .");
 }
@@ -67,11 +88,16 @@ bool Window::open(std::string &error) {
         return false;
     }
     register_window_commands(*this);
-    Tcl_SetVar(interp_, "::host::window_title", file_title(hooks_.model_path).c_str(), TCL_GLOBAL_ONLY);
-    Tcl_SetVar(interp_, "::host::window_file", hooks_.model_path.c_str(), TCL_GLOBAL_ONLY);
+    set_title_vars();
     Tcl_SetVar(interp_, "::host::window_about", hooks_.about.c_str(), TCL_GLOBAL_ONLY);
     Tcl_SetVar(interp_, "::host::window_info", hooks_.info.c_str(), TCL_GLOBAL_ONLY);
-    if (Tcl_Eval(interp_, window_script) != TCL_OK || Tcl_Eval(interp_, "::host::window_build") != TCL_OK) {
+    for (const char *script : {window_build_script, window_files_script, window_view_script})
+        if (Tcl_Eval(interp_, script) != TCL_OK) {
+            error = "cannot build the window: " + error_info(interp_);
+            unregister_window_commands(*this);
+            return false;
+        }
+    if (Tcl_Eval(interp_, "::host::window_build") != TCL_OK) {
         error = "cannot build the window: " + error_info(interp_);
         unregister_window_commands(*this);
         return false;
@@ -93,6 +119,12 @@ bool Window::open(std::string &error) {
     host_.on_redraw = [this] { request_paint(true); };
     host_.on_status = [this] { refresh_status(); };
     host_.show_message = [this](const std::string &text) { show_message(text); };
+    host_.on_object_edit = [this](host::Object &o) { document_.object_edited(o); };
+    host_.on_progress = [this](const char *doing) { busy_.progress(doing); };
+    calls_ = std::make_unique<PluginCallWatch>(
+        host_, [this](PluginCall &c) { before_plugin(c); }, [this](PluginCall &c) { after_plugin(c); });
+    calls_->watch_commands();
+    document_.mark_saved(scene_);
     refresh_status();
     request_paint(true);
     return true;
@@ -122,6 +154,8 @@ void Window::quit(int code) {
     exit_code_ = code;
 }
 
+// ---- painting ------------------------------------------------------------------------------
+
 void Window::request_paint(bool scene_changed) {
     if (scene_changed) view_.scene_changed();
     if (paint_pending_ || !opened_) return;
@@ -136,9 +170,17 @@ void Window::paint_when_idle(void *client_data) {
 }
 
 void Window::paint() {
-    const render::Image &img = view_.paint(scene_);
+    // Busy work shows its progress with `update idletasks`, which runs this: the scene may be
+    // half made then, so the paint waits for the work to end.
+    if (busy_.busy()) {
+        paint_deferred_ = true;
+        return;
+    }
     Tk_PhotoHandle photo = Tk_FindPhoto(interp_, view_image);
     if (photo == nullptr) return;  // the window is going away
+    busy_.begin("Drawing the view", last_paint_seconds_ >= busy_.delay());
+    const render::Image &img = view_.paint(scene_);
+    last_paint_seconds_ = busy_.end();
     Tk_PhotoImageBlock block;
     block.pixelPtr = const_cast<unsigned char *>(img.rgb.data());
     block.width = img.width;
@@ -155,42 +197,180 @@ void Window::paint() {
         return;
     }
     ++paints_;
+    if (paint_deferred_) {
+        paint_deferred_ = false;
+        request_paint(false);
+    }
 }
 
+// ---- the status bar and the title ----------------------------------------------------------
+
 std::string Window::status_text() {
-    const render::SceneCounts n = render::count_scene(scene_);
-    return std::to_string(n.objects) + " objects, " + std::to_string(n.vertices) + " vertices, " +
-           std::to_string(n.surfaces) + " surfaces, " + std::to_string(n.selected) + " selected; " +
-           material_status_text(scene_);
+    return scene_counts_text(render::count_scene(scene_)) + "; " + material_status_text(scene_);
+}
+
+host::Object *Window::preview() {
+    if (preview_ != nullptr && !scene_.is_live(preview_)) {
+        preview_ = nullptr;
+        preview_stale_ = false;
+    }
+    return preview_;
+}
+
+bool Window::modified() {
+    host::Object *p = preview();
+    return document_.modified(scene_, p != nullptr ? p->id : 0);
+}
+
+void Window::set_title_vars() {
+    Tcl_SetVar(interp_, "::host::window_title", window_title(model_path_, opened_ && modified()).c_str(),
+               TCL_GLOBAL_ONLY);
+    Tcl_SetVar(interp_, "::host::window_file", model_path_.c_str(), TCL_GLOBAL_ONLY);
 }
 
 void Window::refresh_status() {
+    if (!opened_) return;
+    Tcl_InterpState state = Tcl_SaveInterpState(interp_, TCL_OK);
     Tcl_SetVar(interp_, "::host::window_status", status_text().c_str(), TCL_GLOBAL_ONLY);
     refresh_material_palette(*this);
+    set_title_vars();
+    Tcl_Eval(interp_, "::host::window_show_title");
     const auto &undo = scene_.undo_steps();
     const auto &redo = scene_.redo_steps();
     eval_words(interp_, {"::host::window_edit_labels", undo.empty() ? "" : "Undo " + undo.back().name,
                          redo.empty() ? "" : "Redo " + redo.back().name});
+    eval_words(interp_, {"::host::window_preview_mark",
+                         preview_stale() ? "Preview out of date: the last change was refused (see the status bar)" : ""});
+    Tcl_RestoreInterpState(interp_, state);
+}
+
+void Window::set_note(const std::string &text, const char *kind) {
+    if (!opened_) return;
+    eval_quietly(interp_, {"::host::window_set_note", text, kind});
 }
 
 void Window::show_message(const std::string &text) {
-    if (eval_words(interp_, {"::host::message_box", text}) != TCL_OK)
-        std::cerr << text << "\n(the message box failed: " << Tcl_GetStringResult(interp_) << ")\n";
+    // A preview run's messages would be one box per keystroke: the status bar has them.
+    if (messages_to_note_) return;
+    std::string shown = text;
+    if (hint_how_to_select_) shown += std::string("\n\n") + how_to_select;
+    Tcl_InterpState state = Tcl_SaveInterpState(interp_, TCL_OK);
+    if (eval_words(interp_, {"::host::message_box", shown}) != TCL_OK)
+        std::cerr << shown << "\n(the message box failed: " << Tcl_GetStringResult(interp_) << ")\n";
+    Tcl_RestoreInterpState(interp_, state);
 }
+
+// ---- the plug-in's commands ------------------------------------------------------------------
+
+void Window::before_plugin(PluginCall &call) {
+    if (call.nested) return;
+    if (call.apply) {
+        hint_how_to_select_ = call.nothing_selected;
+        busy_.begin("Growing hair", true);
+    } else if (call.preview) {
+        messages_to_note_ = true;
+        busy_.begin("Growing the preview", false);
+    }
+}
+
+void Window::after_plugin(PluginCall &call) {
+    if (call.nested) return;
+    const std::string report = call.last_report();
+    if (call.apply) {
+        hint_how_to_select_ = false;
+        busy_.end();
+        if (call.made != nullptr) {
+            preview_ = nullptr;
+            set_note("Applied: hair with " + object_size(*call.made) + " in " + seconds_text(call.seconds));
+        } else if (call.nothing_selected) {
+            set_note("Nothing is selected. " + std::string(how_to_select), "warning");
+        } else {
+            set_note("The apply made nothing" + (report.empty() ? std::string(".") : ": " + report), "warning");
+        }
+    } else if (call.preview) {
+        messages_to_note_ = false;
+        busy_.end();
+        if (call.made != nullptr) {
+            preview_ = call.made;
+            preview_stale_ = false;
+            set_note("Preview: " + object_size(*call.made) + " in " + seconds_text(call.seconds));
+        } else {
+            // A refused value leaves the previous preview in the scene; anything later in the
+            // run has deleted it already.
+            preview_stale_ = preview() != nullptr;
+            set_note("Preview failed: " + (report.empty() ? std::string("the plug-in made no hair") : report) +
+                         (preview_stale_ ? " (the view shows the previous preview)" : " (no preview is shown)"),
+                     "error");
+        }
+    } else if (call.command == "kzel_sync_realtime" && !call.args.empty()) {
+        if (call.args[0] == "0") {
+            if (preview_ != nullptr) set_note("Realtime preview off; the preview was removed.");
+            preview_ = nullptr;
+            preview_stale_ = false;
+        } else if (call.nothing_selected) {
+            set_note("Realtime preview needs a selection. " + std::string(how_to_select), "warning");
+        }
+    }
+    if (!busy_.busy() && paint_deferred_) {
+        paint_deferred_ = false;
+        request_paint(false);
+    }
+    refresh_status();
+}
+
+// ---- files ---------------------------------------------------------------------------------
 
 bool Window::open_model(const std::string &path, std::string &error) {
     if (!hooks_.open) {
         error = "this window cannot open files";
         return false;
     }
-    if (!hooks_.open(path, error)) return false;
-    hooks_.model_path = path;
-    Tcl_SetVar(interp_, "::host::window_title", file_title(path).c_str(), TCL_GLOBAL_ONLY);
-    Tcl_SetVar(interp_, "::host::window_file", path.c_str(), TCL_GLOBAL_ONLY);
-    Tcl_Eval(interp_, "wm title . $::host::window_title");
+    std::vector<std::string> warnings;
+    busy_.begin("Opening " + file_name(path), true);
+    const bool ok = hooks_.open(path, error, warnings);
+    const double seconds = busy_.end();
+    if (!ok) {
+        set_note("Could not open " + path, "error");
+        return false;
+    }
+    for (const std::string &w : warnings) std::cerr << "zel gui: warning: " << w << "\n";
+    model_path_ = path;
+    preview_ = nullptr;
+    preview_stale_ = false;
+    document_.mark_saved(scene_);
     view_.set_angles({});
+    std::string note = "Opened " + path + " in " + seconds_text(seconds);
+    if (!warnings.empty())
+        set_note(note + ", " + count_of(warnings.size(), "warning", "warnings") + ": " + warnings.front() +
+                     (warnings.size() > 1 ? " (all of them on standard error)" : ""),
+                 "warning");
+    else
+        set_note(note);
     refresh_status();
     request_paint(true);
+    return true;
+}
+
+bool Window::save_model(const std::string &path, bool as_document, std::string &error) {
+    if (!hooks_.save) {
+        error = "this window cannot save files";
+        return false;
+    }
+    busy_.begin("Saving " + file_name(path), true);
+    const bool ok = hooks_.save(path, error);
+    busy_.end();
+    if (!ok) {
+        set_note("Could not save " + path, "error");
+        return false;
+    }
+    if (as_document) {
+        model_path_ = path;
+        document_.mark_saved(scene_);
+        set_note("Saved " + path);
+    } else {
+        set_note("Exported " + path);
+    }
+    refresh_status();
     return true;
 }
 

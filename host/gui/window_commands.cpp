@@ -1,13 +1,14 @@
 #include "gui/window_commands.h"
 
+#include "gui/object_labels.h"
 #include "gui/window.h"
+#include "commands/scene_objects.h"
 #include "render/png_file.h"
 #include "tcl/interpreter.h"
 
 #include <tcl.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace zel::gui {
@@ -20,17 +21,8 @@ Window &window_of(ClientData data) { return *static_cast<Window *>(data); }
 
 std::string text(Tcl_Obj *o) { return Tcl_GetString(o); }
 
-bool get_double(Tcl_Interp *interp, Tcl_Obj *o, double &out) {
-    return Tcl_GetDoubleFromObj(interp, o, &out) == TCL_OK && std::isfinite(out);
-}
-
 void set_result(Tcl_Interp *interp, const std::string &s) {
     Tcl_SetObjResult(interp, Tcl_NewStringObj(s.data(), int(s.size())));
-}
-
-void scene_changed(Window &w) {
-    w.request_paint(true);
-    w.refresh_status();
 }
 
 int cmd_quit(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
@@ -41,77 +33,20 @@ int cmd_quit(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[
     return TCL_OK;
 }
 
-int cmd_view_size(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    int w = 0, h = 0;
-    if (objc != 3 || Tcl_GetIntFromObj(interp, objv[1], &w) != TCL_OK || Tcl_GetIntFromObj(interp, objv[2], &h) != TCL_OK)
-        return tcl_error(interp, "usage: host::view_size WIDTH HEIGHT");
-    if (w < 1 || h < 1) return TCL_OK;  // not mapped yet
-    View &v = window_of(data).view();
-    if (w == v.width() && h == v.height()) return TCL_OK;
-    v.set_size(w, h);
-    window_of(data).request_paint(false);
-    return TCL_OK;
-}
-
-int cmd_view_orbit(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    double dx = 0, dy = 0;
-    if (objc != 3 || !get_double(interp, objv[1], dx) || !get_double(interp, objv[2], dy))
-        return tcl_error(interp, "usage: host::view_orbit DX DY");
-    window_of(data).view().orbit(dx, dy);
-    window_of(data).request_paint(false);
-    return TCL_OK;
-}
-
-int cmd_view_zoom(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    double f = 0;
-    if (objc != 2 || !get_double(interp, objv[1], f) || !(f > 0)) return tcl_error(interp, "usage: host::view_zoom FACTOR (above 0)");
-    window_of(data).view().zoom(f);
-    window_of(data).request_paint(false);
-    return TCL_OK;
-}
-
-int cmd_view_set(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    View &v = window_of(data).view();
-    if (objc == 2) {
-        auto angles = render::view_named(text(objv[1]));
-        if (!angles) return tcl_error(interp, "unknown view '" + text(objv[1]) + "'; use " + render::view_names());
-        v.set_angles(*angles);
-    } else if (objc == 3 || objc == 4) {
-        double az = 0, el = 0, zoom = 1;
-        if (!get_double(interp, objv[1], az) || !get_double(interp, objv[2], el) ||
-            (objc == 4 && (!get_double(interp, objv[3], zoom) || !(zoom > 0))))
-            return tcl_error(interp, "usage: host::view_set NAME | AZIMUTH ELEVATION ?ZOOM?");
-        v.set_angles({az, el}, zoom);
-    } else {
-        return tcl_error(interp, "usage: host::view_set NAME | AZIMUTH ELEVATION ?ZOOM?");
-    }
-    window_of(data).request_paint(false);
-    return TCL_OK;
-}
-
-int cmd_view_angles(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
-    const render::ViewAngles a = window_of(data).view().angles();
-    Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
-    Tcl_ListObjAppendElement(interp, list, Tcl_NewDoubleObj(a.azimuth));
-    Tcl_ListObjAppendElement(interp, list, Tcl_NewDoubleObj(a.elevation));
-    Tcl_SetObjResult(interp, list);
-    return TCL_OK;
-}
-
-int cmd_paint(ClientData data, Tcl_Interp *, int, Tcl_Obj *const[]) {
-    scene_changed(window_of(data));
-    return TCL_OK;
-}
-
-int cmd_paint_count(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
-    Tcl_SetObjResult(interp, Tcl_NewWideIntObj(Tcl_WideInt(window_of(data).paint_count())));
-    return TCL_OK;
-}
-
 int cmd_open(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
     if (objc != 2) return tcl_error(interp, "usage: host::window_open PATH");
     std::string error;
     if (!window_of(data).open_model(text(objv[1]), error)) return tcl_error(interp, error);
+    return TCL_OK;
+}
+
+// host::window_save_file and host::window_export.
+template <bool as_document>
+int cmd_save(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    if (objc != 2)
+        return tcl_error(interp, as_document ? "usage: host::window_save_file PATH" : "usage: host::window_export PATH");
+    std::string error;
+    if (!window_of(data).save_model(text(objv[1]), as_document, error)) return tcl_error(interp, error);
     return TCL_OK;
 }
 
@@ -125,13 +60,59 @@ int cmd_render(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const obj
     if (width < 1 || height < 1 || width > 16384 || height > 16384)
         return tcl_error(interp, "the picture's size must be from 1x1 to 16384x16384");
     std::string error;
-    if (!render::write_png(w.view().paint_at(w.scene(), width, height), text(objv[1]), error))
-        return tcl_error(interp, error);
+    w.busy().begin("Rendering the picture", true);
+    const bool ok = render::write_png(w.view().picture(w.scene(), width, height), text(objv[1]), error);
+    w.busy().end();
+    if (!ok) return tcl_error(interp, error);
+    w.set_note("Wrote the picture " + text(objv[1]));
+    return TCL_OK;
+}
+
+int cmd_modified(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const[]) {
+    if (objc != 1) return tcl_error(interp, "usage: host::window_modified");
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(window_of(data).modified()));
     return TCL_OK;
 }
 
 int cmd_status(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
     set_result(interp, window_of(data).status_text());
+    return TCL_OK;
+}
+
+int cmd_select_entries(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
+    const std::vector<std::string> labels = object_labels(window_of(data).scene());
+    Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
+    for (size_t k = 0; k < labels.size(); ++k) {
+        const std::string reference = "#" + std::to_string(k);
+        Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(labels[k].data(), int(labels[k].size())));
+        Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(reference.data(), int(reference.size())));
+    }
+    Tcl_SetObjResult(interp, list);
+    return TCL_OK;
+}
+
+int cmd_busy_delay(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    BusyIndicator &busy = window_of(data).busy();
+    if (objc == 2) {
+        double seconds = 0;
+        if (Tcl_GetDoubleFromObj(interp, objv[1], &seconds) != TCL_OK || !(seconds >= 0) || !std::isfinite(seconds))
+            return tcl_error(interp, "usage: host::window_busy_delay ?SECONDS? (0 or more)");
+        busy.set_delay(seconds);
+    } else if (objc != 1) {
+        return tcl_error(interp, "usage: host::window_busy_delay ?SECONDS?");
+    }
+    Tcl_SetObjResult(interp, Tcl_NewDoubleObj(busy.delay()));
+    return TCL_OK;
+}
+
+int cmd_paint(ClientData data, Tcl_Interp *, int, Tcl_Obj *const[]) {
+    window_of(data).request_paint(true);
+    window_of(data).refresh_status();
+    return TCL_OK;
+}
+
+int cmd_paint_count(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
+    Tcl_SetObjResult(interp, Tcl_NewWideIntObj(Tcl_WideInt(window_of(data).paint_count())));
     return TCL_OK;
 }
 
@@ -167,16 +148,16 @@ int cmd_view_colours(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[])
 
 const host::HostTclCommand window_commands[] = {
     {"quit", cmd_quit},
-    {"view_size", cmd_view_size},
-    {"view_orbit", cmd_view_orbit},
-    {"view_zoom", cmd_view_zoom},
-    {"view_set", cmd_view_set},
-    {"view_angles", cmd_view_angles},
+    {"window_open", cmd_open},
+    {"window_save_file", cmd_save<true>},
+    {"window_export", cmd_save<false>},
+    {"window_render", cmd_render},
+    {"window_modified", cmd_modified},
+    {"window_status", cmd_status},
+    {"window_select_entries", cmd_select_entries},
+    {"window_busy_delay", cmd_busy_delay},
     {"window_paint", cmd_paint},
     {"window_paint_count", cmd_paint_count},
-    {"window_open", cmd_open},
-    {"window_render", cmd_render},
-    {"window_status", cmd_status},
     {"window_view_colours", cmd_view_colours},
 };
 
@@ -184,11 +165,13 @@ const host::HostTclCommand window_commands[] = {
 
 void register_window_commands(Window &window) {
     host::register_host_commands(window.interp(), window_commands, std::size(window_commands), &window);
+    register_view_commands(window);
 }
 
 void unregister_window_commands(Window &window) {
     for (const host::HostTclCommand &c : window_commands)
         Tcl_DeleteCommand(window.interp(), (std::string("::host::") + c.name).c_str());
+    unregister_view_commands(window);
 }
 
 }  // namespace zel::gui

@@ -1,19 +1,39 @@
 // The window's own Tcl commands in ::host, thin adapters over Window and View; everything else
-// (select, objects, undo, redo, save, ...) is the one set of host_commands.h:
-//   host::quit ?CODE?                    end the program with CODE (0)
-//   host::message_box TEXT               (a procedure of window_script) show a message
-//   host::view_size W H                  the view's size in pixels (its <Configure> binding)
-//   host::view_orbit DX DY               turn the eye by a drag of DX, DY pixels
-//   host::view_zoom FACTOR               zoom in (above 1) or out
-//   host::view_set NAME | AZ EL ?ZOOM?   look from a named view or from angles in degrees
-//   host::view_angles                    {azimuth elevation}
-//   host::window_paint                   repaint when idle; host::window_paint_count: paints so far
-//   host::window_open PATH               replace the scene by a model file
-//   host::window_render PATH ?W H?       the view as a PNG picture
-//   host::window_status                  the status line's text
-//   host::window_view_colours            {hair N selected N other N background N}: pixels of
-//                                        the last painted view by what they show
+// (select, objects, undo, redo, save, ...) is the one set of host_commands.h.
+//
+// The window and its files (window_commands.cpp):
+//   host::quit ?CODE?                  end the program with CODE (0) at once, asking nothing
+//   host::window_open PATH             replace the scene by a model file
+//   host::window_save_file PATH        write the scene as its file (Save, Save As): the title
+//                                      follows and the scene counts as saved
+//   host::window_export PATH           write a copy of the scene (Export OBJ)
+//   host::window_render PATH ?W H?     the view as a PNG picture in the scene's own colours
+//   host::window_modified              1 when the scene has changes that are not in its file
+//   host::window_status                the status bar's counts
+//   host::window_select_entries        {label reference ...}: the Select menu's objects
+//   host::window_busy_delay ?SECONDS?  the delay before slow work shows as busy (0.5)
+//   host::window_paint                 repaint when idle; host::window_paint_count: paints so far
+//   host::window_view_colours          {hair N selected N other N background N}: pixels of
+//                                      the last painted view by what they show
+//   host::message_box TEXT, host::ask_save TEXT (procedures of the window's scripts)
+// The view (view_commands.cpp):
+//   host::view_size W H                the view's size in pixels (its <Configure> binding)
+//   host::view_orbit DX DY             turn the eye by a drag of DX, DY pixels
+//   host::view_pan DX DY               move the scene with a drag of DX, DY pixels
+//   host::view_zoom FACTOR             zoom in (above 1) or out
+//   host::view_set NAME | AZ EL ?ZOOM? look at the whole scene from a named view or from angles
+//   host::view_fit scene|selection     fit the view to the scene or to the selected surfaces
+//   host::view_angles                  {azimuth elevation}
+//   host::view_zoom_factor             the zoom since the last fit
+//   host::view_project X Y Z           {x y}: where a point lands in the view, in pixels
+//   host::view_pick X Y ?replace|toggle?   select the surface under pixel (X, Y); returns
+//                                      {OBJECT INDEX} of it (#K and its place in the object)
+//                                      or {} when there is none there
+//   host::view_select_rectangle X0 Y0 X1 Y1 ?replace|add?   select the surfaces in a
+//                                      rectangle (picking.h); returns how many it took
 #pragma once
+
+typedef struct Tcl_Interp Tcl_Interp;
 
 namespace zel::gui {
 
@@ -21,5 +41,9 @@ class Window;
 
 void register_window_commands(Window &window);
 void unregister_window_commands(Window &window);
+
+// The view's half of them (view_commands.cpp).
+void register_view_commands(Window &window);
+void unregister_view_commands(Window &window);
 
 }  // namespace zel::gui

@@ -1,10 +1,19 @@
-// The Tcl side of the main window: its widgets, menus and bindings, as procedures in ::host.
+// The Tcl side of the main window, as procedures in ::host, in three scripts that Window::open
+// evaluates in this order.
 #pragma once
 
 namespace zel::gui {
 
-// Defines ::host::window_build (makes the window), ::host::message_box, the menu actions and
-// ::host::window_add_tool / ::host::window_edit_labels, which the C++ side calls.
-extern const char *const window_script;
+// ::host::window_build (makes the window: menus with their shortcuts, the view, the status
+// bar), ::host::message_box, the Edit, Select and Tools menus' upkeep, ::host::window_set_note
+// and the title.
+extern const char *const window_build_script;
+// File: open, save, save as, export, render picture and quit, with the question before work is
+// thrown away (::host::ask_save, which tests may redefine).
+extern const char *const window_files_script;
+// The mouse and keys on the view (turn, pan, zoom, select by click and by rectangle), the
+// dialogs tied to the window (placed beside it, the view turned from them), the busy feedback
+// and the preview's out-of-date mark.
+extern const char *const window_view_script;
 
 }  // namespace zel::gui

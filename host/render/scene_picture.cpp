@@ -8,6 +8,12 @@
 
 namespace zel::render {
 
+render::Image scene_picture(host::Scene &scene, const Camera &camera) {
+    render::DrawData data;
+    scene_draw_data(scene, SceneDrawStyle{}, data);
+    return render::render(data, camera);
+}
+
 bool write_scene_picture(host::Scene &scene, const PictureOptions &options, const std::string &path,
                          std::string &error) {
     render::DrawData data;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "render/camera.h"
+#include "render/image.h"
 #include "scene/scene.h"
 
 #include <optional>
@@ -16,6 +17,9 @@ struct PictureOptions {
     render::ViewAngles angles{};  // iso
     bool show_hair = false;       // hair in the window's hair colour, not its material's
 };
+
+// The scene in its own colours as `camera` sees it (the window's File > Render Picture).
+render::Image scene_picture(host::Scene &scene, const Camera &camera);
 
 // False with a reason in `error` (the path and why) when the file cannot be written.
 bool write_scene_picture(host::Scene &scene, const PictureOptions &options, const std::string &path,

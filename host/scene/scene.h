@@ -222,6 +222,8 @@ public:
     size_t live_surfaces() const;
     size_t live_corners() const;
     size_t object_count() const { return objects_.size(); }  // the world included
+    // The id that the next new object gets: objects made after this call have this id or more.
+    uint32_t next_object_id() const { return uint32_t(objects_by_id_.size()); }
 
 private:
     template <class F> static void walk(Object *o, F &f) {

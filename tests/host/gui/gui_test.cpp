@@ -72,7 +72,7 @@ TEST_P(WindowScript, passes) {
 INSTANTIATE_TEST_SUITE_P(Gui, WindowScript,
                          testing::Values("dialog_opens", "realtime_unselected", "realtime_preview", "apply_undo",
                                          "close_realtime", "seed_and_save", "messages_and_view", "screenshot",
-                                         "material_palette"),
+                                         "material_palette", "user_actions"),
                          [](const testing::TestParamInfo<const char *> &p) { return std::string(p.param); });
 
 TEST(GuiCommand, failures_are_messages_with_status_1) {

@@ -59,3 +59,51 @@ proc open_dialog {} {
     check "the Tools item opens the dialog" {[winfo exists .kzel]}
 }
 
+
+# Where a point of the scene shows in the view, in whole pixels.
+proc project {x y z} {
+    lassign [host::view_project $x $y $z] px py
+    return [list [expr {int(floor($px))}] [expr {int(floor($py))}]]
+}
+
+# The mouse and keys as a user works them. STATE is an event state: 1 Shift, 4 Control.
+proc click {point {state 0}} {
+    lassign $point x y
+    event generate .view <ButtonPress-1> -x $x -y $y -state $state
+    event generate .view <ButtonRelease-1> -x $x -y $y -state [expr {$state | 256}]
+    update
+}
+
+proc drag {button from to {state 0}} {
+    lassign $from x0 y0
+    lassign $to x1 y1
+    set held [expr {$state | (128 << $button)}]
+    event generate .view <ButtonPress-$button> -x $x0 -y $y0 -state $state
+    foreach f {0.25 0.5 0.75 1.0} {
+        set x [expr {int($x0 + ($x1 - $x0) * $f)}]
+        set y [expr {int($y0 + ($y1 - $y0) * $f)}]
+        event generate .view <Motion> -x $x -y $y -state $held
+    }
+    event generate .view <ButtonRelease-$button> -x $x1 -y $y1 -state $held
+    update
+}
+
+proc key {sequence {window .view}} {
+    focus -force $window
+    event generate $window $sequence
+    update
+}
+
+# The smallest rectangle of pixels around points, widened by `margin` pixels.
+proc rectangle_around {points {margin 3}} {
+    set xs {}
+    set ys {}
+    foreach p $points {
+        lappend xs [lindex $p 0]
+        lappend ys [lindex $p 1]
+    }
+    set xs [lsort -integer $xs]
+    set ys [lsort -integer $ys]
+    return [list [list [expr {[lindex $xs 0] - $margin}] [expr {[lindex $ys 0] - $margin}]] \
+                 [list [expr {[lindex $xs end] + $margin}] [expr {[lindex $ys end] + $margin}]]]
+}
