@@ -187,6 +187,26 @@ check second [users] {1 100 0}
     EXPECT_EQ(j["materials"][1]["surfaces"], hair_surfaces);
 }
 
+// The chosen colour is written with the hair in every format whose writer carries materials,
+// and reads back as the material of every strand. (glTF keeps only the materials in use and
+// the field as its two triangles.)
+TEST_F(MaterialTest, the_chosen_colour_travels_into_the_written_file) {
+    for (const char *out : {"grown.ac", "grown.gltf", "grown.glb"}) {
+        SCOPED_TRACE(out);
+        ZelRun run = grow("farm.ac", out, {"--material", "rgb", "0.3", "0.6", "0.2"});
+        ASSERT_EQ(run.status, 0) << describe(run);
+        const json j = info(out);
+        const json *chosen = nullptr;
+        for (const json &m : j["materials"])
+            if (m["name"] == "colour_4d9933") chosen = &m;
+        ASSERT_NE(chosen, nullptr) << j["materials"];
+        EXPECT_EQ((*chosen)["rgb"], json::parse("[0.3, 0.6, 0.2]"));
+        EXPECT_EQ((*chosen)["surfaces"], hair_surfaces);
+        EXPECT_EQ(j["materials"][0]["name"], "wall");
+        EXPECT_EQ(j["materials"][0]["surfaces"], j["totals"]["polygons"]);
+    }
+}
+
 // With nothing chosen the hair takes material 0, so every existing output keeps its bytes: on
 // real models, the default run and `--material #0` write the same file, whose materials are the
 // model's.
