@@ -10,6 +10,7 @@ packages=(
   tcl8.6-dev tk8.6-dev
   libpng-dev libjpeg-dev
   libtinygltf-dev
+  libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev googletest
   nlohmann-json3-dev
   libbenchmark-dev

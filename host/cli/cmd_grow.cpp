@@ -142,8 +142,11 @@ int run_grow(Invocation &inv) {
     if (inv.args.has("--render")) {
         const std::string picture = inv.args.value_or("--render", "");
         // Hair in its own colour unless the user chose one for it.
-        const render::PictureOptions look{.show_hair = !session->scene.material_chosen};
-        if (!render::write_scene_picture(session->scene, look, picture, why)) return inv.fail(why);
+        const render::PictureOptions look{.show_hair = !session->scene.material_chosen, .model_path = file};
+        std::vector<std::string> notes;
+        const bool written = render::write_scene_picture(session->scene, look, picture, why, notes);
+        for (const std::string &note : notes) std::cerr << note << "\n";
+        if (!written) return inv.fail(why);
         std::cout << "wrote " << picture << "\n";
     }
     return 0;

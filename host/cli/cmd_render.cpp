@@ -53,8 +53,12 @@ int run_render(Invocation &inv) {
 
     auto session = open_session(inv, {.model = file, .load_plugin = false});
     if (!session) return 1;
+    options.model_path = file;
     std::string error;
-    if (!render::write_scene_picture(session->scene, options, out, error)) return inv.fail(error);
+    std::vector<std::string> notes;
+    const bool written = render::write_scene_picture(session->scene, options, out, error, notes);
+    for (const std::string &note : notes) std::cerr << note << "\n";
+    if (!written) return inv.fail(error);
     std::cout << "wrote " << out << " (" << options.width << "x" << options.height << ")\n";
     return 0;
 }
@@ -66,7 +70,10 @@ const Subcommand render_subcommand = {
     "draw the model into a PNG picture with the host's renderer",
     render_options, 1, 1, run_render,
     "The camera looks at the centre of everything that draws and fits all of it into the\n"
-    "picture. Polygons are shaded from their normals in their material colours; line surfaces\n"
-    "(line hair) are drawn as lines. --azimuth and --elevation start from the --view's angles.\n"};
+    "picture. Polygons are shaded from their normals in their material colours and textures\n"
+    "(found beside FILE as it names them); line surfaces (line hair) are drawn as lines.\n"
+    "--azimuth and --elevation start from the --view's angles. Drawing is done by OpenGL\n"
+    "(Mesa, no display needed), or by a software rasteriser where OpenGL cannot be had or\n"
+    "ZEL_RENDERER=software is set.\n"};
 
 }  // namespace zel::cli

@@ -3,6 +3,8 @@
 #include "render/scene_picture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iostream>
 
 namespace zel::gui {
 
@@ -23,12 +25,28 @@ void View::fit(const render::Bounds &box) {
     refit_zoom_ = 1;
 }
 
+void View::set_model_path(const std::string &path) {
+    model_path_ = path;
+    textures_.reset();
+    scene_dirty_ = true;
+}
+
 void View::refresh(host::Scene &scene) {
+    if (!renderer_) {
+        renderer_ = std::make_unique<render::Renderer>();
+        if (!renderer_->fallback_notice().empty()) std::cerr << renderer_->fallback_notice() << "\n";
+    }
     if (scene_dirty_) {
         // Hair stands out in a colour of its own until the user chooses the material it is made in.
         style_.show_hair = !scene.material_chosen;
-        render::scene_draw_data(scene, style_, data_);
-        bounds_ = render::bounds_of(data_);
+        if (!textures_) textures_ = std::make_unique<render::TextureSet>(model_path_);
+        render::DrawData data;
+        render::scene_draw_data(scene, style_, data, textures_.get());
+        for (const std::string &w : textures_->take_warnings()) std::cerr << "zel gui: " << w << "\n";
+        bounds_ = render::bounds_of(data);
+        const bool had_notice = !renderer_->fallback_notice().empty();
+        renderer_->set_scene(std::move(data));
+        if (!had_notice && !renderer_->fallback_notice().empty()) std::cerr << renderer_->fallback_notice() << "\n";
         scene_dirty_ = false;
     }
     if (refit_ || !eye_.fitted()) {
@@ -53,11 +71,16 @@ const render::Image &View::paint(host::Scene &scene) {
 
 render::Image View::paint_at(host::Scene &scene, int width, int height) {
     const render::Camera camera = camera_at(scene, width, height);
-    return render::render(data_, camera, options_);
+    return renderer_->draw(camera, options_);
 }
 
 render::Image View::picture(host::Scene &scene, int width, int height) {
-    return render::scene_picture(scene, camera_at(scene, width, height));
+    const render::Camera camera = camera_at(scene, width, height);
+    if (!textures_) textures_ = std::make_unique<render::TextureSet>(model_path_);
+    std::vector<std::string> notes;
+    render::Image out = render::scene_picture(scene, camera, *textures_, notes);
+    for (const std::string &note : notes) std::cerr << "zel gui: " << note << "\n";
+    return out;
 }
 
 }  // namespace zel::gui

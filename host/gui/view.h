@@ -1,12 +1,17 @@
-// The window's 3D view without the window: where the eye is (view_camera.h), the scene's draw
-// data (rebuilt only when the scene changed) and the picture.
+// The window's 3D view without the window: where the eye is (view_camera.h), the scene handed
+// to the renderer (OpenGL, or the software rasteriser where there is none) only when it
+// changed, and the picture.
 #pragma once
 
 #include "gui/view_camera.h"
 #include "render/scene_draw.h"
 #include "render/camera.h"
 #include "render/image.h"
-#include "render/rasteriser.h"
+#include "render/renderer.h"
+#include "render/textures/texture_set.h"
+
+#include <memory>
+#include <string>
 
 namespace zel::gui {
 
@@ -32,6 +37,8 @@ public:
 
     // The scene changed: the next paint rebuilds the draw data. The view keeps its zoom.
     void scene_changed() { scene_dirty_ = true; }
+    // Another model is shown: its textures are looked for beside `path`.
+    void set_model_path(const std::string &path);
 
     // The camera of the view as it is drawn now; for picking.
     render::Camera camera(host::Scene &scene);
@@ -60,7 +67,9 @@ private:
     bool scene_dirty_ = true;
     render::SceneDrawStyle style_{true, true};
     render::RenderOptions options_{};
-    render::DrawData data_;
+    std::string model_path_;
+    std::unique_ptr<render::TextureSet> textures_;
+    std::unique_ptr<render::Renderer> renderer_;  // made on the first paint
     render::Bounds bounds_;
     render::Image image_;
 };

@@ -339,6 +339,7 @@ bool Window::open_model(const std::string &path, std::string &error) {
     preview_stale_ = false;
     document_.mark_saved(scene_);
     view_.set_angles({});
+    view_.set_model_path(path);
     std::string note = "Opened " + path + " in " + seconds_text(seconds);
     if (!warnings.empty())
         set_note(note + ", " + count_of(warnings.size(), "warning", "warnings") + ": " + warnings.front() +

@@ -4,6 +4,7 @@
 #include "gui/window.h"
 #include "commands/scene_objects.h"
 #include "render/png_file.h"
+#include "render/rasteriser.h"
 #include "tcl/interpreter.h"
 
 #include <tcl.h>

@@ -1,5 +1,7 @@
 #include "render/camera.h"
 
+#include "render/render_options.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,10 +44,20 @@ void Bounds::add(Vec3f p) {
 
 Bounds bounds_of(const DrawData &data) {
     Bounds b;
-    for (const DrawTriangle &t : data.triangles)
-        for (const Vec3f &p : t.p) b.add(p);
+    for (const DrawVertex &v : data.vertices) b.add(v.p);
     for (const Vec3f &p : data.line_points) b.add(p);
     return b;
+}
+
+void light_direction(const double forward[3], const double up[3], const double right[3], double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = -forward[i] + 0.45 * up[i] - 0.3 * right[i];
+    const double len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+    for (int i = 0; i < 3; ++i) out[i] /= len;
+}
+
+Rgba8 to_rgba8(Colour c) {
+    const auto byte = [](float v) { return uint8_t(!(v > 0.0f) ? 0 : v >= 1.0f ? 255 : int(v * 255.0f + 0.5f)); };
+    return {byte(c.r), byte(c.g), byte(c.b), 255};
 }
 
 bool project_point(const Camera &c, Vec3f p, double &x, double &y) {

@@ -1,8 +1,12 @@
-// Plain draw data: what a scene hands to the rasteriser. Flat arrays of triangles and line
-// strips with their colours; nothing here knows of objects, surfaces or windows.
+// Plain draw data: what a scene hands to a renderer (OpenGL or the software rasteriser).
+// Flat arrays of indexed triangles and of line strips with their colours and textures; nothing
+// here knows of objects, surfaces or windows. A renderer takes it once per change of the scene.
 #pragma once
 
+#include "render/textures/texture_image.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zel::render {
@@ -16,12 +20,29 @@ struct Colour {
     float r = 1, g = 1, b = 1;
 };
 
-// One triangle: three corners with their normals and one colour. A zero normal means "use the
-// triangle's own plane".
-struct DrawTriangle {
-    Vec3f p[3];
-    Vec3f n[3];
-    Colour colour;
+// A colour as the vertices carry it: 8 bits a component.
+struct Rgba8 {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+Rgba8 to_rgba8(Colour c);
+
+// One corner of a triangle. The normal is of unit length for a triangle with an area (the
+// corner's own normal, or the triangle's plane where the corner has none); u and v are the
+// texture coordinates with the object's repeat and offset applied.
+struct DrawVertex {
+    Vec3f p;
+    Vec3f n;
+    float u = 0, v = 0;
+    Rgba8 colour;
+};
+static_assert(sizeof(DrawVertex) == 36, "the layout the vertex buffers take as they are");
+
+// `count` indices from `first` in DrawData::indices (three a triangle), all drawn with one
+// texture: an index into DrawData::textures, or -1 for none.
+struct TriangleBatch {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    int32_t texture = -1;
 };
 
 // A polyline of `count` points starting at `first` in DrawData::line_points; it draws
@@ -34,14 +55,22 @@ struct LineStrip {
 };
 
 struct DrawData {
-    std::vector<DrawTriangle> triangles;
+    std::vector<DrawVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<TriangleBatch> batches;
     std::vector<Vec3f> line_points;
     std::vector<LineStrip> strips;
+    std::vector<std::shared_ptr<const TextureImage>> textures;
 
-    void clear() {
-        triangles.clear();
-        line_points.clear();
-        strips.clear();
+    void clear() { *this = DrawData(); }
+    size_t triangle_count() const { return indices.size() / 3; }
+
+    // Adds indices to the last batch, or starts a new one when the texture changes.
+    void add_triangle(uint32_t a, uint32_t b, uint32_t c, int32_t texture = -1) {
+        if (batches.empty() || batches.back().texture != texture)
+            batches.push_back({uint32_t(indices.size()), 0, texture});
+        indices.insert(indices.end(), {a, b, c});
+        batches.back().count += 3;
     }
     // Starts a strip that the next add_point calls fill.
     void begin_strip(Colour c, bool closed = false) {

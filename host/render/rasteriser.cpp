@@ -36,14 +36,12 @@ public:
     Raster(const Camera &cam, const RenderOptions &opt)
         : cam_(cam), opt_(opt), image_(cam.width, cam.height, to_rgb8(opt.background)),
           depth_(size_t(cam.width) * size_t(cam.height), 0.0f) {
-        // A light over the viewer's left shoulder, fixed to the camera.
         double l[3];
-        for (int i = 0; i < 3; ++i) l[i] = -cam.forward[i] + 0.45 * cam.up[i] - 0.3 * cam.right[i];
-        const double len = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
-        for (int i = 0; i < 3; ++i) light_[i] = float(l[i] / len);
-        light_cam_[0] = float(l[0] / len * cam.right[0] + l[1] / len * cam.right[1] + l[2] / len * cam.right[2]);
-        light_cam_[1] = float(l[0] / len * cam.up[0] + l[1] / len * cam.up[1] + l[2] / len * cam.up[2]);
-        light_cam_[2] = float(l[0] / len * cam.forward[0] + l[1] / len * cam.forward[1] + l[2] / len * cam.forward[2]);
+        light_direction(cam.forward, cam.up, cam.right, l);
+        for (int i = 0; i < 3; ++i) light_[i] = float(l[i]);
+        light_cam_[0] = float(l[0] * cam.right[0] + l[1] * cam.right[1] + l[2] * cam.right[2]);
+        light_cam_[1] = float(l[0] * cam.up[0] + l[1] * cam.up[1] + l[2] * cam.up[2]);
+        light_cam_[2] = float(l[0] * cam.forward[0] + l[1] * cam.forward[1] + l[2] * cam.forward[2]);
     }
 
     Image take() { return std::move(image_); }
@@ -61,12 +59,12 @@ public:
                 inv};
     }
 
-    void triangle(const DrawTriangle &t);
+    void triangle(const DrawVertex *const v[3], const TextureImage *texture);
     void strip(const LineStrip &s, const std::vector<Vec3f> &points);
 
 private:
     Shade lambert(const Vec3f &n, const Colour &c) const;
-    void fill(const ScreenPoint s[3], const Shade c[3]);
+    void fill(const ScreenPoint s[3], const Shade c[3], const float uv[3][2], const TextureImage *texture);
     void segment(const CamPoint &a, const CamPoint &b, const Shade &c);
     void plot_line(ScreenPoint a, ScreenPoint b, const Shade &c);
 
@@ -79,55 +77,54 @@ private:
 };
 
 Shade Raster::lambert(const Vec3f &n, const Colour &c) const {
-    const float d = std::fabs(n.x * light_[0] + n.y * light_[1] + n.z * light_[2]);  // two-sided
+    const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    const float d = len > 1e-12f ? std::fabs(n.x * light_[0] + n.y * light_[1] + n.z * light_[2]) / len : 0.0f;  // two-sided
     const float k = opt_.ambient + (1.0f - opt_.ambient) * d;
     return {c.r * k, c.g * k, c.b * k};
 }
 
-void Raster::triangle(const DrawTriangle &t) {
-    if (!finite(t.p[0]) || !finite(t.p[1]) || !finite(t.p[2])) return;
-    // Step 1: the shade of each corner, from its normal or else the triangle's plane.
-    const double e1[3] = {double(t.p[1].x) - t.p[0].x, double(t.p[1].y) - t.p[0].y, double(t.p[1].z) - t.p[0].z};
-    const double e2[3] = {double(t.p[2].x) - t.p[0].x, double(t.p[2].y) - t.p[0].y, double(t.p[2].z) - t.p[0].z};
-    double fn[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
-    const double fl = std::sqrt(fn[0] * fn[0] + fn[1] * fn[1] + fn[2] * fn[2]);
-    if (fl > 0)
-        for (double &v : fn) v /= fl;
+void Raster::triangle(const DrawVertex *const v[3], const TextureImage *texture) {
+    if (!finite(v[0]->p) || !finite(v[1]->p) || !finite(v[2]->p)) return;
+    // Step 1: the shade of each corner from its normal (unit, or zero for no area).
     Shade shade[3];
+    float uv[3][2];
     for (int i = 0; i < 3; ++i) {
-        Vec3f n = t.n[i];
-        const float nl = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        if (nl > 1e-12f)
-            n = {n.x / nl, n.y / nl, n.z / nl};
-        else
-            n = {float(fn[0]), float(fn[1]), float(fn[2])};
-        shade[i] = lambert(n, t.colour);
+        const Rgba8 c = v[i]->colour;
+        shade[i] = lambert(v[i]->n, {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f});
+        uv[i][0] = v[i]->u;
+        uv[i][1] = v[i]->v;
     }
 
     // Step 2: into camera space, cut at the near plane (Sutherland-Hodgman on one plane).
     CamPoint in[3];
-    for (int i = 0; i < 3; ++i) in[i] = to_camera(t.p[i]);
+    for (int i = 0; i < 3; ++i) in[i] = to_camera(v[i]->p);
     const float nearz = float(cam_.near);
     if (in[0].z >= nearz && in[1].z >= nearz && in[2].z >= nearz) {
         ScreenPoint s[3];
         for (int i = 0; i < 3; ++i) s[i] = project(in[i]);
-        fill(s, shade);
+        fill(s, shade, uv, texture);
         return;
     }
     CamPoint out[4];
     Shade out_shade[4];
+    float out_uv[4][2];
     int n = 0;
     for (int i = 0; i < 3; ++i) {
-        const CamPoint &a = in[i], &b = in[(i + 1) % 3];
-        const Shade &sa = shade[i], &sb = shade[(i + 1) % 3];
+        const int j = (i + 1) % 3;
+        const CamPoint &a = in[i], &b = in[j];
+        const Shade &sa = shade[i], &sb = shade[j];
         const bool a_in = a.z >= nearz, b_in = b.z >= nearz;
         if (a_in) {
             out[n] = a;
+            out_uv[n][0] = uv[i][0];
+            out_uv[n][1] = uv[i][1];
             out_shade[n++] = sa;
         }
         if (a_in != b_in) {
             const float u = (nearz - a.z) / (b.z - a.z);
             out[n] = {a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u, nearz};
+            out_uv[n][0] = uv[i][0] + (uv[j][0] - uv[i][0]) * u;
+            out_uv[n][1] = uv[i][1] + (uv[j][1] - uv[i][1]) * u;
             out_shade[n++] = {sa.r + (sb.r - sa.r) * u, sa.g + (sb.g - sa.g) * u, sa.b + (sb.b - sa.b) * u};
         }
     }
@@ -135,11 +132,20 @@ void Raster::triangle(const DrawTriangle &t) {
     for (int i = 1; i + 1 < n; ++i) {
         const ScreenPoint s[3] = {project(out[0]), project(out[i]), project(out[i + 1])};
         const Shade c[3] = {out_shade[0], out_shade[i], out_shade[i + 1]};
-        fill(s, c);
+        const float t[3][2] = {{out_uv[0][0], out_uv[0][1]}, {out_uv[i][0], out_uv[i][1]}, {out_uv[i + 1][0], out_uv[i + 1][1]}};
+        fill(s, c, t, texture);
     }
 }
 
-void Raster::fill(const ScreenPoint s[3], const Shade c[3]) {
+// The texel under texture coordinates (u, v), the picture repeating in both directions.
+const uint8_t *texel_at(const TextureImage &t, float u, float v) {
+    const float fu = u - std::floor(u), fv = v - std::floor(v);
+    const int x = std::min(t.width - 1, std::max(0, int(fu * float(t.width))));
+    const int y = std::min(t.height - 1, std::max(0, int(fv * float(t.height))));
+    return t.texel(x, y);
+}
+
+void Raster::fill(const ScreenPoint s[3], const Shade c[3], const float uv[3][2], const TextureImage *texture) {
     // Edge functions over the triangle's box, pixel centres at +0.5.
     const float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[1].y - s[0].y) * (s[2].x - s[0].x);
     if (!(std::fabs(area) > 1e-12f) || !std::isfinite(area)) return;
@@ -165,11 +171,20 @@ void Raster::fill(const ScreenPoint s[3], const Shade c[3]) {
             const float inv_z = w0 * s[0].inv_z + w1 * s[1].inv_z + w2 * s[2].inv_z;
             const size_t i = size_t(y) * size_t(cam_.width) + size_t(x);
             if (inv_z <= depth_[i]) continue;
+            float k[3] = {1, 1, 1};
+            if (texture != nullptr) {
+                // Texture coordinates vary linearly with the inverse depth, not across the picture.
+                const float z0 = w0 * s[0].inv_z / inv_z, z1 = w1 * s[1].inv_z / inv_z, z2 = w2 * s[2].inv_z / inv_z;
+                const uint8_t *t = texel_at(*texture, z0 * uv[0][0] + z1 * uv[1][0] + z2 * uv[2][0],
+                                            z0 * uv[0][1] + z1 * uv[1][1] + z2 * uv[2][1]);
+                if (t[3] < 128) continue;  // cut out, as the OpenGL path does
+                k[0] = t[0] / 255.0f, k[1] = t[1] / 255.0f, k[2] = t[2] / 255.0f;
+            }
             depth_[i] = inv_z;
             uint8_t *p = &image_.rgb[i * 3];
-            p[0] = to_byte(w0 * c[0].r + w1 * c[1].r + w2 * c[2].r);
-            p[1] = to_byte(w0 * c[0].g + w1 * c[1].g + w2 * c[2].g);
-            p[2] = to_byte(w0 * c[0].b + w1 * c[1].b + w2 * c[2].b);
+            p[0] = to_byte((w0 * c[0].r + w1 * c[1].r + w2 * c[2].r) * k[0]);
+            p[1] = to_byte((w0 * c[0].g + w1 * c[1].g + w2 * c[2].g) * k[1]);
+            p[2] = to_byte((w0 * c[0].b + w1 * c[1].b + w2 * c[2].b) * k[2]);
         }
     }
 }
@@ -261,7 +276,17 @@ Rgb8 to_rgb8(Colour c) { return {to_byte(c.r), to_byte(c.g), to_byte(c.b)}; }
 
 Image render(const DrawData &data, const Camera &camera, const RenderOptions &options) {
     Raster raster(camera, options);
-    for (const DrawTriangle &t : data.triangles) raster.triangle(t);
+    for (const TriangleBatch &b : data.batches) {
+        if (size_t(b.first) + b.count > data.indices.size()) continue;
+        const TextureImage *texture =
+            b.texture >= 0 && size_t(b.texture) < data.textures.size() ? data.textures[size_t(b.texture)].get() : nullptr;
+        for (uint32_t i = b.first; i + 2 < b.first + b.count; i += 3) {
+            const uint32_t a = data.indices[i], bb = data.indices[i + 1], c = data.indices[i + 2];
+            if (a >= data.vertices.size() || bb >= data.vertices.size() || c >= data.vertices.size()) continue;
+            const DrawVertex *const v[3] = {&data.vertices[a], &data.vertices[bb], &data.vertices[c]};
+            raster.triangle(v, texture);
+        }
+    }
     for (const LineStrip &s : data.strips) raster.strip(s, data.line_points);
     return raster.take();
 }

@@ -3,6 +3,7 @@
 #include "topology/triangulate.h"
 
 #include <cctype>
+#include <cmath>
 #include <string_view>
 
 namespace zel::render {
@@ -10,8 +11,6 @@ namespace zel::render {
 using host::Object;
 using host::Scene;
 using host::Surface;
-using render::Colour;
-using render::Vec3f;
 
 namespace {
 
@@ -34,24 +33,104 @@ Colour material_colour(const Scene &scene, uint32_t index) {
     return {c[0], c[1], c[2]};
 }
 
-void add_polygon(Surface &surface, Colour colour, render::DrawData &out) {
-    const host::TriangleCache &cache = host::triangulate(surface);
-    for (size_t i = 0; i < cache.count; ++i) {
-        const host::TriangleRecord &t = cache.triangles[i];
-        render::DrawTriangle d;
-        for (int k = 0; k < 3; ++k) {
-            d.p[k] = vec(t.corners[k].vertex->position);
-            d.n[k] = vec(t.corners[k].normal);  // the face normal on a flat surface
-        }
-        d.colour = colour;
-        out.triangles.push_back(d);
-    }
+bool same_bits(const DrawVertex &a, const DrawVertex &b) {
+    return a.n.x == b.n.x && a.n.y == b.n.y && a.n.z == b.n.z && a.u == b.u && a.v == b.v &&
+           a.colour.r == b.colour.r && a.colour.g == b.colour.g && a.colour.b == b.colour.b;
 }
+
+// The unit normal of the plane through three points; zero when they enclose no area.
+Vec3f plane_normal(const HostPoint3 &a, const HostPoint3 &b, const HostPoint3 &c) {
+    const double e1[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+    const double e2[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+    const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(len > 0) || !std::isfinite(len)) return {};
+    return {float(n[0] / len), float(n[1] / len), float(n[2] / len)};
+}
+
+bool is_zero(const HostPoint3 &n) { return n.x == 0 && n.y == 0 && n.z == 0; }
+
+// The polygons of one object as indexed triangles. Corners that use one vertex with the same
+// normal, texture coordinates and colour share one draw vertex (the rings of a smooth tube),
+// found through the vertex's place in the object.
+class ObjectTriangles {
+public:
+    ObjectTriangles(Object &object, DrawData &out, int32_t texture)
+        : object_(object), out_(out), texture_(texture) {}
+
+    void add(Surface &surface, Rgba8 colour) {
+        corner_triangles_.clear();
+        host::surface_triangle_corners(surface, corners_, corner_triangles_);
+        if (corner_triangles_.empty()) return;
+        if (first_use_.empty() && !object_.vertices.empty()) number_vertices();
+        ids_.assign(corners_.size(), no_vertex);
+        for (size_t t = 0; t + 2 < corner_triangles_.size(); t += 3) {
+            uint32_t id[3];
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t c = corner_triangles_[t + size_t(k)];
+                if (!is_zero(corners_[c]->normal)) {
+                    if (ids_[c] == no_vertex) ids_[c] = vertex_for(*corners_[c], corners_[c]->normal, colour);
+                    id[k] = ids_[c];
+                } else {  // no normal of its own: the triangle's plane
+                    const HostCorner *a = corners_[corner_triangles_[t]], *b = corners_[corner_triangles_[t + 1]],
+                                     *d = corners_[corner_triangles_[t + 2]];
+                    const Vec3f n = plane_normal(a->vertex->position, b->vertex->position, d->vertex->position);
+                    id[k] = vertex_for(*corners_[c], {n.x, n.y, n.z}, colour);
+                }
+            }
+            out_.add_triangle(id[0], id[1], id[2], texture_);
+        }
+    }
+
+private:
+    static constexpr uint32_t no_vertex = ~0u;
+
+    void number_vertices() {
+        uint32_t i = 0;
+        for (host::Vertex *v : object_.vertices) v->index = i++;
+        first_use_.assign(object_.vertices.size(), no_vertex);
+    }
+
+    uint32_t vertex_for(const HostCorner &c, const HostPoint3 &n, Rgba8 colour) {
+        DrawVertex d;
+        d.p = vec(c.vertex->position);
+        d.n = vec(n);
+        d.u = float(double(c.u) * object_.texrep[0] + object_.texoff[0]);
+        d.v = float(double(c.v) * object_.texrep[1] + object_.texoff[1]);
+        d.colour = colour;
+        const host::Vertex &v = *host::vertex_of(c.vertex);
+        uint32_t *first = host::owned_by(v, object_) && v.index < first_use_.size() ? &first_use_[v.index] : nullptr;
+        if (first && *first != no_vertex && same_bits(out_.vertices[*first], d)) return *first;
+        const uint32_t id = uint32_t(out_.vertices.size());
+        out_.vertices.push_back(d);
+        if (first && *first == no_vertex) *first = id;
+        return id;
+    }
+
+    Object &object_;
+    DrawData &out_;
+    int32_t texture_;
+    std::vector<uint32_t> first_use_;  // by the vertex's place in the object: its first draw vertex
+    std::vector<const HostCorner *> corners_;
+    std::vector<uint32_t> corner_triangles_;
+    std::vector<uint32_t> ids_;  // by corner of the current surface: its draw vertex
+};
 
 void add_line(const Surface &surface, Colour colour, render::DrawData &out) {
     out.begin_strip(colour, surface.type() == host::surface_closed_line);
     for (const HostList *cell = surface.rec.corners; cell; cell = cell->next)
         out.add_point(vec(static_cast<const HostCorner *>(cell->data)->vertex->position));
+}
+
+// The texture's place in out.textures, added on first use; -1 when it cannot be had.
+int32_t texture_index(const Object &o, TextureSet *textures, DrawData &out) {
+    if (!o.texture || textures == nullptr) return -1;
+    std::shared_ptr<const TextureImage> image = textures->find(*o.texture);
+    if (!image) return -1;
+    for (size_t i = 0; i < out.textures.size(); ++i)
+        if (out.textures[i] == image) return int32_t(i);
+    out.textures.push_back(std::move(image));
+    return int32_t(out.textures.size() - 1);
 }
 
 }  // namespace
@@ -64,11 +143,12 @@ bool is_hair_object(const Scene &scene, const Object &object) {
     return false;
 }
 
-void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData &out) {
+void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData &out, TextureSet *textures) {
     out.clear();
     scene.for_each_object([&](Object *o) {
         if (o->hidden) return;
         const bool hair = style.show_hair && is_hair_object(scene, *o);
+        ObjectTriangles triangles(*o, out, texture_index(*o, textures, out));
         for (Surface *s : o->surfaces) {
             Colour c = material_colour(scene, s->material);
             if (style.show_selection && s->selected)
@@ -78,7 +158,7 @@ void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData
             if (s->is_line())
                 add_line(*s, c, out);
             else
-                add_polygon(*s, c, out);
+                triangles.add(*s, to_rgba8(c));
         }
     });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "render/draw_data.h"
+#include "render/textures/texture_set.h"
 #include "scene/scene.h"
 
 namespace zel::render {
@@ -19,8 +20,10 @@ struct SceneDrawStyle {
 // is the plug-in's, or a "zel" undo step added it.
 bool is_hair_object(const host::Scene &scene, const host::Object &object);
 
-// Replaces `out` with everything visible in the scene (hidden objects are left out).
-void scene_draw_data(host::Scene &scene, const SceneDrawStyle &style, render::DrawData &out);
+// Replaces `out` with everything visible in the scene (hidden objects are left out). Objects
+// that name a texture draw with it when `textures` can read it; without `textures`, none does.
+void scene_draw_data(host::Scene &scene, const SceneDrawStyle &style, render::DrawData &out,
+                     TextureSet *textures = nullptr);
 
 // The counts that the window's status line shows.
 struct SceneCounts {

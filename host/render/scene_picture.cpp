@@ -2,27 +2,43 @@
 
 #include "render/scene_draw.h"
 #include "render/png_file.h"
-#include "render/rasteriser.h"
+#include "render/renderer.h"
 
 #include <charconv>
 
 namespace zel::render {
 
-render::Image scene_picture(host::Scene &scene, const Camera &camera) {
+namespace {
+
+Image draw_picture(DrawData data, const Camera &camera, std::vector<std::string> &notes) {
+    Renderer renderer;
+    renderer.set_scene(std::move(data));
+    Image picture = renderer.draw(camera);
+    if (!renderer.fallback_notice().empty()) notes.push_back(renderer.fallback_notice());
+    return picture;
+}
+
+}  // namespace
+
+render::Image scene_picture(host::Scene &scene, const Camera &camera, TextureSet &textures,
+                            std::vector<std::string> &notes) {
     render::DrawData data;
-    scene_draw_data(scene, SceneDrawStyle{}, data);
-    return render::render(data, camera);
+    scene_draw_data(scene, SceneDrawStyle{}, data, &textures);
+    for (std::string &w : textures.take_warnings()) notes.push_back(std::move(w));
+    return draw_picture(std::move(data), camera, notes);
 }
 
 bool write_scene_picture(host::Scene &scene, const PictureOptions &options, const std::string &path,
-                         std::string &error) {
+                         std::string &error, std::vector<std::string> &notes) {
     render::DrawData data;
     SceneDrawStyle style;
     style.show_hair = options.show_hair;
-    scene_draw_data(scene, style, data);
+    TextureSet textures(options.model_path);
+    scene_draw_data(scene, style, data, &textures);
+    for (std::string &w : textures.take_warnings()) notes.push_back(std::move(w));
     const render::Camera camera =
         render::fit_camera(render::bounds_of(data), options.angles, options.width, options.height);
-    return render::write_png(render::render(data, camera), path, error);
+    return render::write_png(draw_picture(std::move(data), camera, notes), path, error);
 }
 
 std::optional<std::pair<int, int>> parse_picture_size(const std::string &text) {

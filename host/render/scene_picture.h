@@ -1,13 +1,15 @@
 // A picture of a whole scene written as a PNG file: what `zel render` and `zel grow --render`
-// make. Materials give the colours; the camera is fitted to everything that draws.
+// make. Materials and textures give the colours; the camera is fitted to everything that draws.
 #pragma once
 
 #include "render/camera.h"
 #include "render/image.h"
+#include "render/textures/texture_set.h"
 #include "scene/scene.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zel::render {
 
@@ -16,14 +18,19 @@ struct PictureOptions {
     int height = 600;
     render::ViewAngles angles{};  // iso
     bool show_hair = false;       // hair in the window's hair colour, not its material's
+    std::string model_path;       // textures are looked for beside it; empty: the current folder
 };
 
-// The scene in its own colours as `camera` sees it (the window's File > Render Picture).
-render::Image scene_picture(host::Scene &scene, const Camera &camera);
+// The scene in its own colours and textures as `camera` sees it (the window's File > Render
+// Picture). What the user should know on the way (a texture that cannot be read, no OpenGL)
+// goes to `notes`, one line each.
+render::Image scene_picture(host::Scene &scene, const Camera &camera, TextureSet &textures,
+                            std::vector<std::string> &notes);
 
-// False with a reason in `error` (the path and why) when the file cannot be written.
+// False with a reason in `error` (the path and why) when the file cannot be written; notes as
+// scene_picture's.
 bool write_scene_picture(host::Scene &scene, const PictureOptions &options, const std::string &path,
-                         std::string &error);
+                         std::string &error, std::vector<std::string> &notes);
 
 // Reads "WIDTHxHEIGHT" (each from 1 to 16384); nothing when the text is not such a size.
 std::optional<std::pair<int, int>> parse_picture_size(const std::string &text);

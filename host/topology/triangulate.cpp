@@ -144,6 +144,23 @@ const TriangleCache empty_cache;
 
 }  // namespace
 
+void surface_triangle_corners(const Surface &surface, std::vector<const HostCorner *> &corners,
+                              std::vector<uint32_t> &out) {
+    corners.clear();
+    if (!surface.is_polygon() || surface.corner_total < 3) return;
+    for (HostList *cell = surface.rec.corners; cell != nullptr; cell = cell->next)
+        corners.push_back(static_cast<const HostCorner *>(cell->data));
+    if (corners.size() == 3) {  // most surfaces: no plane to find
+        out.insert(out.end(), {0u, 1u, 2u});
+        return;
+    }
+    std::vector<const HostPoint3 *> points;
+    points.reserve(corners.size());
+    for (const HostCorner *c : corners) points.push_back(&c->vertex->position);
+    for (const Triangle &t : triangles_of(points))
+        out.insert(out.end(), {uint32_t(t[0]), uint32_t(t[1]), uint32_t(t[2])});
+}
+
 const TriangleCache &triangulate(Surface &surface) {
     if (surface.triangles != nullptr) return *surface.triangles;
     if (!surface.is_polygon() || surface.corner_total < 3) return empty_cache;

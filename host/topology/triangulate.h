@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace zel::host {
 
@@ -33,6 +34,12 @@ struct TriangleCache {
 
 // The surface's triangles, built on first use and cached.
 const TriangleCache &triangulate(Surface &surface);
+
+// The same triangles, as indices into the surface's corner list (three a triangle) appended to
+// `out`, with the corners in list order in `corners`; nothing is cached. For drawing, which
+// needs every surface once and would only fill memory with copies of their corners.
+void surface_triangle_corners(const Surface &surface, std::vector<const HostCorner *> &corners,
+                              std::vector<uint32_t> &out);
 
 // Frees the surface's cached triangles, if any.
 void drop_triangles(Surface &surface);

@@ -13,3 +13,11 @@ endforeach()
 # zel render reads its pictures back with the renderer's PNG reader.
 zel_add_test(cli_render_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp LIBS zel_host_render)
 add_dependencies(cli_render_test zel)
+
+# Textures beside the model, drawn by zel render; the texture files are made by the fixtures of
+# the texture reader tests.
+zel_add_test(cli_render_textures_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_textures_test.cpp ${CMAKE_SOURCE_DIR}/tests/host/render/textures/texture_fixtures.cpp
+  LIBS zel_host_render JPEG::JPEG)
+target_include_directories(cli_render_textures_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/host/render)
+add_dependencies(cli_render_textures_test zel)

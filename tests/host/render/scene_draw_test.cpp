@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <array>
 #include <initializer_list>
 
 namespace zel::render {
@@ -71,9 +72,17 @@ bool same(Colour a, Colour b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.
 
 const Colour skin{0.8f, 0.6f, 0.5f}, grass{0.3f, 0.6f, 0.3f};
 
+bool same(render::Rgba8 a, Colour b) {
+    const render::Rgba8 c = render::to_rgba8(b);
+    return a.r == c.r && a.g == c.g && a.b == c.b;
+}
+
+// The corners of triangle t.
+const render::DrawVertex &corner(const render::DrawData &d, size_t t, int k) { return d.vertices[d.indices[t * 3 + size_t(k)]]; }
+
 int count_triangles(const render::DrawData &d, Colour c) {
     int n = 0;
-    for (const render::DrawTriangle &t : d.triangles) n += same(t.colour, c);
+    for (size_t t = 0; t < d.triangle_count(); ++t) n += same(corner(d, t, 0).colour, c);
     return n;
 }
 
@@ -81,15 +90,95 @@ TEST(SceneDraw, polygons_become_triangles_in_their_material_colours) {
     HeadScene s;
     render::DrawData d;
     scene_draw_data(s.scene, {}, d);
-    EXPECT_EQ(d.triangles.size(), 14u);  // six quads and one
+    EXPECT_EQ(d.triangle_count(), 14u);  // six quads and one
     EXPECT_EQ(count_triangles(d, skin), 12);
     EXPECT_EQ(count_triangles(d, grass), 2);
     EXPECT_TRUE(d.strips.empty());
-    // Flat quads carry their face normal: the ground's points along y.
-    for (const render::DrawTriangle &t : d.triangles) {
-        if (!same(t.colour, grass)) continue;
-        for (const render::Vec3f &n : t.n) EXPECT_NEAR(std::fabs(n.y), 1.0f, 1e-6f);
+    ASSERT_EQ(d.batches.size(), 1u);  // no textures: one run
+    EXPECT_EQ(d.batches[0].count, 42u);
+    // Flat quads carry their face normal: the ground's points along y. A flat box shares no
+    // corner between its faces (6 x 4), the ground's quad shares its diagonal (4).
+    for (size_t t = 0; t < d.triangle_count(); ++t) {
+        if (!same(corner(d, t, 0).colour, grass)) continue;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(std::fabs(corner(d, t, k).n.y), 1.0f, 1e-6f);
     }
+    EXPECT_EQ(d.vertices.size(), 24u + 4u);
+}
+
+TEST(SceneDraw, corners_share_a_vertex_only_when_normal_texture_place_and_colour_agree) {
+    // Two quads side by side over one shared edge, in one object: smooth, they share the edge's
+    // two vertices (6 draw vertices); flat and folded, each keeps its own (8).
+    for (bool smooth : {true, false}) {
+        SCOPED_TRACE(smooth ? "smooth" : "flat and folded");
+        Scene scene;
+        Object *o = scene.new_object();
+        const float pts[6][3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, smooth ? 0.0f : 1.0f}, {0, 1, 0}, {1, 1, 0}, {2, 1, smooth ? 0.0f : 1.0f}};
+        host::Vertex *v[6];
+        for (int i = 0; i < 6; ++i) {
+            v[i] = scene.new_vertex(pts[i][0], pts[i][1], pts[i][2]);
+            scene.add_vertex_tail(o, v[i]);
+        }
+        for (auto quad : {std::array{0, 1, 4, 3}, std::array{1, 2, 5, 4}}) {
+            host::Surface *surface = scene.new_surface();
+            scene.add_surface_tail(o, surface);
+            for (int i : quad) scene.surface_add_corner(surface, v[i], float(pts[i][0]) / 2, float(pts[i][1]));
+            if (smooth) surface->flags |= host::surface_smooth_flag;
+        }
+        o->crease = 10;
+        scene.attach(scene.world(), o);
+        host::compute_normals(*o);
+        render::DrawData d;
+        scene_draw_data(scene, {}, d);
+        EXPECT_EQ(d.triangle_count(), 4u);
+        EXPECT_EQ(d.vertices.size(), smooth ? 6u : 8u);
+    }
+}
+
+TEST(SceneDraw, textures_come_with_their_repeat_and_offset_and_a_missing_one_draws_without) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zel_scene_draw_textures";
+    std::filesystem::create_directories(dir);
+    render::Image picture(2, 2, {200, 10, 10});
+    std::string error;
+    ASSERT_TRUE(render::write_png(picture, (dir / "red.png").string(), error)) << error;
+    render::TextureSet textures((dir / "model.ac").string());
+
+    HeadScene s;
+    for (host::Surface *surface : s.head->surfaces)
+        for (HostList *cell = surface->rec.corners; cell; cell = cell->next) {
+            static_cast<HostCorner *>(cell->data)->u = 1;
+            static_cast<HostCorner *>(cell->data)->v = 0.5f;
+        }
+    s.head->texture = "red.png";
+    s.head->texrep[0] = 2;
+    s.head->texrep[1] = 3;
+    s.head->texoff[0] = 0.5f;
+    s.head->texoff[1] = -1;
+    s.ground->texture = "missing.png";
+    Object *quad = s.add_quad(2);
+    quad->texture = "missing.png";
+    render::DrawData d;
+    scene_draw_data(s.scene, {}, d, &textures);
+
+    ASSERT_EQ(d.textures.size(), 1u);
+    EXPECT_EQ(d.textures[0]->width, 2);
+    ASSERT_EQ(d.batches.size(), 2u);  // the head with its texture, then the rest without
+    EXPECT_EQ(d.batches[0].texture, 0);
+    EXPECT_EQ(d.batches[0].count, 36u);
+    EXPECT_EQ(d.batches[1].texture, -1);
+    EXPECT_EQ(d.batches[1].count, 12u);
+    // The head's corners at (1, 0.5): scaled by the repeat, moved by the offset.
+    for (uint32_t i = 0; i < 36; ++i) {
+        EXPECT_EQ(d.vertices[d.indices[i]].u, 2.5f);
+        EXPECT_EQ(d.vertices[d.indices[i]].v, 0.5f);
+    }
+    // Two objects name the missing file: one warning.
+    const std::vector<std::string> warnings = textures.take_warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("missing.png"), std::string::npos) << warnings[0];
+    // Without a texture set nothing is textured.
+    scene_draw_data(s.scene, {}, d);
+    EXPECT_TRUE(d.textures.empty());
+    ASSERT_EQ(d.batches.size(), 1u);
 }
 
 TEST(SceneDraw, lines_become_strips_and_closed_lines_closed_strips) {
@@ -155,7 +244,7 @@ TEST(SceneDraw, objects_added_by_a_zel_undo_step_are_hair_and_hidden_objects_do_
     s.head->hidden = true;
     render::DrawData d;
     scene_draw_data(s.scene, {}, d);
-    EXPECT_EQ(d.triangles.size(), 2u);
+    EXPECT_EQ(d.triangle_count(), 2u);
 }
 
 TEST(SceneDraw, counts_for_the_status_line) {
@@ -182,7 +271,9 @@ TEST(ScenePicture, hair_on_top_of_the_head_shows_above_it_in_the_front_view) {
     options.angles = *render::view_named("front");
     options.show_hair = true;
     std::string error;
-    ASSERT_TRUE(write_scene_picture(s.scene, options, path, error)) << error;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(write_scene_picture(s.scene, options, path, error, notes)) << error;
+    EXPECT_TRUE(notes.empty()) << notes[0];
     render::Image img;
     ASSERT_TRUE(render::read_png(path, img, error)) << error;
     ASSERT_EQ(img.width, 200);

@@ -90,6 +90,18 @@ void expect_covers(const TriangleCache &cache, const std::vector<Point> &points)
     EXPECT_NEAR(sum, total, 1e-5 * total);
 }
 
+// The uncached form for drawing names the same corners, triangle by triangle.
+void expect_same_as_uncached(const TriangleCache &cache, const host::Surface &s) {
+    std::vector<const HostCorner *> corners;
+    std::vector<uint32_t> indices;
+    host::surface_triangle_corners(s, corners, indices);
+    ASSERT_EQ(indices.size(), cache.count * 3);
+    for (size_t t = 0; t < cache.count; ++t) {
+        const Triple expected = source_corners(cache.triangles[t].rec);
+        for (size_t k = 0; k < 3; ++k) EXPECT_EQ(int(corners[indices[t * 3 + k]]->u), expected[k]) << t;
+    }
+}
+
 struct Case {
     const char *name;
     std::vector<Point> points;
@@ -141,6 +153,7 @@ TEST_F(HostFixture, triangulation_table) {
         const TriangleCache &cache = host::triangulate(*m.surfaces[0]);
         ASSERT_EQ(cache.count, c.count);
         expect_well_formed(cache, *m.surfaces[0]);
+        expect_same_as_uncached(cache, *m.surfaces[0]);
         for (size_t t = 0; t < c.exact.size(); ++t)
             EXPECT_EQ(source_corners(cache.triangles[t].rec), c.exact[t]) << "triangle " << t;
         if (c.planar_simple) expect_covers(cache, c.points);
@@ -177,6 +190,7 @@ TEST_F(HostFixture, random_concave_polygons_are_covered) {
         const TriangleCache &cache = host::triangulate(*m.surfaces[0]);
         ASSERT_EQ(cache.count, n - 2);
         expect_covers(cache, points);
+        expect_same_as_uncached(cache, *m.surfaces[0]);
     }
 }
 
