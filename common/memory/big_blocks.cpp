@@ -13,9 +13,7 @@ namespace zel {
 
 namespace {
 
-size_t whole_blocks(size_t bytes) {
-    return (bytes + big_block_size - 1) & ~(big_block_size - 1);
-}
+size_t whole_blocks(size_t bytes) { return (bytes + big_block_size - 1) & ~(big_block_size - 1); }
 
 }  // namespace
 

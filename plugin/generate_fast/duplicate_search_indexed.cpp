@@ -12,8 +12,8 @@
 namespace zel {
 
 struct DuplicateSearchIndexed::Entry {
-    Vector3 root;           // a copy, so that a search reads no strand but the answer
-    uint32_t next;          // the older entry of the same cell, plus one; 0 ends the chain
+    Vector3 root;   // a copy, so that a search reads no strand but the answer
+    uint32_t next;  // the older entry of the same cell, plus one; 0 ends the chain
     const HostSurface *surface;
     Strand *strand;
 };
@@ -26,7 +26,8 @@ constexpr uint32_t chunk_bits = std::countr_zero(chunk_size);
 constexpr uint32_t most_entries = 0xFFFFFFFEu;  // entry numbers plus one fit 32 bits
 
 bool indexable(double value) {
-    return value >= -DuplicateSearchIndexed::indexable_limit && value <= DuplicateSearchIndexed::indexable_limit;
+    return value >= -DuplicateSearchIndexed::indexable_limit &&
+           value <= DuplicateSearchIndexed::indexable_limit;
 }
 
 // floor(scaled) for |scaled| far below 2^63, as the cell numbers of indexable values are,
@@ -66,7 +67,7 @@ int64_t DuplicateSearchIndexed::cell_number(double value) const {
 // which. The offset is exact but where the point lies just below a cell of its own: then it
 // may round up to 1, which only widens the box.
 bool DuplicateSearchIndexed::search_range(float coordinate, int64_t &own, int64_t &first,
-                                  int64_t &last) const {
+                                          int64_t &last) const {
     const double p = coordinate;
     const double size = std::fabs(p);
     const double reach = double(near_zero) + 0x1p-40 + size * 0x1p-48;
@@ -90,7 +91,7 @@ DuplicateSearchIndexed::Entry &DuplicateSearchIndexed::entry(uint32_t index) {
 }
 
 Strand *DuplicateSearchIndexed::find(HostVertex *vertex1, HostVertex *vertex2, HostVertex *vertex3,
-                             const Vector3 &point) {
+                                     const Vector3 &point) {
     if (exhausted_) return find_duplicate_strand(settings_, vertex1, vertex2, vertex3, point);
 
     // A coordinate that is not a number or infinite compares within nothing: no duplicate.

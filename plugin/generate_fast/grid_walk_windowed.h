@@ -24,8 +24,7 @@ struct GridWindows {
 // Lists the grid's coordinates and prepares its hit window. False when they cannot be listed
 // (a grid too large, or no memory) or the triangle is not well conditioned for a window: the
 // grid must then be walked ray by ray.
-bool prepare_grid_windows(const TriangleGrid &grid, const TriangleRays &rays,
-                          GridWindows &windows);
+bool prepare_grid_windows(const TriangleGrid &grid, const TriangleRays &rays, GridWindows &windows);
 
 // cast_triangle_rays(grid, cast, on_hit) for the triangle prepared as `rays`, with `cast` its
 // ray test.

@@ -59,8 +59,7 @@ void SurfaceScanWindowed::scatter_triangle(const ScanTriangle &triangle) {
     cast_triangle_rays_windowed(grid, rays, windows_, cast,
                                 [&](const Vector3 &origin, const Vector3 &hit) {
                                     if (recording != nullptr)
-                                        recording->add(hit,
-                                                       grid_coordinate(origin, grid.row_axis),
+                                        recording->add(hit, grid_coordinate(origin, grid.row_axis),
                                                        grid_coordinate(origin, grid.column_axis));
                                     return take_hit(triangle, grid, cast, origin, hit);
                                 });

@@ -49,8 +49,7 @@ void prepare_triangle_rays(const float triangle[9], const Vector3 &direction, Tr
     rays.k = store(1.0 / (double(rays.d12) * rays.d12 - double(rays.d11) * rays.d22));
 }
 
-int intersect_ray_triangle_prepared(const TriangleRays &rays, const Vector3 &origin,
-                                    Vector3 &hit) {
+int intersect_ray_triangle_prepared(const TriangleRays &rays, const Vector3 &origin, Vector3 &hit) {
     if (rays.parallel) return ray_parallel;
     const Vector3 &p1 = rays.p1, &e1 = rays.e1, &e2 = rays.e2, &n = rays.n;
     const Vector3 &direction = rays.direction;

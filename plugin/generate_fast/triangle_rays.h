@@ -22,7 +22,6 @@ void prepare_triangle_rays(const float triangle[9], const Vector3 &direction, Tr
 
 // intersect_ray_triangle(origin, direction, triangle, hit) for the prepared triangle: the same
 // result, and hit written in the same cases with the same value.
-int intersect_ray_triangle_prepared(const TriangleRays &rays, const Vector3 &origin,
-                                    Vector3 &hit);
+int intersect_ray_triangle_prepared(const TriangleRays &rays, const Vector3 &origin, Vector3 &hit);
 
 }  // namespace zel
