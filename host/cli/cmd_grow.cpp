@@ -53,7 +53,7 @@ constexpr int argument_count = 19;
 constexpr size_t rgb_numbers(std::string_view first) { return first == "rgb" ? 3 : 0; }
 
 constexpr OptionSpec other_options[] = {
-    {"-o", "OUT", "write the scene with the hair to OUT (.ac or .obj); required"},
+    {"-o", "OUT", "write the scene with the hair to OUT (.ac, .obj, .glb or .gltf); required"},
     {"--select", "NAME", "grow on the polygon surfaces of the objects named NAME (default: all)", true},
     {"--save-settings", nullptr, "write the settings block into the hair object's data field"},
     {"--force", nullptr, "allow OUT to be FILE itself"},

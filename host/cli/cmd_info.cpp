@@ -16,7 +16,7 @@ static int run_info(Invocation &inv) {
     auto session = open_session(inv, {.model = file, .load_plugin = false});
     if (!session) return 1;
     if (inv.args.has("--json"))
-        std::cout << info_json(session->scene, file, session->warnings);
+        std::cout << info_json(session->scene, file, session->model_format, session->warnings);
     else
         std::cout << info_text(session->scene, file);
     return 0;

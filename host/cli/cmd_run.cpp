@@ -12,7 +12,7 @@
 namespace zel::cli {
 
 static const OptionSpec run_options[] = {
-    {"-o", "OUT", "write the scene to OUT (.ac or .obj) after the script succeeds"},
+    {"-o", "OUT", "write the scene to OUT (.ac, .obj, .glb or .gltf) after the script succeeds"},
     {"--select", "NAME", "select the polygon surfaces of the objects named NAME (default: all)", true},
     {"--force", nullptr, "allow writing over FILE itself"},
 };

@@ -21,7 +21,7 @@ static int run_triangles(Invocation &inv) {
     std::string unknown;
     if (!commands::select_by_names(session->scene, inv.args.all("--select"), unknown))
         return inv.fail("no object named '" + unknown + "' in " + file);
-    std::cout << triangles_json(session->scene);
+    std::cout << triangles_json(session->scene, file, session->model_format);
     return 0;
 }
 

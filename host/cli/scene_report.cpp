@@ -93,13 +93,16 @@ std::string info_text(Scene &scene, const std::string &file) {
     return text + materials_text(scene);
 }
 
-std::string info_json(Scene &scene, const std::string &file, const std::vector<std::string> &warnings) {
+std::string info_json(Scene &scene, const std::string &file, const std::string &format,
+                      const std::vector<std::string> &warnings) {
     std::vector<ObjectSummary> all = summaries(scene);
     ObjectSummary total = add_up(all);
     JsonWriter j;
     j.begin_object();
     j.key("file");
     j.string(file);
+    j.key("format");
+    j.string(format);
     j.key("objects");
     j.begin_array();
     for (const ObjectSummary &s : all) {
@@ -187,13 +190,17 @@ int64_t index_or_minus_one(const std::unordered_map<const HostSurface *, size_t>
 
 }  // namespace
 
-std::string triangles_json(Scene &scene) {
+std::string triangles_json(Scene &scene, const std::string &file, const std::string &format) {
     ObjectIndex index(scene);
     // (object order, vertex index) -> (object, vertex), in the order the report lists them.
     std::map<std::pair<int, int64_t>, std::pair<HostObject *, HostVertex *>> vertices_met;
 
     JsonWriter j(4);  // one line per triangle
     j.begin_object();
+    j.key("file");
+    j.string(file);
+    j.key("format");
+    j.string(format);
     j.key("surfaces");
     j.begin_array();
     HostList *selection = ac_selection_get_whole_surfaces_all();

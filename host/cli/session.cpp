@@ -118,6 +118,7 @@ std::unique_ptr<Session> open_session(const Invocation &inv, const SessionOption
         host::LoadResult result = host::load_model(options.model, s->scene);
         for (const std::string &w : result.warnings) inv.warn(w);
         s->warnings = result.warnings;
+        s->model_format = result.format;
         if (!result.ok) {
             inv.fail(result.error);
             return nullptr;

@@ -45,6 +45,7 @@ public:
     commands::CommandTarget commands;
 
     std::string model_path;             // as given on the command line
+    std::string model_format;           // the reader's: "ac", "obj", "gltf" or "glb"
     std::vector<std::string> warnings;  // the reader's warnings for the model
     bool force = false;
 

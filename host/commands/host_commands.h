@@ -4,7 +4,7 @@
 //   host::object_count                how many objects there are
 //   host::info OBJECT                 dict: kind, vertices, polygons, closed_lines, lines, data
 //   host::data OBJECT                 the object's data field (error when it has none)
-//   host::save PATH                   write the scene (.ac or .obj)
+//   host::save PATH                   write the scene (.ac, .obj, .glb, .gltf)
 //   host::undo, host::redo            1 when a step was undone or redone, else 0
 //   host::undo_names                  names of the undo steps, oldest first
 //   host::messages, host::clear_messages   texts shown with windows_message_dialog

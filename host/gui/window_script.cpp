@@ -54,6 +54,7 @@ proc ::host::window_build {} {
     ::host::window_menu_item $f "Save" ::host::window_save Ctrl+S
     ::host::window_menu_item $f "Save As..." ::host::window_save_as Ctrl+Shift+S
     ::host::window_menu_item $f "Export OBJ..." ::host::window_export_obj Ctrl+E
+    ::host::window_menu_item $f "Export glTF..." ::host::window_export_gltf
     ::host::window_menu_item $f "Render Picture..." ::host::window_render_dialog Ctrl+R
     $f add separator
     ::host::window_menu_item $f "Quit" ::host::window_quit Ctrl+Q

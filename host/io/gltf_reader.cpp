@@ -104,7 +104,7 @@ bool parse_gltf(std::string_view bytes, GltfForm form, const std::string &model_
     bool loaded = false;
     try {
         tinygltf::TinyGLTF loader;
-        loader.SetFsCallbacks(folder.callbacks());
+        loader.SetFsCallbacks(gltf_file_callbacks(folder));
         loader.SetImageLoader(&keep_no_image, nullptr);
         loaded = form == GltfForm::binary
                      ? loader.LoadBinaryFromMemory(&gltf, &err, &warn, reinterpret_cast<const unsigned char *>(bytes.data()),

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,7 +55,10 @@ bool parse(Format format, std::string_view text, const std::string &file_name, b
            io::PlainModel &model, io::Diagnostics &diag) {
     switch (format) {
     case Format::ac: return io::parse_ac(text, model, diag);
-    case Format::obj: return io::parse_obj(text, model, diag);
+    case Format::obj: {
+        io::ModelFolder folder(file_name, allow_files);
+        return io::parse_obj(text, model, diag, &folder);
+    }
     case Format::gltf: return io::parse_gltf(text, io::GltfForm::json, file_name, allow_files, model, diag);
     case Format::glb: return io::parse_gltf(text, io::GltfForm::binary, file_name, allow_files, model, diag);
     case Format::unknown: break;
@@ -162,6 +166,19 @@ LoadResult load_model(const std::string &path, Scene &scene) {
     return load(text, path, true, scene);
 }
 
+namespace {
+
+// The material library that goes beside an OBJ file ("scene.obj" -> "scene.mtl"), or "" where
+// there is no beside: a device or a pipe that the OBJ goes to.
+std::string library_path_for(const std::string &obj_path) {
+    struct stat st;
+    if (stat(obj_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return {};
+    size_t dot = obj_path.rfind('.');
+    return obj_path.substr(0, dot) + ".mtl";
+}
+
+}  // namespace
+
 SaveResult save_model(const std::string &path, Scene &scene, const SaveOptions &options) {
     SaveResult result;
     Format format = format_of(path);
@@ -170,10 +187,33 @@ SaveResult save_model(const std::string &path, Scene &scene, const SaveOptions &
         return result;
     }
     std::vector<std::string> warnings;
+
+    // OBJ: the material library first, so that the OBJ never names one that is not there.
+    std::optional<io::ObjMaterials> materials;
+    std::string library;
+    if (format == Format::obj) {
+        materials.emplace(scene);
+        const std::string library_path = library_path_for(path);
+        if (library_path.empty()) {
+            warnings.push_back("no material library is written beside a device or a pipe");
+        } else {
+            io::FileWriteResult written = io::write_file_atomically(library_path, [&](io::OutputBuffer &out, std::string &) {
+                materials->write_library(out);
+                return true;
+            });
+            if (!written.ok) {
+                result.error = written.error;
+                return result;
+            }
+            for (std::string &w : written.warnings) result.warnings.push_back(std::move(w));
+            library = library_path.substr(library_path.rfind('/') + 1);
+        }
+    }
+
     io::FileWriteResult written = io::write_file_atomically(path, [&](io::OutputBuffer &out, std::string &) {
         switch (format) {
         case Format::ac: io::write_ac(scene, out, warnings); break;
-        case Format::obj: io::write_obj(scene, out, options.obj_lines, warnings); break;
+        case Format::obj: io::write_obj(scene, out, options.obj_lines, *materials, library, warnings); break;
         case Format::gltf: io::write_gltf(scene, out, io::GltfForm::json, warnings); break;
         case Format::glb: io::write_gltf(scene, out, io::GltfForm::binary, warnings); break;
         case Format::unknown: break;

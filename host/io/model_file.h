@@ -40,7 +40,8 @@ struct SaveResult {
 };
 
 // Writes the whole scene. The file is written to a temporary file in the same folder and
-// renamed over `path` only when complete and on disk.
+// renamed over `path` only when complete and on disk. An OBJ file gets its material library
+// beside it, written the same way just before it ("scene.obj" and "scene.mtl").
 SaveResult save_model(const std::string &path, Scene &scene, const SaveOptions &options = {});
 
 }  // namespace zel::host

@@ -1,8 +1,10 @@
 #include "io/obj_reader.h"
 
 #include "io/model_validate.h"
+#include "io/mtl_reader.h"
 #include "io/text_lines.h"
 
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -28,7 +30,13 @@ struct ObjGroup {
     uint32_t line = 0;
 };
 
+struct ObjLibrary {
+    std::string name;
+    uint32_t line = 0;
+};
+
 struct ObjData {
+    std::vector<ObjLibrary> libraries;
     std::vector<HostPoint3> positions;
     std::vector<uint32_t> position_group;  // the group each vertex was declared in
     std::vector<std::pair<float, float>> uvs;
@@ -186,7 +194,7 @@ bool ObjParser::parse() {
             std::string_view v = f.rest();
             smooth_ = !(v.empty() || v == "off" || v == "0");
         } else if (key == "mtllib") {
-            // Material libraries are not read; usemtl names are kept.
+            if (!f.rest().empty()) data_.libraries.push_back({std::string(f.rest()), line()});
         } else {
             diag_.warn(line(), "unsupported statement " + shown(key) + " skipped");
         }
@@ -278,14 +286,65 @@ void build_objects(const ObjData &data, PlainModel &model, Diagnostics &diag) {
     for (PlainObject &o : objects) model.roots.push_back(std::move(o));
 }
 
+// The materials' colours from the libraries, and the objects' textures.
+void apply_libraries(const ObjData &data, PlainModel &model, Diagnostics &diag, ModelFolder &folder) {
+    std::map<std::string, MtlEntry> entries;
+    for (const ObjLibrary &library : data.libraries) {
+        std::string text;
+        // "mtllib a.mtl b.mtl" names two; a name with spaces is tried whole first.
+        if (folder.read(library.name, text)) {
+            parse_mtl(text, library.name, entries, diag);
+            continue;
+        }
+        std::string whole_problem = folder.problem();
+        Fields names(library.name);
+        std::string_view one;
+        std::vector<std::string> parts;
+        while (names.next(one)) parts.emplace_back(one);
+        if (parts.size() < 2) {
+            diag.warn(library.line, "material library " + whole_problem + "; its materials keep default colours");
+            continue;
+        }
+        for (const std::string &part : parts) {
+            if (folder.read(part, text))
+                parse_mtl(text, part, entries, diag);
+            else
+                diag.warn(library.line, "material library " + folder.problem() + "; its materials keep default colours");
+        }
+    }
+    std::set<std::string> missing;
+    for (Material &m : model.materials) {
+        auto it = entries.find(m.name);
+        if (it == entries.end()) {
+            if (m.name != "default") missing.insert(m.name);  // "default": surfaces before any usemtl
+            continue;
+        }
+        m = it->second.material;
+    }
+    if (!missing.empty() && !entries.empty()) {
+        std::string names;
+        for (const std::string &n : missing) names += (names.empty() ? "'" : ", '") + n + "'";
+        diag.warn_file("no material library defines " + names + "; default colours are used");
+    }
+    for (PlainObject &o : model.roots)
+        for (const PlainSurface &s : o.surfaces) {
+            auto it = entries.find(model.materials[s.material].name);
+            if (it != entries.end() && it->second.texture) {
+                o.texture = it->second.texture;
+                break;
+            }
+        }
+}
+
 }  // namespace
 
-bool parse_obj(std::string_view text, PlainModel &model, Diagnostics &diag) {
+bool parse_obj(std::string_view text, PlainModel &model, Diagnostics &diag, ModelFolder *folder) {
     ObjData data;
     ObjParser parser(text, data, model, diag);
     if (!parser.parse()) return false;
     if (!validate_indices(data, diag)) return false;
     build_objects(data, model, diag);
+    if (folder != nullptr && folder->allows_files() && !data.libraries.empty()) apply_libraries(data, model, diag, *folder);
     add_default_material_if_needed(model);
     return true;
 }

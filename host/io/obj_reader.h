@@ -2,19 +2,24 @@
 #pragma once
 
 #include "io/diagnostics.h"
+#include "io/model_folder.h"
 #include "io/plain_model.h"
 
 #include <string_view>
 
 namespace zel::host::io {
 
-// Reads `v`, `vt`, `vn`, `f`, `l`, `o`, `g`, `s` and `usemtl` (`mtllib` is ignored: materials
-// come from `usemtl` names with default colours). Each `o` or `g` starts an object; geometry
+// Reads `v`, `vt`, `vn`, `f`, `l`, `o`, `g`, `s`, `usemtl` and `mtllib`. Materials come from
+// `usemtl` names; the material libraries that `mtllib` names are read from `folder` (see
+// mtl_reader.h) and give them their colours, shininess and transparency, and an object the
+// texture (map_Kd) of the first textured material its surfaces use. A library that cannot be
+// read, and a material that no library has, keep default colours with a warning; with no
+// folder (a text in memory) no library is read. Each `o` or `g` starts an object; geometry
 // before the first one goes to an object named "default". Every object gets its own vertex
 // list: a vertex belongs to the object it was declared in, and an object that uses a vertex of
 // another gets a copy. `f` becomes a polygon, `l` an open line. Indices are checked here
 // (0, before the first element, or past the last one are errors). As in .ac files, NaN and
 // infinite numbers are refused.
-bool parse_obj(std::string_view text, PlainModel &model, Diagnostics &diag);
+bool parse_obj(std::string_view text, PlainModel &model, Diagnostics &diag, ModelFolder *folder = nullptr);
 
 }  // namespace zel::host::io

@@ -1,5 +1,6 @@
 #include "io/obj_writer.h"
 
+#include "io/export_names.h"
 #include "io/object_vertices.h"
 #include "io/text_out.h"
 
@@ -8,18 +9,17 @@ namespace {
 
 class ObjWriter {
 public:
-    ObjWriter(OutputBuffer &out, ObjLineForm lines, std::vector<std::string> &warnings)
-        : out_(out), lines_(lines), warnings_(warnings) {}
+    ObjWriter(OutputBuffer &out, ObjLineForm lines, ObjMaterials &materials, const ExportNames &names,
+              std::vector<std::string> &warnings)
+        : out_(out), lines_(lines), materials_(materials), names_(names), warnings_(warnings) {}
 
-    void object(Object &o) {
+    void object(Object &o, const std::string &given_name) {
         bool changed = false;
-        std::string name = quotable(o.name, changed);
+        std::string name = quotable(given_name, changed);
         if (changed) warnings_.push_back("object name '" + name + "': line breaks written as spaces");
-        out_.put(name.empty() ? "o\n" : "o ");
-        if (!name.empty()) {
-            out_.put(name);
-            out_.put('\n');
-        }
+        out_.put("o ");
+        out_.put(name);
+        out_.put('\n');
 
         // OBJ indices count from 1 through the whole file.
         std::vector<Vertex *> extras = number_vertices(o, vertices_written_ + 1);
@@ -30,15 +30,33 @@ public:
         for (const Vertex *v : extras) vertex(*v);
         vertices_written_ += o.vertices.size() + extras.size();
 
+        // Each object starts its own material run: readers give materials per object.
+        material_ = nullptr;
+        entry_of_material_.clear();
         for (const Surface *s : o.surfaces) {
+            if (!s->is_line() && !s->is_polygon()) continue;
+            use_material(o, s->material);
             if (s->is_line())
                 line(*s);
-            else if (s->is_polygon())
+            else
                 polygon(*s);
         }
     }
 
+    void object(Object &o) { object(o, names_.of(o)); }
+
 private:
+    void use_material(const Object &o, uint32_t material) {
+        if (material >= entry_of_material_.size()) entry_of_material_.resize(size_t(material) + 1, nullptr);
+        const std::string *&entry = entry_of_material_[material];
+        if (entry == nullptr) entry = &materials_.name_for(o, material);
+        if (entry == material_) return;
+        material_ = entry;
+        out_.put("usemtl ");
+        out_.put(*entry);
+        out_.put('\n');
+    }
+
     void vertex(const Vertex &v) {
         out_.put("v ");
         out_.put_float(v.rec.position.x);
@@ -114,7 +132,11 @@ private:
 
     OutputBuffer &out_;
     ObjLineForm lines_;
+    ObjMaterials &materials_;
+    const ExportNames &names_;
     std::vector<std::string> &warnings_;
+    const std::string *material_ = nullptr;                // the entry of the last usemtl
+    std::vector<const std::string *> entry_of_material_;  // this object's entries by material
     uint64_t vertices_written_ = 0;
     uint64_t uvs_written_ = 0;
     bool smooth_ = false;
@@ -122,14 +144,26 @@ private:
 
 }  // namespace
 
-void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, std::vector<std::string> &warnings) {
+void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, ObjMaterials &materials,
+               const std::string &library, std::vector<std::string> &warnings) {
     out.put("# Zel\n");
-    ObjWriter writer(out, lines, warnings);
-    if (!scene.world()->vertices.empty() || !scene.world()->surfaces.empty()) writer.object(*scene.world());
+    if (!library.empty()) {
+        out.put("mtllib ");
+        out.put(library);
+        out.put('\n');
+    }
+    ExportNames names(scene);
+    ObjWriter writer(out, lines, materials, names, warnings);
+    if (!scene.world()->vertices.empty() || !scene.world()->surfaces.empty()) writer.object(*scene.world(), "world");
     scene.for_each_object([&](Object *o) { writer.object(*o); });
     if (out.non_finite_floats() != 0)
         warnings.push_back(std::to_string(out.non_finite_floats()) +
                            " numbers are NaN or infinite; the file will not read back as it was");
+}
+
+void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, std::vector<std::string> &warnings) {
+    ObjMaterials materials(scene);
+    write_obj(scene, out, lines, materials, "", warnings);
 }
 
 }  // namespace zel::host::io

@@ -1,6 +1,7 @@
 // The scene written as Wavefront OBJ.
 #pragma once
 
+#include "io/obj_materials.h"
 #include "io/output_buffer.h"
 #include "scene/scene.h"
 
@@ -14,10 +15,17 @@ enum class ObjLineForm {
     polylines,  // one `l a b c ...` per line surface
 };
 
-// Writes `o name` and the world positions of every object (depth first), `vt` for every polygon
-// corner and polygons as `f v/vt ...` (smooth ones in smoothing group 1); line surfaces as `l`
-// without texture coordinates, in the chosen form; a closed line closes back to its first
-// vertex. Sets Vertex::index.
+// Writes `o NAME` (every object has one: ExportNames gives unnamed ones theirs, so that no
+// reader merges an object into the one before it) and the world positions of every object
+// (depth first), `vt` for every polygon corner and polygons as `f v/vt ...` (smooth ones in
+// smoothing group 1); line surfaces as `l` without texture coordinates, in the chosen form; a
+// closed line closes back to its first vertex. `usemtl` names the library entry of `materials`
+// before the surfaces that use it, and `mtllib LIBRARY` comes first when `library` is not
+// empty. Sets Vertex::index.
+void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, ObjMaterials &materials,
+               const std::string &library, std::vector<std::string> &warnings);
+
+// The same with the scene's own library entries and no mtllib line (a text in memory).
 void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, std::vector<std::string> &warnings);
 
 }  // namespace zel::host::io

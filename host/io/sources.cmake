@@ -4,8 +4,10 @@ set(ZEL_IO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/text_lines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ac_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obj_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mtl_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model_validate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/glb_container.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gltf_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gltf_accessors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gltf_validate.cpp
@@ -19,6 +21,7 @@ set(ZEL_IO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/text_out.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_vertices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ac_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/obj_materials.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obj_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/export_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gltf_writer.cpp

@@ -15,6 +15,7 @@ TEST_F(CliTest, info_json_counts_every_object_and_surface_type) {
     ASSERT_EQ(r.status, 0) << describe(r);
     json j = json::parse(r.out);
     EXPECT_EQ(j["file"], "m.ac");
+    EXPECT_EQ(j["format"], "ac");
     struct Row {
         const char *name, *kind;
         int depth, vertices, polygons, closed_lines, lines;

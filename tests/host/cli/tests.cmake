@@ -10,6 +10,12 @@ foreach(area usage info triangles run grow corpus material)
   add_dependencies(cli_${area}_test zel zel_plugin)
 endforeach()
 
+# Model formats through zel: the glTF files it writes also go through the Khronos validator.
+zel_add_test(cli_formats_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/formats_test.cpp ${CMAKE_CURRENT_LIST_DIR}/../../support/gltf_checks.cpp
+  LIBS nlohmann_json::nlohmann_json)
+add_dependencies(cli_formats_test zel zel_plugin)
+
 # zel render reads its pictures back with the renderer's PNG reader.
 zel_add_test(cli_render_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp LIBS zel_host_render)
 add_dependencies(cli_render_test zel)

@@ -99,7 +99,7 @@ TEST_F(CliTest, triangles_of_selected_objects_only) {
     // Lines are never selected: the wire has no whole polygon surface.
     ZelRun wire = zel({"triangles", "m.ac", "--select", "wire", "--json"});
     ASSERT_EQ(wire.status, 0) << describe(wire);
-    EXPECT_EQ(json::parse(wire.out), json::parse(R"({"surfaces": [], "vertices": []})"));
+    EXPECT_EQ(json::parse(wire.out), json::parse(R"({"file": "m.ac", "format": "ac", "surfaces": [], "vertices": []})"));
 
     ZelRun unknown = zel({"triangles", "m.ac", "--select", "plate", "--select", "nosuch", "--json"});
     EXPECT_EQ(unknown.status, 1) << describe(unknown);

@@ -1,6 +1,6 @@
 // The glTF writer: what it writes (nodes, meshes, materials), that it reads back bit for bit,
 // and that the Khronos validator and assimp accept it.
-#include "gltf_checks.h"
+#include "support/gltf_checks.h"
 #include "io_test_support.h"
 
 #include "io/gltf_writer.h"
@@ -207,7 +207,7 @@ TEST(GltfWriter, corpus_models_read_back_bit_for_bit_and_pass_the_validator) {
         // Objects without surfaces of a kind the format keeps (a world's light, say) are still nodes.
         expect_same_geometry(scene, back);
     }
-    std::optional<std::string> problems = test::gltf_validator_problems(written);
+    std::optional<std::string> problems = zel::test::gltf_validator_problems(written);
     ZEL_REQUIRE_GLTF_VALIDATOR(problems);
     EXPECT_EQ(*problems, "");
 }
@@ -229,7 +229,7 @@ TEST(GltfWriter, assimp_reads_the_counts_we_wrote) {
         // material); the lines' seven; the inner triangle's three.
         EXPECT_EQ(counts->vertices, 4 + 3 + 7 + 3);
     }
-    std::optional<std::string> problems = test::gltf_validator_problems({dir.file("f.glb"), dir.file("f.gltf")});
+    std::optional<std::string> problems = zel::test::gltf_validator_problems({dir.file("f.glb"), dir.file("f.gltf")});
     ZEL_REQUIRE_GLTF_VALIDATOR(problems);
     EXPECT_EQ(*problems, "");
 }

@@ -1,6 +1,8 @@
 // The OBJ reader and writer.
 #include "io_test_support.h"
 
+#include "io/export_names.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -240,10 +242,11 @@ TEST(ObjWriter, round_trip_through_obj_keeps_the_geometry) {
             if (!o->surfaces.empty()) from_ac.push_back(o);
         std::vector<Object *> from_obj = objects_of(obj_scene);
         ASSERT_EQ(from_ac.size(), from_obj.size());
+        const io::ExportNames names(ac_scene);  // unnamed objects get "zel", "zel.1", ...
         for (size_t i = 0; i < from_ac.size(); ++i) {
             Object &a = *from_ac[i], &b = *from_obj[i];
             SCOPED_TRACE(a.name);
-            EXPECT_EQ(a.name.empty() ? "default" : a.name, b.name);
+            EXPECT_EQ(names.of(a), b.name);
             ASSERT_EQ(a.vertices.size(), b.vertices.size());
             for (size_t k = 0; k < a.vertices.size(); ++k) {
                 EXPECT_EQ(bits(a.vertices[k]->rec.position.x), bits(b.vertices[k]->rec.position.x));

@@ -46,13 +46,18 @@ TEST(SaveModel, picks_the_format_by_extension_in_any_case) {
     small_scene(scene);
     ASSERT_TRUE(save_model(dir.file("a.AC"), scene).ok);
     ASSERT_TRUE(save_model(dir.file("b.Obj"), scene).ok);
+    ASSERT_TRUE(save_model(dir.file("d.GLB"), scene).ok);
+    ASSERT_TRUE(save_model(dir.file("e.glTF"), scene).ok);
     EXPECT_EQ(read_file(dir.file("a.AC")).rfind("AC3Db\n", 0), 0u);
     EXPECT_NE(read_file(dir.file("b.Obj")).find("\nv 1 2 3\n"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("d.GLB")).rfind("glTF", 0), 0u);
+    EXPECT_EQ(read_file(dir.file("e.glTF")).rfind("{", 0), 0u);
 
     SaveResult r = save_model(dir.file("c.stl"), scene);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("c.stl: unknown model format"), std::string::npos) << r.error;
-    EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"a.AC", "b.Obj"}));
+    // The OBJ's material library is beside it.
+    EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"a.AC", "b.Obj", "b.mtl", "d.GLB", "e.glTF"}));
 }
 
 TEST(SaveModel, saves_under_the_longest_file_name) {

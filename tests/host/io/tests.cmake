@@ -11,6 +11,7 @@ zel_add_test(zel_io_tests
     ${CMAKE_CURRENT_LIST_DIR}/corpus_round_trip_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/truncation_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/obj_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/obj_materials_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ac_writer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/save_test.cpp
   LIBS zel_host_io nlohmann_json::nlohmann_json)
@@ -19,7 +20,7 @@ zel_add_test(zel_gltf_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/io_test_support.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gltf_fixture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/gltf_checks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../../support/gltf_checks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gltf_reader_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gltf_writer_test.cpp
   LIBS zel_host_io nlohmann_json::nlohmann_json)

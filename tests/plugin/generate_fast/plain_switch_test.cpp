@@ -47,8 +47,9 @@ protected:
         SCOPED_TRACE(s.variable);
         for (const Comparison &run : s.comparisons) {
             SCOPED_TRACE(run.what);
-            const std::string fast_file = std::string("fast-") + run.written;
-            const std::string plain_file = std::string("plain-") + run.written;
+            // One file name in two folders: an OBJ names its material library by file name.
+            const std::string fast_file = std::string("fast/") + run.written;
+            const std::string plain_file = std::string("plain/") + run.written;
             const ZelRun fast = grow(s, run, fast_file, false);
             const ZelRun plain = grow(s, run, plain_file, true);
             ASSERT_EQ(fast.status, 0) << describe(fast);
@@ -71,6 +72,8 @@ protected:
         CliTest::SetUp();
         write("lattice-4.ac", lattice_model(4, 2));
         write("lattice-3.ac", lattice_model(3, 1));
+        fs::create_directory(path("fast"));
+        fs::create_directory(path("plain"));
     }
 };
 

@@ -1,10 +1,10 @@
-#include "gltf_checks.h"
+#include "support/gltf_checks.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
 
-namespace zel::host::test {
+namespace zel::test {
 
 std::optional<std::string> gltf_validator_problems(const std::vector<std::string> &files) {
     std::string command = std::string("node '") + ZEL_SOURCE_DIR + "/tests/support/gltf_validate.js' '" + ZEL_SOURCE_DIR +
@@ -21,4 +21,4 @@ std::optional<std::string> gltf_validator_problems(const std::vector<std::string
     return WEXITSTATUS(status) == 0 ? std::string() : report;
 }
 
-}  // namespace zel::host::test
+}  // namespace zel::test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zel::host::test {
+namespace zel::test {
 
 // "" when every file passes with no error and no warning, else the validator's report. No
 // value when the validator cannot be run (not installed).
@@ -22,4 +22,4 @@ std::optional<std::string> gltf_validator_problems(const std::vector<std::string
         }                                                                                     \
     } while (0)
 
-}  // namespace zel::host::test
+}  // namespace zel::test

@@ -1,0 +1,85 @@
+// Model formats through the real zel: hair grown into each format reads back with the same
+// objects and counts, the reports name the format they read, and the glTF files pass the
+// Khronos validator.
+#include "support/gltf_checks.h"
+#include "support/zel_run.h"
+
+#include <nlohmann/json.hpp>
+
+namespace zel::test {
+namespace {
+
+using nlohmann::json;
+
+class FormatsTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        fs::copy_file(example_groundtile(), path("tile.ac"));
+    }
+    json info(const std::string &file) {
+        ZelRun r = zel({"info", file, "--json"});
+        EXPECT_EQ(r.status, 0) << describe(r);
+        return r.status == 0 ? json::parse(r.out) : json::object();
+    }
+    void grow(const std::string &out, std::vector<std::string> options) {
+        std::vector<std::string> args = {"grow", "tile.ac", "-o", out, "--seed", "7"};
+        args.insert(args.end(), options.begin(), options.end());
+        ZelRun r = zel(args);
+        ASSERT_EQ(r.status, 0) << describe(r);
+    }
+};
+
+TEST_F(FormatsTest, hair_grown_into_gltf_reads_back_with_its_objects_and_counts) {
+    for (const char *sides : {"1", "4"}) {
+        SCOPED_TRACE(std::string("sides ") + sides);
+        std::vector<std::string> options = {"--sides", sides, "--density", "200", "--save-settings"};
+        grow("hair.ac", options);
+        grow("hair.glb", options);
+        grow("hair.gltf", options);
+        json ac = info("hair.ac"), glb = info("hair.glb"), gltf = info("hair.gltf");
+        EXPECT_EQ(ac["format"], "ac");
+        EXPECT_EQ(glb["format"], "glb");
+        EXPECT_EQ(gltf["format"], "gltf");
+        for (const json *j : {&glb, &gltf}) {
+            ASSERT_EQ((*j)["objects"].size(), 2u);
+            EXPECT_EQ((*j)["objects"][0]["name"], "groundtile");
+            EXPECT_EQ((*j)["objects"][1]["name"], "zel");  // the hair object has no name of its own
+            EXPECT_EQ((*j)["objects"][1]["data"], true);   // the settings go with it
+            EXPECT_EQ((*j)["objects"][1]["lines"], ac["objects"][1]["lines"]);
+        }
+        if (std::string(sides) == "1") {  // lines keep their vertices as they are
+            EXPECT_EQ(glb["objects"][1]["vertices"], ac["objects"][1]["vertices"]);
+        }
+        std::optional<std::string> problems = gltf_validator_problems({path("hair.glb"), path("hair.gltf")});
+        ZEL_REQUIRE_GLTF_VALIDATOR(problems);
+        EXPECT_EQ(*problems, "");
+    }
+}
+
+TEST_F(FormatsTest, hair_grown_into_obj_is_an_object_of_its_own_with_the_materials_beside_it) {
+    grow("hair.obj", {"--density", "200"});
+    EXPECT_TRUE(fs::exists(path("hair.mtl")));
+    json j = info("hair.obj");
+    EXPECT_EQ(j["format"], "obj");
+    EXPECT_EQ(j["warnings"], json::array());
+    ASSERT_EQ(j["objects"].size(), 2u);
+    EXPECT_EQ(j["objects"][1]["name"], "zel");
+    // The tile's grass material comes back from the library with its colour.
+    json ac = info("tile.ac");
+    EXPECT_EQ(j["materials"][0]["name"], ac["materials"][0]["name"]);
+    EXPECT_EQ(j["materials"][0]["rgb"], ac["materials"][0]["rgb"]);
+}
+
+TEST_F(FormatsTest, triangles_report_names_the_format) {
+    grow("hair.glb", {"--density", "10"});
+    ZelRun r = zel({"triangles", "hair.glb", "--select", "groundtile", "--json"});
+    ASSERT_EQ(r.status, 0) << describe(r);
+    json j = json::parse(r.out);
+    EXPECT_EQ(j["file"], "hair.glb");
+    EXPECT_EQ(j["format"], "glb");
+    EXPECT_EQ(j["surfaces"].size(), 8u);  // the tile's four quads come back as triangles
+}
+
+}  // namespace
+}  // namespace zel::test
