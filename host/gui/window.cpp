@@ -264,6 +264,7 @@ void Window::show_message(const std::string &text) {
 
 void Window::before_plugin(PluginCall &call) {
     if (call.nested) return;
+    had_preview_ = preview() != nullptr;
     if (call.apply) {
         hint_how_to_select_ = call.nothing_selected;
         busy_.begin("Growing hair", true);
@@ -304,7 +305,7 @@ void Window::after_plugin(PluginCall &call) {
         }
     } else if (call.command == "kzel_sync_realtime" && !call.args.empty()) {
         if (call.args[0] == "0") {
-            if (preview_ != nullptr) set_note("Realtime preview off; the preview was removed.");
+            if (had_preview_) set_note("Realtime preview off; the preview was removed.");
             preview_ = nullptr;
             preview_stale_ = false;
         } else if (call.nothing_selected) {

@@ -110,6 +110,7 @@ private:
     unsigned paints_ = 0;
     host::Object *preview_ = nullptr;  // never read unless the scene has it (is_live)
     bool preview_stale_ = false;
+    bool had_preview_ = false;  // when the plug-in command running now began
     bool messages_to_note_ = false;   // a preview run is on: its messages go to the note
     bool hint_how_to_select_ = false;  // an apply with nothing selected is on
     std::string script_;

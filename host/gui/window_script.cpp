@@ -104,7 +104,8 @@ proc ::host::window_build {} {
         -command {::host::message_box $::host::window_keys_help}
 
     frame .status -relief sunken -borderwidth 1
-    label .status.note -anchor w -textvariable ::host::window_note
+    # A long note is cut, never widens the window.
+    label .status.note -anchor w -width 1 -textvariable ::host::window_note
     label .status.counts -anchor e -textvariable ::host::window_status
     pack .status.counts -side right -padx 4
     pack .status.note -side left -fill x -expand 1 -padx 4

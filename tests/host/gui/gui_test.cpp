@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,18 +62,28 @@ const auto *const environment = testing::AddGlobalTestEnvironment(new XvfbEnviro
 
 class WindowScript : public testing::TestWithParam<const char *> {};
 
+// What a script's run must print besides its "passed" line: the plug-in still reports a
+// preview's refused values on standard output, while the window shows them too.
+const std::map<std::string, std::string> also_printed = {
+    {"preview_failures", "zel : too many strands per unit specified\n"},
+};
+
 TEST_P(WindowScript, passes) {
     ASSERT_NE(server, nullptr) << XvfbEnvironment::start_error;
     const std::string script = test_dir + "/scripts/" + GetParam() + ".tcl";
     const GuiRun r = run_zel({"gui", model, "--script", script});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find(std::string("passed: ") + GetParam() + ".tcl"), std::string::npos) << r.output;
+    if (auto it = also_printed.find(GetParam()); it != also_printed.end()) {
+        EXPECT_NE(r.output.find(it->second), std::string::npos) << r.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Gui, WindowScript,
                          testing::Values("dialog_opens", "realtime_unselected", "realtime_preview", "apply_undo",
                                          "close_realtime", "seed_and_save", "messages_and_view", "screenshot",
-                                         "material_palette", "user_actions"),
+                                         "material_palette", "user_actions", "preview_failures", "busy_feedback",
+                                         "dialog_and_view", "view_and_picture"),
                          [](const testing::TestParamInfo<const char *> &p) { return std::string(p.param); });
 
 TEST(GuiCommand, failures_are_messages_with_status_1) {

@@ -17,3 +17,15 @@ add_dependencies(zel_gui_tests zel zel_plugin zel_gui_screenshot)
 set_tests_properties(zel_gui_tests PROPERTIES
   ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
 set_property(TEST zel_gui_tests APPEND PROPERTY TIMEOUT 900)
+
+# The window's parts without a window: the eye, picking, the saved state, the watch on the
+# plug-in's commands, what standard output is kept, and the words it shows.
+zel_add_test(zel_gui_unit_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/view_camera_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/picking_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/document_state_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/plugin_calls_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stdout_capture_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_words_test.cpp
+  LIBS zel_host_gui zel_test_support)
