@@ -188,10 +188,10 @@ check second [users] {1 100 0}
 }
 
 // The chosen colour is written with the hair in every format whose writer carries materials,
-// and reads back as the material of every strand. (glTF keeps only the materials in use and
-// the field as its two triangles.)
+// and reads back as the material of every strand. (glTF and OBJ keep only the materials in use;
+// glTF writes the field as its two triangles.)
 TEST_F(MaterialTest, the_chosen_colour_travels_into_the_written_file) {
-    for (const char *out : {"grown.ac", "grown.gltf", "grown.glb"}) {
+    for (const char *out : {"grown.ac", "grown.obj", "grown.gltf", "grown.glb"}) {
         SCOPED_TRACE(out);
         ZelRun run = grow("farm.ac", out, {"--material", "rgb", "0.3", "0.6", "0.2"});
         ASSERT_EQ(run.status, 0) << describe(run);
@@ -201,7 +201,9 @@ TEST_F(MaterialTest, the_chosen_colour_travels_into_the_written_file) {
             if (m["name"] == "colour_4d9933") chosen = &m;
         ASSERT_NE(chosen, nullptr) << j["materials"];
         EXPECT_EQ((*chosen)["rgb"], json::parse("[0.3, 0.6, 0.2]"));
-        EXPECT_EQ((*chosen)["surfaces"], hair_surfaces);
+        // Every line of the file is hair (OBJ writes a strand as a line per segment).
+        EXPECT_GE(j["totals"]["lines"], hair_surfaces);
+        EXPECT_EQ((*chosen)["surfaces"], j["totals"]["lines"]);
         EXPECT_EQ(j["materials"][0]["name"], "wall");
         EXPECT_EQ(j["materials"][0]["surfaces"], j["totals"]["polygons"]);
     }
