@@ -4,7 +4,9 @@ DEMO_OUT ?= build/demo
 # Under CI (CI=true) the presets that treat warnings as errors are used.
 P := $(if $(filter true 1,$(CI)),ci-,)
 
-.PHONY: deps build test test-release test-asan fuzz memcheck demo bench clean
+PREFIX ?= /usr/local
+
+.PHONY: deps build test test-release test-asan fuzz memcheck demo bench install package clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -35,6 +37,14 @@ test: test-release test-asan fuzz memcheck
 
 demo: build
 	bash scripts/demo.sh build/$(P)release/bin $(DEMO_OUT)
+
+# Installs the release build under PREFIX (bin/zel, lib/zel/zel.p and zel.tcl, the example, zel.1).
+install: build
+	cmake --install build/$(P)release --prefix $(PREFIX)
+
+# A Debian package of the release build: build/$(P)release/zel_VERSION_ARCH.deb.
+package: build
+	cd build/$(P)release && cpack -G DEB
 
 bench: deps
 	cmake --preset bench >/dev/null

@@ -79,11 +79,19 @@ bool load_plugin(const std::string &path, LoadedPlugin &plugin, std::string &err
     return true;
 }
 
-std::string default_plugin_path() {
+std::vector<std::string> plugin_search_paths() {
     char buffer[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) return "zel.p";
-    return folder_of(std::string(buffer, size_t(length))) + "/zel.p";
+    if (length <= 0) return {"zel.p"};
+    const std::string folder = folder_of(std::string(buffer, size_t(length)));
+    return {folder + "/zel.p", folder_of(folder) + "/lib/zel/zel.p"};
+}
+
+std::string default_plugin_path() {
+    const std::vector<std::string> paths = plugin_search_paths();
+    for (const std::string &path : paths)
+        if (access(path.c_str(), F_OK) == 0) return path;
+    return paths.front();
 }
 
 }  // namespace zel::host

@@ -4,6 +4,7 @@
 #include "zel_host.h"
 
 #include <string>
+#include <vector>
 
 namespace zel::host {
 
@@ -29,7 +30,11 @@ struct LoadedPlugin {
 // the process.
 bool load_plugin(const std::string &path, LoadedPlugin &plugin, std::string &error);
 
-// zel.p in the folder of the running executable.
+// Where zel looks for zel.p, in order: beside the running executable (the build's bin folder),
+// then in ../lib/zel/ from it (where `cmake --install` puts the plug-in with its dialog).
+std::vector<std::string> plugin_search_paths();
+
+// The first of plugin_search_paths() that is there, else the first.
 std::string default_plugin_path();
 
 }  // namespace zel::host

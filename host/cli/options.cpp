@@ -88,12 +88,15 @@ std::string format_option_help(std::span<const OptionSpec> specs) {
         left.push_back(std::move(l));
     }
     std::string text = "Options:\n";
-    for (size_t i = 0; i < specs.size(); ++i) {
-        text += "  " + left[i] + std::string(width - left[i].size() + 2, ' ') + specs[i].help;
-        if (specs[i].default_text) text += std::string(" (default ") + specs[i].default_text + ")";
-        if (specs[i].repeatable) text += " (repeatable)";
-        text += "\n";
-    }
+    for (size_t i = 0; i < specs.size(); ++i)
+        text += "  " + left[i] + std::string(width - left[i].size() + 2, ' ') + option_help_text(specs[i]) + "\n";
+    return text;
+}
+
+std::string option_help_text(const OptionSpec &spec) {
+    std::string text = spec.help;
+    if (spec.default_text) text += std::string(" (default ") + spec.default_text + ")";
+    if (spec.repeatable) text += " (repeatable)";
     return text;
 }
 

@@ -45,4 +45,7 @@ bool parse_options(std::span<const std::string> args, std::span<const OptionSpec
 // The "Options:" block of a --help text, one aligned line per option.
 std::string format_option_help(std::span<const OptionSpec> specs);
 
+// One option's help as that block shows it: its help line, its default and whether it repeats.
+std::string option_help_text(const OptionSpec &spec);
+
 }  // namespace zel::cli

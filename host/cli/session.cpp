@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <unistd.h>
 
 namespace zel::cli {
 
@@ -69,10 +70,16 @@ bool Session::save(const std::string &path, std::string &error) {
 
 static bool load_plugin(const Invocation &inv, Session &s, std::string &error) {
     std::string path = inv.args.value_or("--plugin", "");
-    if (path.empty()) path = host::default_plugin_path();
+    const bool searched = path.empty();
+    if (searched) path = host::default_plugin_path();
     auto state = std::make_unique<Session::PluginState>();
     if (!host::load_plugin(path, state->loaded, error)) {
         error = "cannot load the plug-in '" + path + "': " + error;
+        if (searched && access(path.c_str(), F_OK) != 0) {
+            error += " (looked for zel.p in";
+            for (const std::string &p : host::plugin_search_paths()) error += " " + p.substr(0, p.rfind('/') + 1);
+            error += ")";
+        }
         return false;
     }
     s.plugin_path = state->loaded.path;

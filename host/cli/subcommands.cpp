@@ -31,7 +31,7 @@ const Subcommand *find_subcommand(std::string_view name) {
 
 static const OptionSpec global_option_specs[] = {
     {"--help", nullptr, "show this help and exit"},
-    {"--plugin", "PATH", "load the plug-in from PATH instead of zel.p next to zel"},
+    {"--plugin", "PATH", "load the plug-in from PATH instead of zel.p next to zel (or in ../lib/zel)"},
     {"--threads", "N", "use N threads (default: the cores this process may use; 1 runs serially)"},
 };
 const std::span<const OptionSpec> global_options = global_option_specs;
@@ -79,10 +79,12 @@ void Invocation::warn(const std::string &message) const {
 
 // ---- help ------------------------------------------------------------------------------------
 
+const char *const program_usage = "zel [--plugin PATH] [--threads N] COMMAND [ARGS]...";
+const char *const program_summary =
+    "Zel grows hair and strands on models; the host program runs the zel.p plug-in.";
+
 static void print_program_help() {
-    std::cout << "Usage: zel [--plugin PATH] [--threads N] COMMAND [ARGS]...\n"
-                 "Zel grows hair and strands on models; the host program runs the zel.p plug-in.\n"
-                 "\nCommands:\n";
+    std::cout << "Usage: " << program_usage << "\n" << program_summary << "\n\nCommands:\n";
     size_t width = 0;
     for (const Subcommand *c : table) width = std::max(width, std::string_view(c->name).size());
     for (const Subcommand *c : table)

@@ -60,6 +60,10 @@ extern const Subcommand grow_subcommand;
 extern const Subcommand render_subcommand;
 extern const Subcommand gui_subcommand;
 
+// The first lines of `zel --help`: the usage and what the program is.
+extern const char *const program_usage;    // "zel [--plugin PATH] [--threads N] COMMAND [ARGS]..."
+extern const char *const program_summary;  // one sentence
+
 // Every subcommand, in the order `zel --help` lists them.
 std::span<const Subcommand *const> subcommand_table();
 

@@ -267,11 +267,11 @@ private:
     // The polygon's triangles, each corner made a glTF vertex of its group unless one with the
     // same vertex, normal and texture coordinates is there already.
     void plan_polygon(Object &o, Surface &s, ObjectPlan &plan) {
-        const bool cached = s.triangles != nullptr;
-        const TriangleCache &triangles = triangulate(s);
-        if (triangles.count == 0) {
+        // The host's triangles, without filling its cache with copies of every corner.
+        triangle_indices_.clear();
+        surface_triangle_corners(s, corners_, triangle_indices_);
+        if (triangle_indices_.empty()) {
             ++untriangulated_;
-            if (!cached) drop_triangles(s);
             return;
         }
         const uint32_t material =
@@ -305,10 +305,7 @@ private:
             g.bounds.add(c.vertex->position);
             g.indices.push_back(slot);
         };
-        for (size_t t = 0; t < triangles.count; ++t)
-            for (const HostCorner &c : triangles.triangles[t].corners) add_corner(c);
-        // A big object's triangles are not kept for nothing; ones made before stay.
-        if (!cached) drop_triangles(s);
+        for (uint32_t k : triangle_indices_) add_corner(*corners_[k]);
     }
 
     // ---- the JSON document ----
@@ -556,6 +553,8 @@ private:
     std::vector<int> roots_;
     std::vector<MaterialKey> materials_;
     std::map<MaterialKey, uint32_t> material_index_;
+    std::vector<const HostCorner *> corners_;  // the current polygon's, and its triangles
+    std::vector<uint32_t> triangle_indices_;
     Json views_ = Json::array(), accessors_ = Json::array();
     uint64_t buffer_bytes_ = 0;
     uint64_t non_finite_ = 0;

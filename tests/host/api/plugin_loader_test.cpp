@@ -59,11 +59,14 @@ TEST_F(HostFixture, plug_in_is_initialised_with_its_absolute_folder) {
     free(folder);
 }
 
-TEST(PluginLoader, default_path_is_zel_p_beside_the_program) {
+TEST(PluginLoader, default_path_is_zel_p_beside_the_program_then_in_lib_zel) {
     char *folder = realpath(ZEL_BIN_DIR, nullptr);
     ASSERT_NE(folder, nullptr);
-    EXPECT_EQ(host::default_plugin_path(), std::string(folder) + "/zel.p");
+    const std::string bin = folder;
     free(folder);
+    const std::string prefix = bin.substr(0, bin.rfind('/'));
+    EXPECT_EQ(host::plugin_search_paths(), (std::vector<std::string>{bin + "/zel.p", prefix + "/lib/zel/zel.p"}));
+    EXPECT_EQ(host::default_plugin_path(), bin + "/zel.p");  // the build's, which is there
 }
 
 }  // namespace
