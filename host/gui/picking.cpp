@@ -3,6 +3,7 @@
 #include "topology/triangulate.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace zel::gui {
@@ -43,6 +44,36 @@ double ray_triangle(const PickRay &r, const HostPoint3 &a, const HostPoint3 &b, 
     return (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
 }
 
+// Whether the ray meets the box around `corners` (grown by a hair against rounding) at a
+// distance up to `farthest`. A ray that meets a triangle of the corners meets their box, so
+// surfaces that fail this need no triangles.
+bool ray_meets_box(const PickRay &r, const HostList *corners, double farthest) {
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const HostList *cell = corners; cell != nullptr; cell = cell->next) {
+        const HostPoint3 &p = position(*static_cast<const HostCorner *>(cell->data));
+        const double q[3] = {p.x, p.y, p.z};
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], q[i]);
+            hi[i] = std::max(hi[i], q[i]);
+        }
+    }
+    double enter = 0, leave = farthest;
+    for (int i = 0; i < 3; ++i) {
+        const double margin = 1e-9 * (std::fabs(lo[i]) + std::fabs(hi[i])) + 1e-30;
+        const double a = lo[i] - margin - r.origin[i], b = hi[i] + margin - r.origin[i];
+        if (r.direction[i] == 0) {
+            if (a > 0 || b < 0) return false;
+            continue;
+        }
+        double t0 = a / r.direction[i], t1 = b / r.direction[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (!(enter <= leave)) return false;
+    }
+    return true;
+}
+
 bool inside(double x, double y, double left, double top, double right, double bottom) {
     return x >= left && x <= right && y >= top && y <= bottom;
 }
@@ -63,7 +94,11 @@ PickRay pixel_ray(const render::Camera &c, double x, double y) {
     return r;
 }
 
-Surface *pick_surface(Scene &scene, const render::Camera &camera, double x, double y) {
+namespace {
+
+// The nearest surface under (x, y); with `cull`, surfaces whose box the ray misses are skipped
+// before their triangles are made.
+Surface *pick(Scene &scene, const render::Camera &camera, double x, double y, bool cull) {
     const PickRay ray = pixel_ray(camera, x, y);
     // The near plane is a distance along `forward`; along this ray it lies a little farther.
     double cosine = 0;
@@ -71,11 +106,16 @@ Surface *pick_surface(Scene &scene, const render::Camera &camera, double x, doub
     const double nearest = camera.near / std::max(cosine, 1e-9);
     Surface *best = nullptr;
     double best_distance = HUGE_VAL;
+    // The triangles as drawn, without filling every surface's cache.
+    std::vector<const HostCorner *> corners;
+    std::vector<uint32_t> triangles;
     for_each_pickable_surface(scene, [&](Surface *s) {
-        const host::TriangleCache &triangles = host::triangulate(*s);
-        for (size_t i = 0; i < triangles.count; ++i) {
-            const HostCorner *k = triangles.triangles[i].corners;
-            const double t = ray_triangle(ray, position(k[0]), position(k[1]), position(k[2]));
+        if (cull && !ray_meets_box(ray, s->rec.corners, best_distance)) return;
+        triangles.clear();
+        host::surface_triangle_corners(*s, corners, triangles);
+        for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+            const double t = ray_triangle(ray, position(*corners[triangles[i]]), position(*corners[triangles[i + 1]]),
+                                          position(*corners[triangles[i + 2]]));
             if (t >= nearest && t < best_distance) {
                 best_distance = t;
                 best = s;
@@ -83,6 +123,16 @@ Surface *pick_surface(Scene &scene, const render::Camera &camera, double x, doub
         }
     });
     return best;
+}
+
+}  // namespace
+
+Surface *pick_surface(Scene &scene, const render::Camera &camera, double x, double y) {
+    return pick(scene, camera, x, y, false);
+}
+
+Surface *pick_surface_culled(Scene &scene, const render::Camera &camera, double x, double y) {
+    return pick(scene, camera, x, y, true);
 }
 
 std::vector<Surface *> surfaces_in_rectangle(Scene &scene, const render::Camera &camera, double x0, double y0,

@@ -22,8 +22,12 @@ struct PickRay {
 PickRay pixel_ray(const render::Camera &camera, double x, double y);
 
 // The surface whose triangles the ray through (x, y) meets first beyond the near plane, or
-// null when it meets none.
+// null when it meets none. Every triangle of every surface is tried.
 host::Surface *pick_surface(host::Scene &scene, const render::Camera &camera, double x, double y);
+
+// Equals pick_surface. Faster: a surface whose corners' box the ray misses (or meets only
+// beyond the best hit so far) gets no triangles made and tried; what the window uses.
+host::Surface *pick_surface_culled(host::Scene &scene, const render::Camera &camera, double x, double y);
 
 // The surfaces that a rectangle with corners (x0, y0) and (x1, y1) takes: those with their
 // centre (the mean of their corners) or any of their corners in front of the eye and inside

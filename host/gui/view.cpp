@@ -62,7 +62,12 @@ render::Camera View::camera_at(host::Scene &scene, int width, int height) {
     return eye_.camera(width, height, bounds_);
 }
 
-render::Camera View::camera(host::Scene &scene) { return camera_at(scene, width_, height_); }
+render::Camera View::camera(host::Scene &scene) {
+    // What the user sees: the box of the scene as last drawn, whose draw data need not be
+    // rebuilt for it (after a change of the selection, say).
+    if (refit_ || !eye_.fitted() || !renderer_) refresh(scene);
+    return eye_.camera(width_, height_, bounds_);
+}
 
 const render::Image &View::paint(host::Scene &scene) {
     image_ = paint_at(scene, width_, height_);

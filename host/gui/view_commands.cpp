@@ -150,7 +150,7 @@ int cmd_view_pick(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const 
     Window &w = window_of(data);
     host::Scene &scene = w.scene();
     // Pixel (x, y) is the square from (x, y) to (x + 1, y + 1).
-    host::Surface *s = pick_surface(scene, w.view().camera(scene), x + 0.5, y + 0.5);
+    host::Surface *s = pick_surface_culled(scene, w.view().camera(scene), x + 0.5, y + 0.5);
     if (how == "replace") scene.select_none();
     if (s == nullptr) {
         if (how == "replace") w.set_note("Nothing there: nothing is selected");

@@ -102,6 +102,48 @@ TEST(Picking, takes_the_nearest_surface_that_may_be_picked) {
     }
 }
 
+TEST(Picking, culled_picking_equals_the_plain_one_on_random_scenes) {
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> coordinate(-2, 2), size(0.01f, 1.5f);
+    std::uniform_real_distribution<double> angle(-180, 180), tilt(-89, 89), zoom(0.5, 6), pixel(0, 1);
+    std::uniform_int_distribution<int> corners(3, 7);
+    int hits = 0;
+    for (int scene_case = 0; scene_case < 20; ++scene_case) {
+        host::Scene scene;
+        for (int o = 0; o < 4; ++o) {
+            std::vector<Point> points;
+            std::vector<std::vector<int>> faces;
+            for (int f = 0; f < 30; ++f) {
+                // A small polygon, often neither planar nor convex, somewhere in the box.
+                float cx = coordinate(random), cy = coordinate(random), cz = coordinate(random), r = size(random);
+                const int n = corners(random);
+                std::vector<int> face;
+                for (int k = 0; k < n; ++k) {
+                    face.push_back(int(points.size()));
+                    Point p;
+                    p.x = cx + r * coordinate(random) / 2;
+                    p.y = cy + r * coordinate(random) / 2;
+                    p.z = cz + r * coordinate(random) / 8;
+                    points.push_back(p);
+                }
+                faces.push_back(face);
+            }
+            build_mesh(scene, points, faces, 0, scene.world());
+        }
+        render::Bounds b;
+        b.add({-2.5f, -2.5f, -2.5f});
+        b.add({2.5f, 2.5f, 2.5f});
+        const render::Camera c = render::fit_camera(b, {angle(random), tilt(random)}, 320, 240, zoom(random));
+        for (int i = 0; i < 200; ++i) {
+            const double x = pixel(random) * 320, y = pixel(random) * 240;
+            host::Surface *plain = pick_surface(scene, c, x, y);
+            EXPECT_EQ(pick_surface_culled(scene, c, x, y), plain) << "scene " << scene_case << " pixel " << x << " " << y;
+            hits += plain != nullptr;
+        }
+    }
+    EXPECT_GT(hits, 1000);  // the cases hit something often enough to mean something
+}
+
 TEST(Picking, ignores_what_lies_behind_the_eye_or_before_the_near_plane) {
     host::Scene scene;
     square(scene, 0, 0, 10.2f, "between the eye and the near plane");
