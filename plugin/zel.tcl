@@ -192,7 +192,7 @@ proc kzel_build_buttons {w} {
 
 # The message line above the buttons: while realtime is on, why the preview waits.
 proc kzel_build_note {w} {
-    label $w.note -textvariable kzel_ui(note) -anchor w -justify left -fg #b00020 -wraplength 400
+    label $w.note -textvariable kzel_ui(note) -anchor w -justify left -fg #b00020 -wraplength 560
     pack $w.note -side bottom -fill x -padx 8 -after $w.buttons
 }
 
@@ -238,7 +238,7 @@ proc kzel_preview {} {
     if {!$kzel_ui(realtime) || ![winfo exists .kzel]} { return }
     set unreadable [kzel_first_unreadable]
     if {$unreadable != ""} {
-        set kzel_ui(note) "$unreadable: not a number yet; the preview shows the last values that were."
+        set kzel_ui(note) "$unreadable: not a number; the preview waits."
         return
     }
     set kzel_ui(note) ""

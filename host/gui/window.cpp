@@ -240,7 +240,7 @@ void Window::refresh_status() {
     eval_words(interp_, {"::host::window_edit_labels", undo.empty() ? "" : "Undo " + undo.back().name,
                          redo.empty() ? "" : "Redo " + redo.back().name});
     eval_words(interp_, {"::host::window_preview_mark",
-                         preview_stale() ? "Preview out of date: the last change was refused (see the status bar)" : ""});
+                         preview_stale() ? "Preview out of date: it shows the values before the refused change" : ""});
     Tcl_RestoreInterpState(interp_, state);
 }
 
@@ -299,9 +299,7 @@ void Window::after_plugin(PluginCall &call) {
             // A refused value leaves the previous preview in the scene; anything later in the
             // run has deleted it already.
             preview_stale_ = preview() != nullptr;
-            set_note("Preview failed: " + (report.empty() ? std::string("the plug-in made no hair") : report) +
-                         (preview_stale_ ? " (the view shows the previous preview)" : " (no preview is shown)"),
-                     "error");
+            set_note("Preview failed: " + (report.empty() ? std::string("the plug-in made no hair") : report), "error");
         }
     } else if (call.command == "kzel_sync_realtime" && !call.args.empty()) {
         if (call.args[0] == "0") {

@@ -15,7 +15,7 @@ set preview [host::objects]
 set ::kzel(density) abc
 settle
 check_eq "the dialog's line names the value" $::kzel_ui(note) \
-    "Density (strands per square unit): not a number yet; the preview shows the last values that were."
+    "Density (strands per square unit): not a number; the preview waits."
 check_eq "the old preview stays" [host::objects] $preview
 check_eq "no message box" $::test_messages {}
 
@@ -24,7 +24,7 @@ set ::kzel(density) 1e9
 settle
 check_eq "the dialog's line is clear again" $::kzel_ui(note) ""
 check_eq "the status bar has the plug-in's reason" $::host::window_note \
-    "Preview failed: zel : too many strands per unit specified (no preview is shown)"
+    "Preview failed: zel : too many strands per unit specified"
 check_eq "in the colour of an error" [.status.note cget -foreground] #b00020
 check_eq "the refused run left no preview" [llength [host::objects]] 2
 check_eq "still no message box" $::test_messages {}
@@ -41,7 +41,7 @@ set arguments [kzel_arguments 1]
 kzel_go {*}[lreplace $arguments 0 0 "x1600"]
 update
 check_eq "the reading message in the status bar" $::host::window_note \
-    "Preview failed: Error parsing strands per unit (x1600) (the view shows the previous preview)"
+    "Preview failed: Error parsing strands per unit (x1600)"
 check "the view carries the mark" {[winfo ismapped .view_mark]}
 check "that says so" {[string match "Preview out of date*" [.view_mark cget -text]]}
 check_eq "no message box for it either" $::test_messages {}
