@@ -38,23 +38,89 @@ struct Job {
     std::mutex error_mutex;
     std::exception_ptr error;
 
+    // An ordered call (parallel_for_ordered): the caller takes finished chunks in order with
+    // done_call, and a chunk starts only within `window` of the last one taken.
+    enum : unsigned char { running = 0, finished = 1, failed = 2 };
+    bool ordered = false;
+    std::size_t window = 1;
+    DoneCall done_call = nullptr;
+    void *done = nullptr;
+    std::unique_ptr<unsigned char[]> state;  // per chunk, under order_mutex
+    std::mutex order_mutex;
+    std::condition_variable finished_cv;  // the caller waits for its next chunk
+    std::condition_variable window_cv;    // workers wait for the window to move on
+    std::size_t taken = 0;                // chunks the caller has taken
+    bool stopped = false;                 // done() threw: nothing more starts
+
     // Takes chunks until none is left, or until the next one lies above a failed chunk. Chunks
     // below the lowest failure are never skipped: they were all handed out before it.
     void work() {
         for (;;) {
             const std::size_t chunk = next.fetch_add(1, std::memory_order_relaxed);
             if (chunk >= chunks || chunk > failed_chunk.load(std::memory_order_relaxed)) return;
+            if (ordered && !wait_for_window(chunk)) return;
             const std::size_t begin = chunk * chunk_size;
             const std::size_t end = std::min(count, begin + chunk_size);
+            bool ok = true;
             try {
                 call(body, begin, end);
             } catch (...) {
+                ok = false;
                 std::lock_guard lock(error_mutex);
                 if (chunk < failed_chunk.load(std::memory_order_relaxed)) {
                     failed_chunk.store(chunk, std::memory_order_relaxed);
                     error = std::current_exception();
                 }
             }
+            if (ordered) {
+                {
+                    std::lock_guard lock(order_mutex);
+                    state[chunk] = ok ? finished : failed;
+                }
+                finished_cv.notify_one();
+                if (!ok) window_cv.notify_all();  // those waiting above it give up
+            }
+        }
+    }
+
+    // False when the chunk is not to run after all (done() threw, or a lower chunk failed).
+    bool wait_for_window(std::size_t chunk) {
+        std::unique_lock lock(order_mutex);
+        window_cv.wait(lock, [&] {
+            return stopped || chunk > failed_chunk.load(std::memory_order_relaxed) || chunk < taken + window;
+        });
+        return !stopped && chunk <= failed_chunk.load(std::memory_order_relaxed);
+    }
+
+    // The caller's part of an ordered call: every chunk in order, as each finishes.
+    void take_in_order() {
+        for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+            {
+                std::unique_lock lock(order_mutex);
+                finished_cv.wait(lock, [&] { return state[chunk] != running; });
+                if (state[chunk] == failed) return;  // the lowest failure: all below it were taken
+            }
+            try {
+                done_call(done, chunk);
+            } catch (...) {
+                {
+                    // As a failure of this chunk: no later body's exception replaces it.
+                    std::lock_guard lock(error_mutex);
+                    failed_chunk.store(chunk, std::memory_order_relaxed);
+                    error = std::current_exception();
+                }
+                {
+                    std::lock_guard lock(order_mutex);
+                    stopped = true;
+                }
+                window_cv.notify_all();
+                return;
+            }
+            {
+                std::lock_guard lock(order_mutex);
+                taken = chunk + 1;
+            }
+            window_cv.notify_all();
         }
     }
 };
@@ -62,6 +128,14 @@ struct Job {
 void run_serially(std::size_t count, std::size_t chunk_size, ChunkCall call, void *body) {
     for (std::size_t begin = 0; begin < count; begin += chunk_size)
         call(body, begin, std::min(count, begin + chunk_size));
+}
+
+void run_serially_in_order(std::size_t count, std::size_t chunk_size, ChunkCall call, void *body, DoneCall done_call,
+                           void *done) {
+    for (std::size_t begin = 0, chunk = 0; begin < count; begin += chunk_size, ++chunk) {
+        call(body, begin, std::min(count, begin + chunk_size));
+        done_call(done, chunk);
+    }
 }
 
 class Pool {
@@ -92,11 +166,13 @@ public:
         std::unique_lock busy(busy_, std::try_to_lock);
         if (!busy.owns_lock()) return false;
 
-        const std::size_t helpers =
-            std::min<std::size_t>(std::size_t(threads) - 1, job.chunks - 1);
+        // An ordered call's caller only takes finished chunks, so every chunk may need a worker.
+        const std::size_t helpers = std::min<std::size_t>(std::size_t(threads) - 1,
+                                                          job.ordered ? job.chunks : job.chunks - 1);
         {
             std::lock_guard lock(mutex_);
             start_workers(helpers);
+            if (job.ordered && workers_->empty()) return false;  // nobody would run the bodies
             job_ = &job;
             wanted_ = std::min(helpers, workers_->size());
             pending_ = wanted_;
@@ -105,7 +181,10 @@ public:
         wake_.notify_all();
 
         inside_parallel_for = true;
-        job.work();
+        if (job.ordered)
+            job.take_in_order();
+        else
+            job.work();
         inside_parallel_for = false;
 
         std::unique_lock lock(mutex_);
@@ -182,6 +261,33 @@ void run_chunks(std::size_t count, std::size_t chunk_size, int threads, ChunkCal
     job.body = body;
     if (!the_pool().run(job, threads)) {
         run_serially(count, chunk_size, call, body);
+        return;
+    }
+    if (job.error) std::rethrow_exception(job.error);
+}
+
+void run_chunks_in_order(std::size_t count, std::size_t chunk_size, int threads, std::size_t window, ChunkCall call,
+                         void *body, DoneCall done_call, void *done) {
+    if (chunk_size == 0) chunk_size = 1;
+    const std::size_t chunks = chunk_count(count, chunk_size);
+    threads = std::clamp(threads, 1, max_threads);
+    if (threads == 1 || chunks <= 1 || inside_parallel_for) {
+        run_serially_in_order(count, chunk_size, call, body, done_call, done);
+        return;
+    }
+    Job job;
+    job.count = count;
+    job.chunk_size = chunk_size;
+    job.chunks = chunks;
+    job.call = call;
+    job.body = body;
+    job.ordered = true;
+    job.window = std::max<std::size_t>(window, 1);
+    job.done_call = done_call;
+    job.done = done;
+    job.state.reset(new unsigned char[chunks]());
+    if (!the_pool().run(job, threads)) {
+        run_serially_in_order(count, chunk_size, call, body, done_call, done);
         return;
     }
     if (job.error) std::rethrow_exception(job.error);

@@ -52,7 +52,11 @@ inline std::size_t chunk_count(std::size_t count, std::size_t chunk_size) {
 
 namespace detail {
 using ChunkCall = void (*)(void *body, std::size_t begin, std::size_t end);
+using DoneCall = void (*)(void *done, std::size_t chunk);
 void run_chunks(std::size_t count, std::size_t chunk_size, int threads, ChunkCall call, void *body);
+void run_chunks_in_order(std::size_t count, std::size_t chunk_size, int threads, std::size_t window, ChunkCall call,
+                         void *body, DoneCall done_call, void *done);
+template <class F> void *address_of(F &f) { return const_cast<void *>(static_cast<const void *>(std::addressof(f))); }
 }  // namespace detail
 
 // On up to `threads` threads (the caller's included; below 1 counts as 1).
@@ -62,14 +66,41 @@ void parallel_for(std::size_t count, std::size_t chunk_size, int threads, Body &
     const detail::ChunkCall call = [](void *b, std::size_t begin, std::size_t end) {
         (*static_cast<B *>(b))(begin, end);
     };
-    detail::run_chunks(count, chunk_size, threads, call,
-                       const_cast<void *>(static_cast<const void *>(std::addressof(body))));
+    detail::run_chunks(count, chunk_size, threads, call, detail::address_of(body));
 }
 
 // On run_thread_count() threads.
 template <class Body>
 void parallel_for(std::size_t count, std::size_t chunk_size, Body &&body) {
     parallel_for(count, chunk_size, run_thread_count(), static_cast<Body &&>(body));
+}
+
+// A pipeline of chunks with one consumer: body(begin, end) formats each chunk on the workers,
+// and done(chunk), on the calling thread, takes the chunks in order, each as soon as its body
+// has returned (a writer formats blocks of text in parallel and writes them out in order).
+//
+// At most `window` chunks (at least 1) run or wait ahead of the last one done() took: the body
+// of chunk c starts only after done(c - window) has returned, so a caller can keep each
+// chunk's output in slot c % window and reuse the slots. The caller does not run bodies
+// itself (it would delay the next done); with `threads` = 2 one worker formats while the caller
+// takes the chunks.
+//
+// Failures: when a body throws, done() is called for every chunk below the lowest failing one,
+// and then that chunk's exception goes to the caller. When done() throws, no further chunk
+// starts, the running ones finish, and its exception goes to the caller.
+//
+// Serially (one thread, at most one chunk, nested, the pool taken, or no worker to be had):
+// body then done for each chunk in order, on the caller.
+template <class Body, class Done> void parallel_for_ordered(std::size_t count, std::size_t chunk_size, int threads,
+                                                            std::size_t window, Body &&body, Done &&done) {
+    using B = std::remove_reference_t<Body>;
+    using D = std::remove_reference_t<Done>;
+    const detail::ChunkCall call = [](void *b, std::size_t begin, std::size_t end) {
+        (*static_cast<B *>(b))(begin, end);
+    };
+    const detail::DoneCall done_call = [](void *d, std::size_t chunk) { (*static_cast<D *>(d))(chunk); };
+    detail::run_chunks_in_order(count, chunk_size, threads, window, call, detail::address_of(body), done_call,
+                                detail::address_of(done));
 }
 
 }  // namespace zel

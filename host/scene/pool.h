@@ -7,6 +7,13 @@
 // they reach 2 MiB they are big blocks of whole huge pages (memory/big_blocks.h), smaller ones
 // come from the heap.
 //
+// When a run has more than one thread (threads/thread_count.h), the pages of big chunks are
+// faulted in ahead of the cursor on a background thread (memory/prefault.h), a few MiB at a
+// time, and the next chunk is mapped and its first pages faulted in before the current one is
+// full: a pool that grows by millions of items never waits for the kernel to zero a page. At
+// most prefault_distance bytes past the cursor are made resident ahead of their use. With one
+// thread nothing runs in the background.
+//
 // With ZEL_POOL_DIRECT defined (the sanitizer build) every item is its own new/delete, so the
 // sanitizers see each item's life: a use after free or a leak is reported at the item.
 //
@@ -15,6 +22,8 @@
 #pragma once
 
 #include "memory/big_blocks.h"
+#include "memory/prefault.h"
+#include "threads/thread_count.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -44,7 +53,9 @@ public:
         if (!leaks_reported)
             for (T *item : items_) delete item;
 #else
+        ahead_.forget();
         for (const Chunk &c : chunks_) free_chunk(c.slots, c.bytes);
+        if (spare_.slots != nullptr) free_chunk(spare_.slots, spare_.bytes);
 #endif
     }
 
@@ -73,6 +84,9 @@ public:
     }
 
     size_t live() const { return live_; }
+
+    // How far past the cursor pages are faulted in ahead.
+    static constexpr size_t prefault_distance = 2 * big_block_size;
 
     // Visits every item that may be live. In chunk mode this includes freed items, whose
     // memory past the first word still holds what was there when they were freed; callers
@@ -117,38 +131,101 @@ private:
             give_back_big_blocks(chunk, bytes);
     }
 
+    struct Chunk {
+        Slot *slots = nullptr;
+        size_t count = 0;  // items
+        size_t bytes = 0;  // as allocated: whole huge pages may hold a part of an item more
+    };
+
     void *take_slot() {
         if (free_ != nullptr) {
             Slot *slot = free_;
             free_ = slot->next;
             return slot;
         }
-        if (cursor_ == end_) grow();
+        if (cursor_ == limit_) advance();
         return cursor_++;
     }
-    void grow() {
-        size_t bytes = chunks_.empty() ? first_chunk * sizeof(Slot) : std::min(chunks_.back().bytes * 2, largest_chunk_bytes);
-        if (bytes >= big_block_size) bytes = (bytes + big_block_size - 1) / big_block_size * big_block_size;
-        Chunk chunk{static_cast<Slot *>(allocate_chunk(bytes)), bytes / sizeof(Slot), bytes};
-        try {
-            chunks_.push_back(chunk);
-        } catch (...) {
-            free_chunk(chunk.slots, bytes);
-            throw;
-        }
-        cursor_ = chunk.slots;
-        end_ = cursor_ + chunk.count;
+
+    static size_t whole_blocks(size_t bytes) {
+        return bytes >= big_block_size ? (bytes + big_block_size - 1) / big_block_size * big_block_size : bytes;
+    }
+    size_t next_chunk_bytes() const {
+        if (chunks_.empty()) return first_chunk * sizeof(Slot);
+        return whole_blocks(std::min(chunks_.back().bytes * 2, largest_chunk_bytes));
+    }
+    Chunk new_chunk() {
+        const size_t bytes = next_chunk_bytes();
+        return Chunk{static_cast<Slot *>(allocate_chunk(bytes)), bytes / sizeof(Slot), bytes};
     }
 
-    struct Chunk {
-        Slot *slots;
-        size_t count;  // items
-        size_t bytes;  // as allocated: whole huge pages may hold a part of an item more
-    };
+    // The cursor reached limit_: the end of the chunk, or the point to look ahead again.
+    void advance() {
+        if (cursor_ == end_) {
+            Chunk chunk = spare_.slots != nullptr ? spare_ : new_chunk();
+            try {
+                chunks_.push_back(chunk);
+            } catch (...) {
+                if (spare_.slots == nullptr) free_chunk(chunk.slots, chunk.bytes);
+                throw;
+            }
+            asked_to_ = spare_.slots != nullptr ? spare_asked_to_ : chunk.slots;
+            spare_ = Chunk{};
+            cursor_ = chunk.slots;
+            end_ = cursor_ + chunk.count;
+            // Whether to look ahead is decided per chunk: the run's thread count may change.
+            prefault_ = next_chunk_bytes() >= big_block_size && run_thread_count() > 1 && prefault_supported();
+        }
+        limit_ = end_;
+        if (prefault_) look_ahead();
+    }
+
+    // Asks for the pages up to prefault_distance past the cursor, in this chunk and the next
+    // (mapped now when needed), and sets where to ask again: a quarter of the way on.
+    void look_ahead() {
+        const size_t ahead_items = prefault_distance / sizeof(Slot);
+        const bool big = chunks_.back().bytes >= big_block_size;
+        const size_t left = size_t(end_ - cursor_);
+        if (big && asked_to_ < end_) {
+            Slot *to = left > ahead_items ? cursor_ + ahead_items : end_;
+            if (to > asked_to_) {
+                ahead_.ask(asked_to_, to);
+                asked_to_ = to;
+            }
+        }
+        if (left < ahead_items) {
+            if (spare_.slots == nullptr) {
+                // Mapping costs no faults; memory that runs out here is the next grow's to report.
+                try {
+                    spare_ = new_chunk();
+                } catch (const std::bad_alloc &) {
+                    spare_ = Chunk{};
+                }
+                spare_asked_to_ = spare_.slots;
+            }
+            if (spare_.slots != nullptr && spare_.bytes >= big_block_size) {
+                Slot *to = spare_.slots + std::min(spare_.count, ahead_items - left);
+                if (to > spare_asked_to_) {
+                    ahead_.ask(spare_asked_to_, to);
+                    spare_asked_to_ = to;
+                }
+            }
+        }
+        const size_t step = std::max<size_t>(ahead_items / 4, 1);
+        if (left > step) limit_ = cursor_ + step;
+    }
+
     std::vector<Chunk> chunks_;
     Slot *free_ = nullptr;
     Slot *cursor_ = nullptr;
     Slot *end_ = nullptr;
+    Slot *limit_ = nullptr;  // end_, or before it where look_ahead runs next
+    // Looking ahead: the next chunk once mapped, and how far each chunk's pages were asked for.
+    bool prefault_ = false;
+    Chunk spare_{};
+    Slot *asked_to_ = nullptr;
+    Slot *spare_asked_to_ = nullptr;
+    PrefaultAhead ahead_;
 #endif
 };
 

@@ -4,9 +4,12 @@
 #include "topology/newell.h"
 #include "topology/triangulate.h"
 
+#include "threads/parallel_for.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace zel::host {
 
@@ -57,24 +60,58 @@ HostPoint3 smooth_corner_normal(const Object &object, const Surface &s, const Ve
     return unit_or_zero(sum);
 }
 
-void compute_normals(Object &object) {
+namespace {
+
+// Items per chunk of the parallel loops: a few hundred microseconds of work each.
+constexpr size_t surfaces_per_chunk = 2048;
+constexpr size_t vertices_per_chunk = 4096;
+
+// Calls f(item) for the items [begin, end) of a deque, walking it with an iterator.
+template <class Items, class F> void for_range(Items &items, size_t begin, size_t end, F &&f) {
+    auto it = items.begin() + std::ptrdiff_t(begin);
+    for (size_t i = begin; i < end; ++i, ++it) f(*it);
+}
+
+}  // namespace
+
+void compute_normals(Object &object) { compute_normals(object, run_thread_count()); }
+
+// Every loop writes only its own items' normals and reads what an earlier loop finished, so the
+// chunks of one loop never touch each other's results, and every thread count gives the same
+// bits. The counts are whole numbers, summed in any order.
+void compute_normals(Object &object, int threads) {
     // Faces first: corner and vertex normals are sums of them.
+    const size_t surface_count = object.surfaces.size();
+    std::vector<size_t> shading_of(chunk_count(surface_count, surfaces_per_chunk), 0);
+    std::vector<size_t> smooth_of(shading_of.size(), 0);
+    parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
+        size_t shading = 0, smooth_shading = 0;
+        for_range(object.surfaces, begin, end, [&](Surface *s) {
+            if (s->triangles != nullptr) drop_triangles(*s);
+            s->rec.normal = face_normal(*s);
+            shading += shades(*s) ? 1 : 0;
+            smooth_shading += shades(*s) && s->smooth() ? 1 : 0;
+        });
+        shading_of[begin / surfaces_per_chunk] = shading;
+        smooth_of[begin / surfaces_per_chunk] = smooth_shading;
+    });
     size_t shading = 0, smooth_shading = 0;
-    for (Surface *s : object.surfaces) {
-        if (s->triangles != nullptr) drop_triangles(*s);
-        s->rec.normal = face_normal(*s);
-        shading += shades(*s) ? 1 : 0;
-        smooth_shading += shades(*s) && s->smooth() ? 1 : 0;
-    }
+    for (size_t n : shading_of) shading += n;
+    for (size_t n : smooth_of) smooth_shading += n;
 
     // Only lines (hair): every normal is zero, and no vertex needs its users looked at. A new
     // hair object's items are zero already, so a million strands cost one pass over surfaces.
     if (shading == 0) {
         if (!object.normals_zero) {
-            for (Vertex *v : object.vertices) v->rec.normal = {0, 0, 0};
-            for (Surface *s : object.surfaces)
-                for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next)
-                    static_cast<HostCorner *>(cell->data)->normal = {0, 0, 0};
+            parallel_for(object.vertices.size(), vertices_per_chunk, threads, [&](size_t begin, size_t end) {
+                for_range(object.vertices, begin, end, [](Vertex *v) { v->rec.normal = {0, 0, 0}; });
+            });
+            parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
+                for_range(object.surfaces, begin, end, [](Surface *s) {
+                    for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next)
+                        static_cast<HostCorner *>(cell->data)->normal = {0, 0, 0};
+                });
+            });
             object.normals_zero = true;
         }
         return;
@@ -91,7 +128,7 @@ void compute_normals(Object &object) {
     bool group_test = crease >= 1.0 && smooth_shading != 0;
     double cos_half = std::cos(radians / 2 - margin);
 
-    for (Vertex *v : object.vertices) {
+    auto vertex_normal = [&](Vertex *v) {
         Normal3d sum;
         for (const Surface *user : users_of(*v)) {
             if (user->owner == &object && shades(*user)) add(sum, user->rec.normal);
@@ -103,7 +140,7 @@ void compute_normals(Object &object) {
         // vertex shared by many polygons (a pole, a fan's centre) stays linear.
         v->one_crease_group = false;
         double len = length(sum);
-        if (!group_test || !(len > 1e-30) || !std::isfinite(len)) continue;
+        if (!group_test || !(len > 1e-30) || !std::isfinite(len)) return;
         bool grouped = true;
         for (const Surface *user : users_of(*v)) {
             if (!grouped) break;
@@ -114,9 +151,11 @@ void compute_normals(Object &object) {
             grouped = d >= cos_half;
         }
         v->one_crease_group = grouped;
-    }
+    };
+    parallel_for(object.vertices.size(), vertices_per_chunk, threads,
+                 [&](size_t begin, size_t end) { for_range(object.vertices, begin, end, vertex_normal); });
 
-    for (Surface *s : object.surfaces) {
+    auto corner_normals = [&](Surface *s) {
         bool smooth = s->smooth() && shades(*s);
         const HostPoint3 &own = s->rec.normal;
         bool flat_own = own.x == 0 && own.y == 0 && own.z == 0;
@@ -134,7 +173,9 @@ void compute_normals(Object &object) {
             }
             corner->normal = smooth_corner_normal(object, *s, *v, cos_crease);
         }
-    }
+    };
+    parallel_for(surface_count, surfaces_per_chunk, threads,
+                 [&](size_t begin, size_t end) { for_range(object.surfaces, begin, end, corner_normals); });
 }
 
 }  // namespace zel::host

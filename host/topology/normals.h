@@ -22,8 +22,10 @@
 
 namespace zel::host {
 
-// Recomputes every normal of the object and drops its surfaces' cached triangles.
+// Recomputes every normal of the object and drops its surfaces' cached triangles, on the run's
+// threads (threads/thread_count.h), or on `threads` of them: every count gives the same bits.
 void compute_normals(Object &object);
+void compute_normals(Object &object, int threads);
 
 // The object's crease in degrees as the normals use it, and its cosine.
 double crease_degrees(const Object &object);

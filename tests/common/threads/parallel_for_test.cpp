@@ -229,5 +229,141 @@ TEST(parallel_for, works_in_a_forked_child) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// ---- parallel_for_ordered ----------------------------------------------------------------
+
+// done() sees the chunks in order on the caller, each after its body, and no body runs more
+// than `window` chunks ahead of the last one taken; the output kept in window slots is the
+// serial loop's.
+TEST(parallel_for_ordered, takes_every_chunk_in_order_within_the_window) {
+    const std::size_t count = 1003;
+    for (const int threads : thread_counts) {
+        for (const std::size_t chunk : {std::size_t(1), std::size_t(7), std::size_t(200)}) {
+            for (const std::size_t window : {std::size_t(0), std::size_t(1), std::size_t(3), std::size_t(32)}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads, chunks of " + std::to_string(chunk) + ", window " +
+                             std::to_string(window));
+                const std::size_t slots = std::max<std::size_t>(window, 1);
+                const std::size_t chunks = chunk_count(count, chunk);
+                std::vector<std::vector<std::size_t>> slot(slots);
+                std::unique_ptr<std::atomic<bool>[]> formatted(new std::atomic<bool>[chunks]());
+                std::atomic<std::size_t> taken{0};
+                std::atomic<bool> too_early{false};
+                std::vector<std::size_t> out, order;
+                bool elsewhere = false;
+                const std::thread::id self = std::this_thread::get_id();
+                parallel_for_ordered(
+                    count, chunk, threads, window,
+                    [&](std::size_t begin, std::size_t end) {
+                        const std::size_t c = begin / chunk;
+                        if (c >= taken.load() + slots) too_early = true;
+                        std::vector<std::size_t> &mine = slot[c % slots];
+                        mine.clear();
+                        for (std::size_t i = begin; i < end; ++i) mine.push_back(i * i);
+                        formatted[c] = true;
+                    },
+                    [&](std::size_t c) {
+                        if (std::this_thread::get_id() != self || !formatted[c]) elsewhere = true;
+                        order.push_back(c);
+                        out.insert(out.end(), slot[c % slots].begin(), slot[c % slots].end());
+                        taken = c + 1;
+                    });
+                EXPECT_FALSE(too_early);
+                EXPECT_FALSE(elsewhere);
+                ASSERT_EQ(order.size(), chunks);
+                for (std::size_t c = 0; c < chunks; ++c) ASSERT_EQ(order[c], c);
+                ASSERT_EQ(out.size(), count);
+                for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(out[i], i * i);
+            }
+        }
+    }
+}
+
+// A failing body: every chunk below the lowest failing one is taken, none from it on, and its
+// exception comes back. A failing done(): its exception comes back and no body starts beyond
+// the window.
+TEST(parallel_for_ordered, carries_failures_of_bodies_and_of_done) {
+    const std::size_t chunks = 120, window = 4;
+    for (const int threads : thread_counts) {
+        for (int trial = 0; trial < 20; ++trial) {
+            const std::size_t lowest = std::size_t(trial * 13 % 100 + 10);
+            std::vector<std::size_t> taken;
+            std::string caught;
+            try {
+                parallel_for_ordered(
+                    chunks, 1, threads, window,
+                    [&](std::size_t begin, std::size_t) {
+                        if (begin == lowest || begin == lowest + 2)
+                            throw std::runtime_error("chunk " + std::to_string(begin));
+                    },
+                    [&](std::size_t c) { taken.push_back(c); });
+            } catch (const std::runtime_error &e) {
+                caught = e.what();
+            }
+            ASSERT_EQ(caught, "chunk " + std::to_string(lowest)) << threads << " threads";
+            ASSERT_EQ(taken.size(), lowest);
+            for (std::size_t c = 0; c < lowest; ++c) ASSERT_EQ(taken[c], c);
+
+            std::atomic<std::size_t> highest_started{0};
+            caught.clear();
+            try {
+                parallel_for_ordered(
+                    chunks, 1, threads, window,
+                    [&](std::size_t begin, std::size_t) {
+                        std::size_t seen = highest_started.load();
+                        while (begin > seen && !highest_started.compare_exchange_weak(seen, begin)) {
+                        }
+                        if (begin == lowest + 1) throw std::runtime_error("a later body");
+                    },
+                    [&](std::size_t c) {
+                        if (c == lowest) throw std::runtime_error("done " + std::to_string(c));
+                    });
+            } catch (const std::runtime_error &e) {
+                caught = e.what();
+            }
+            ASSERT_EQ(caught, "done " + std::to_string(lowest)) << threads << " threads";
+            EXPECT_LT(highest_started.load(), lowest + window + 1);
+        }
+    }
+}
+
+// One thread, one chunk or a call from inside a body: body and done alternate on the caller.
+TEST(parallel_for_ordered, serial_cases_alternate_body_and_done_on_the_caller) {
+    struct Case {
+        int threads;
+        std::size_t count;
+    };
+    for (const Case c : {Case{1, 50}, Case{8, 5}}) {
+        std::vector<std::string> events;
+        const std::thread::id self = std::this_thread::get_id();
+        bool elsewhere = false;
+        parallel_for_ordered(
+            c.count, 5, c.threads, 2,
+            [&](std::size_t begin, std::size_t) {
+                if (std::this_thread::get_id() != self) elsewhere = true;
+                events.push_back("body " + std::to_string(begin / 5));
+            },
+            [&](std::size_t chunk) { events.push_back("done " + std::to_string(chunk)); });
+        EXPECT_FALSE(elsewhere);
+        std::vector<std::string> expected;
+        for (std::size_t k = 0; k < chunk_count(c.count, 5); ++k) {
+            expected.push_back("body " + std::to_string(k));
+            expected.push_back("done " + std::to_string(k));
+        }
+        EXPECT_EQ(events, expected);
+    }
+    std::atomic<bool> moved{false};
+    parallel_for(8, 1, 4, [&](std::size_t, std::size_t) {
+        const std::thread::id self = std::this_thread::get_id();
+        parallel_for_ordered(
+            20, 2, 4, 2,
+            [&](std::size_t, std::size_t) {
+                if (std::this_thread::get_id() != self) moved = true;
+            },
+            [&](std::size_t) {
+                if (std::this_thread::get_id() != self) moved = true;
+            });
+    });
+    EXPECT_FALSE(moved);
+}
+
 }  // namespace
 }  // namespace zel

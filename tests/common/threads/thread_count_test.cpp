@@ -2,6 +2,8 @@
 // count, and nothing else.
 #include "threads/thread_count.h"
 
+#include "support/threads_variable.h"
+
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -26,28 +28,7 @@ std::vector<int> cpus_of_mask() {
     return cpus;
 }
 
-// ZEL_THREADS set (or unset) for one scope, then put back.
-class ThreadsVariable {
-public:
-    explicit ThreadsVariable(const char *value) {
-        if (const char *old = getenv("ZEL_THREADS")) saved_ = old;
-        if (value) {
-            setenv("ZEL_THREADS", value, 1);
-        } else {
-            unsetenv("ZEL_THREADS");
-        }
-    }
-    ~ThreadsVariable() {
-        if (saved_) {
-            setenv("ZEL_THREADS", saved_->c_str(), 1);
-        } else {
-            unsetenv("ZEL_THREADS");
-        }
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
+using test::ThreadsVariable;
 
 TEST(parse_thread_count, reads_whole_numbers_of_one_or_more) {
     const struct {

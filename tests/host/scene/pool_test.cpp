@@ -1,11 +1,15 @@
 // The scene's pools: items keep their address, freed ones are taken again, and a pool large
-// enough to take chunks of whole huge pages still visits every item once.
+// enough to take chunks of whole huge pages still visits every item once, whether its pages
+// are faulted in ahead on the background thread or not.
 #include "scene/pool.h"
+
+#include "support/threads_variable.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace zel::test {
@@ -49,6 +53,32 @@ TEST(Pool, freed_items_are_taken_before_new_memory) {
 #ifndef ZEL_POOL_DIRECT  // the sanitizer build gives each item an allocation of its own
     EXPECT_EQ(reused, 500u);
 #endif
+}
+
+// A million items, through chunks of up to 16 MiB, each next one mapped ahead: with one thread
+// (nothing in the background) and with four (pages faulted in ahead while items are written),
+// every item keeps what was written into it, in chunks that never overlap.
+TEST(Pool, items_faulted_in_ahead_keep_what_was_written) {
+    for (const char *threads : {"1", "4"}) {
+        SCOPED_TRACE(std::string("ZEL_THREADS=") + threads);
+        test::ThreadsVariable variable(threads);
+        host::Pool<Item> pool;
+        std::vector<Item *> items;
+        const uint64_t count = 1000000;
+        for (uint64_t i = 0; i < count; ++i) {
+            items.push_back(pool.make(Item{i, ~i, i * 7, uint32_t(i)}));
+            if (i % 1000 == 999) pool.release(items[i - 500]), items[i - 500] = nullptr;
+        }
+        std::set<Item *> distinct;
+        for (uint64_t i = 0; i < count; ++i) {
+            if (items[i] == nullptr) continue;
+            ASSERT_TRUE(distinct.insert(items[i]).second) << i;
+            ASSERT_EQ(items[i]->a, i);
+            ASSERT_EQ(items[i]->b, ~i);
+            ASSERT_EQ(items[i]->d, uint32_t(i));
+        }
+        EXPECT_EQ(pool.live(), distinct.size());
+    }
 }
 
 }  // namespace

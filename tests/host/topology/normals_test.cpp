@@ -5,6 +5,8 @@
 #include "topology/normals.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -229,6 +231,85 @@ TEST_F(HostFixture, normals_of_a_polygon_turned_line_are_cleared) {
     expect_near(m.surfaces[0]->rec.normal, 0, 0, 0);
     expect_near(m.vertices[0]->rec.normal, 0, 0, 0);
     for (size_t k = 0; k < 3; ++k) expect_near(corner(*m.surfaces[0], k).normal, 0, 0, 0);
+}
+
+}  // namespace
+}  // namespace zel::test
+
+namespace zel::test {
+namespace {
+
+// Every normal of an object, as bits, in list order: faces, corners, vertices.
+std::vector<uint32_t> normal_bits(const host::Object &o) {
+    std::vector<uint32_t> bits;
+    auto put = [&](const HostPoint3 &n) {
+        for (float f : {n.x, n.y, n.z}) {
+            uint32_t b;
+            std::memcpy(&b, &f, sizeof b);
+            bits.push_back(b);
+        }
+    };
+    for (const host::Surface *s : o.surfaces) {
+        put(s->rec.normal);
+        for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next)
+            put(static_cast<const HostCorner *>(cell->data)->normal);
+    }
+    for (const host::Vertex *v : o.vertices) put(v->rec.normal);
+    return bits;
+}
+
+void scribble_normals(host::Object &o) {
+    for (host::Surface *s : o.surfaces) {
+        s->rec.normal = {7, 7, 7};
+        for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next)
+            static_cast<HostCorner *>(cell->data)->normal = {7, 7, 7};
+    }
+    for (host::Vertex *v : o.vertices) v->rec.normal = {7, 7, 7};
+    o.normals_zero = false;
+}
+
+// A bumpy seeded grid of smooth and flat quads and triangles, with lines and a degenerate
+// polygon among them, large enough for many chunks: every thread count gives the bits of one
+// thread. Then the same object turned to lines only, whose normals are cleared in parallel.
+TEST_F(HostFixture, normals_are_the_same_bits_for_every_thread_count) {
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> bump(-0.4f, 0.4f);
+    const int n = 160;
+    std::vector<Point> points;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) points.push_back({float(x), float(y), bump(random)});
+    std::vector<std::vector<int>> faces;
+    for (int y = 0; y + 1 < n; ++y)
+        for (int x = 0; x + 1 < n; ++x) {
+            const int a = y * n + x;
+            if ((x + y) % 5 == 0) {
+                faces.push_back({a, a + 1, a + n + 1});
+                faces.push_back({a, a + n + 1, a + n});
+            } else {
+                faces.push_back({a, a + 1, a + n + 1, a + n});
+            }
+        }
+    faces.push_back({0, 0, 0});  // degenerate
+    Mesh m = build_mesh(host.scene, points, faces, host::surface_smooth_flag);
+    for (size_t i = 0; i < m.surfaces.size(); i += 3) m.surfaces[i]->flags = 0;  // flat
+    for (size_t i = 1; i < m.surfaces.size(); i += 97) host.scene.set_surface_type(m.surfaces[i], host::surface_line);
+    m.object->crease = 40.0f;
+
+    host::compute_normals(*m.object, 1);
+    const std::vector<uint32_t> one = normal_bits(*m.object);
+    for (const int threads : {2, 3, 8}) {
+        scribble_normals(*m.object);
+        host::compute_normals(*m.object, threads);
+        EXPECT_TRUE(normal_bits(*m.object) == one) << threads << " threads";
+    }
+
+    for (host::Surface *s : m.surfaces) host.scene.set_surface_type(s, host::surface_line);
+    for (const int threads : {1, 2, 3, 8}) {
+        scribble_normals(*m.object);
+        host::compute_normals(*m.object, threads);
+        for (uint32_t b : normal_bits(*m.object)) ASSERT_EQ(b, 0u) << threads << " threads";
+        EXPECT_TRUE(m.object->normals_zero);
+    }
 }
 
 }  // namespace
