@@ -81,6 +81,15 @@ std::vector<std::pair<std::string, std::string>> needed(const fs::path &file) {
         const std::string soname = line.substr(open + 17, line.find(']', open) - open - 17);
         size_t at = ldd.out.find(soname + " => ");
         std::string path = at == std::string::npos ? "" : words(ldd.out.substr(at)).at(2);
+        // The dynamic linker has no "=>": ldd gives its path alone ("/lib64/ld-linux... (0x...)").
+        // Without a path, dpkg -S would be asked about /usr and name whichever package comes first.
+        if (at == std::string::npos) {
+            std::istringstream lines(ldd.out);
+            for (std::string l; std::getline(lines, l);) {
+                const std::vector<std::string> w = words(l);
+                if (!w.empty() && w[0].size() > soname.size() && w[0].ends_with("/" + soname)) path = w[0];
+            }
+        }
         out.emplace_back(soname, path);
     }
     return out;
