@@ -28,12 +28,14 @@ bool scale_to_unit(const Vector3 &v, Vector3 &out) {
     return true;
 }
 
-// The offset of one direction component: two to four draws of (r - 50) x jitter x 0.01.
+}  // namespace
+
+double direction_draw(int r, float random_direction) {
+    return double(r - 50) * random_direction * double(0.01f);
+}
+
 double direction_offset(float random_direction, Random &random) {
-    auto draw = [&] {
-        const int r = random.next() % 100;
-        return double(r - 50) * random_direction * double(0.01f);
-    };
+    auto draw = [&] { return direction_draw(random.next() % 100, random_direction); };
     const double a = draw();
     if (!(a > 1.0)) {
         const double b = draw();
@@ -43,8 +45,6 @@ double direction_offset(float random_direction, Random &random) {
     if (c > 1.0) return 1.0;
     return draw();
 }
-
-}  // namespace
 
 void grow_strand(const HairSettings &settings, Strand &strand, Vector3 hit,
                  const Vector3 &surface_normal, Random &random) {

@@ -12,23 +12,24 @@ namespace {
 
 Vector3 vec(const HostPoint3 &p) { return {p.x, p.y, p.z}; }
 
-// The corners of a host triangle; false when one is missing.
-bool read_triangle(HostSurface *surface, bool smooth, const HostTriangle &triangle,
-                   ScanTriangle &out) {
+}  // namespace
+
+bool read_scan_triangle(HostSurface *surface, bool smooth, const HostTriangle &triangle,
+                        ScanTriangle &out) {
     out.surface = surface;
     out.smooth = smooth;
     HostList *cell = triangle.corners;
     for (int i = 0; i < 3; ++i) {
         if (cell == nullptr || cell->data == nullptr) return false;
-        out.corner[i] = static_cast<HostCorner *>(cell->data);
-        out.position[i] = vec(out.corner[i]->vertex->position);
+        const HostCorner *corner = static_cast<const HostCorner *>(cell->data);
+        out.vertex[i] = corner->vertex;
+        out.position[i] = vec(corner->vertex->position);
+        out.corner_normal[i] = vec(corner->normal);
         cell = cell->next;
     }
     out.normal = vec(triangle.normal);
     return true;
 }
-
-}  // namespace
 
 ScanOutcome scan_surfaces(HairSettings &settings, HostList *surfaces, Random &random,
                           DuplicateSearch &duplicates) {
@@ -47,7 +48,8 @@ ScanOutcome SurfaceScan::run(HostList *surfaces) {
         for (HostList *t = triangles; t != nullptr; t = t->next) {
             // 1. Corners and normal.
             ScanTriangle triangle;
-            if (read_triangle(surface, smooth, *static_cast<HostTriangle *>(t->data), triangle))
+            if (read_scan_triangle(surface, smooth, *static_cast<HostTriangle *>(t->data),
+                                   triangle))
                 scatter_triangle(triangle);
             if (stopped()) break;
         }
@@ -81,8 +83,8 @@ bool SurfaceScan::take_hit(const ScanTriangle &triangle, const TriangleGrid &gri
                            const Vector3 &origin, Vector3 hit) {
     // A root already made from a neighbouring surface.
     if (settings_.remove_duplicates &&
-        duplicates_.find(triangle.corner[0]->vertex, triangle.corner[1]->vertex,
-                         triangle.corner[2]->vertex, hit) != nullptr)
+        duplicates_.find(triangle.vertex[0], triangle.vertex[1], triangle.vertex[2], hit) !=
+            nullptr)
         return true;
 
     ++strand_count_;
@@ -95,33 +97,37 @@ bool SurfaceScan::take_hit(const ScanTriangle &triangle, const TriangleGrid &gri
     }
     strand->source_surface = triangle.surface;
     strand->root = hit;
+    place_and_grow_strand(settings_, triangle, grid, cast, origin, hit, *strand, random_);
+    settings_.strand_list.append(strand);
+    duplicates_.added(strand);
+    return true;
+}
 
+void place_and_grow_strand(const HairSettings &settings, const ScanTriangle &triangle,
+                           const TriangleGrid &grid, RayCast cast, const Vector3 &origin,
+                           Vector3 hit, Strand &strand, Random &random) {
     // Placement jitter: move the origin, cast again, and take the meeting point with the
     // triangle's plane whatever the result; root keeps the grid hit.
-    if (settings_.random_placement > near_zero) {
+    if (settings.random_placement > near_zero) {
         const float s = grid.spacing;
         Vector3 jittered = origin;
         float &row = grid_coordinate(jittered, grid.row_axis);
         float &column = grid_coordinate(jittered, grid.column_axis);
-        int jitter = random_.next() % 100 - 50;
-        row = store(double(jitter) * settings_.random_placement * s * double(0.01f) + row);
-        jitter = random_.next() % 100 - 50;
-        column = store(double(jitter) * settings_.random_placement * s * double(0.01f) + column);
+        int jitter = random.next() % 100 - 50;
+        row = store(double(jitter) * settings.random_placement * s * double(0.01f) + row);
+        jitter = random.next() % 100 - 50;
+        column = store(double(jitter) * settings.random_placement * s * double(0.01f) + column);
         cast(jittered, hit);
     }
 
     // Growth from the surface normal at the placed point.
     Vector3 surface_normal = triangle.normal;
     if (triangle.smooth) {
-        const HostCorner *const *c = triangle.corner;
-        interpolate_normal(hit, triangle.position[0], vec(c[0]->normal), triangle.position[1],
-                           vec(c[1]->normal), triangle.position[2], vec(c[2]->normal),
-                           surface_normal);
+        const Vector3 *p = triangle.position;
+        const Vector3 *n = triangle.corner_normal;
+        interpolate_normal(hit, p[0], n[0], p[1], n[1], p[2], n[2], surface_normal);
     }
-    grow_strand(settings_, *strand, hit, surface_normal, random_);
-    settings_.strand_list.append(strand);
-    duplicates_.added(strand);
-    return true;
+    grow_strand(settings, strand, hit, surface_normal, random);
 }
 
 bool SurfaceScan::limit_passed() const { return strand_count_ > settings_.maximum_strands; }

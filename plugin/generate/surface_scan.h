@@ -22,14 +22,29 @@ enum class ScanOutcome { complete, limit_exceeded, out_of_memory };
 ScanOutcome scan_surfaces(HairSettings &settings, HostList *surfaces, Random &random,
                           DuplicateSearch &duplicates);
 
-// One triangle of a selected surface, as the scan reads it.
+// One triangle of a selected surface, as the scan reads it: values copied from the host's
+// triangle, so that nothing of it is read again once the triangle list is freed.
 struct ScanTriangle {
     HostSurface *surface;
     bool smooth;  // the surface is smooth shaded: strands grow from blended corner normals
-    HostCorner *corner[3];
+    HostVertex *vertex[3];
     Vector3 position[3];
+    Vector3 corner_normal[3];
     Vector3 normal;  // the face normal
 };
+
+// The corners of a host triangle of `surface`, in corner order; false when one is missing (the
+// triangle then gives no strands).
+bool read_scan_triangle(HostSurface *surface, bool smooth, const HostTriangle &triangle,
+                        ScanTriangle &out);
+
+// What becomes of an accepted root: its placement jitter (the ray from `origin` moved and cast
+// again with `cast`, whose meeting point with the plane is taken whatever the result) and its
+// growth from the surface normal at the placed point. `hit` is the grid hit; the strand's root
+// and source surface are set by the caller. Draws from `random`.
+void place_and_grow_strand(const HairSettings &settings, const ScanTriangle &triangle,
+                           const TriangleGrid &grid, RayCast cast, const Vector3 &origin,
+                           Vector3 hit, Strand &strand, Random &random);
 
 // The scan of one run: scan_surfaces is SurfaceScan(...).run(surfaces). A faster scan overrides
 // scatter_triangle to find a triangle's grid hits another way, and makes its strands with

@@ -25,65 +25,12 @@ constexpr uint32_t chunk_size = uint32_t(big_block_size / entry_size);
 constexpr uint32_t chunk_bits = std::countr_zero(chunk_size);
 constexpr uint32_t most_entries = 0xFFFFFFFEu;  // entry numbers plus one fit 32 bits
 
-bool indexable(double value) {
-    return value >= -DuplicateSearchIndexed::indexable_limit &&
-           value <= DuplicateSearchIndexed::indexable_limit;
-}
-
-// floor(scaled) for |scaled| far below 2^63, as the cell numbers of indexable values are,
-// without a library call.
-int64_t floor_number(double scaled) {
-    const int64_t truncated = int64_t(scaled);
-    return truncated - (double(truncated) > scaled);
-}
-
-// The cell width for grid points `spacing` apart: the smallest width, doubled while it stays
-// within half the spacing, at most 2^30 times.
-double width_for(double spacing) {
-    double width = DuplicateSearchIndexed::smallest_cell_width;
-    for (int doubled = 0; doubled < 30 && 4.0 * width <= spacing; ++doubled) width *= 2.0;
-    return width;
-}
-
 }  // namespace
 
 DuplicateSearchIndexed::DuplicateSearchIndexed(const HairSettings &settings)
-    : DuplicateSearch(settings), cell_width_(width_for(1.0 / double(settings.strands_per_unit))),
-      inverse_width_(1.0 / cell_width_) {}
+    : DuplicateSearch(settings), cells_of_roots_(settings.strands_per_unit) {}
 
 DuplicateSearchIndexed::~DuplicateSearchIndexed() { give_up(); }
-
-// floor(value / cell_width), as a cell number. Monotone in `value`: multiplying by a positive
-// constant and rounding never reverses an order, nor does rounding down.
-int64_t DuplicateSearchIndexed::cell_number(double value) const {
-    return floor_number(value * inverse_width_);
-}
-
-// The cells a search must look at on one axis, and the point's own cell. A root that the walk
-// takes for a duplicate lies within near_zero of the point, give or take the rounding of one
-// double subtraction; `reach` adds a margin past that, larger than any rounding of the point,
-// of the products by inverse_width_ or of the reach itself. Since the reach is below half a
-// cell, the box ends in the point's cell or a neighbour, and the offset within the cell tells
-// which. The offset is exact but where the point lies just below a cell of its own: then it
-// may round up to 1, which only widens the box.
-bool DuplicateSearchIndexed::search_range(float coordinate, int64_t &own, int64_t &first,
-                                          int64_t &last) const {
-    const double p = coordinate;
-    const double size = std::fabs(p);
-    const double reach = double(near_zero) + 0x1p-40 + size * 0x1p-48;
-    // Every root within reach has a cell, so the search misses none.
-    if (!(size + reach <= indexable_limit)) return false;
-    const double scaled = p * inverse_width_;
-    const int64_t truncated = int64_t(scaled);
-    double offset = scaled - double(truncated);  // within (-1, 1)
-    const bool below = offset < 0.0;
-    own = truncated - below;
-    if (below) offset += 1.0;
-    const double scaled_reach = reach * inverse_width_;
-    first = own - (offset < scaled_reach);
-    last = own + (1.0 - offset <= scaled_reach);
-    return true;
-}
 
 DuplicateSearchIndexed::Entry &DuplicateSearchIndexed::entry(uint32_t index) {
     static_assert(sizeof(Entry) == entry_size, "entries fill a block exactly");
@@ -99,8 +46,9 @@ Strand *DuplicateSearchIndexed::find(HostVertex *vertex1, HostVertex *vertex2, H
         return nullptr;
     CellMap::Cell own;
     int64_t x0, x1, y0, y1, z0, z1;
-    if (!search_range(point.x, own.x, x0, x1) || !search_range(point.y, own.y, y0, y1) ||
-        !search_range(point.z, own.z, z0, z1))
+    if (!cells_of_roots_.search_range(point.x, own.x, x0, x1) ||
+        !cells_of_roots_.search_range(point.y, own.y, y0, y1) ||
+        !cells_of_roots_.search_range(point.z, own.z, z0, z1))
         return find_duplicate_strand(settings_, vertex1, vertex2, vertex3, point);
     // The scan files the point itself next when it is no duplicate: its cell is known then.
     last_point_ = point;
@@ -163,9 +111,9 @@ bool DuplicateSearchIndexed::file(Strand *strand) {
         if (last_known_ && std::memcmp(&last_point_, &strand->root, sizeof(Vector3)) == 0) {
             cell = last_cell_;
         } else {
-            const double x = strand->root.x, y = strand->root.y, z = strand->root.z;
-            if (!indexable(x) || !indexable(y) || !indexable(z)) return true;
-            cell = {cell_number(x), cell_number(y), cell_number(z)};
+            RootCell root_cell;
+            if (!cells_of_roots_.cell_of(strand->root, root_cell)) return true;
+            cell = {root_cell.x, root_cell.y, root_cell.z};
         }
         uint32_t *head = cells_.insert(cell);
         e.next = *head;

@@ -5,6 +5,7 @@
 
 #include "generate/duplicates.h"
 #include "generate_fast/cell_map.h"
+#include "generate_fast/root_cells.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,11 +25,8 @@ struct HairSettings;
 // has run out or the scan is done. Strands must be added in list order, each once.
 class DuplicateSearchIndexed final : public DuplicateSearch {
 public:
-    // Thirty-two tolerances wide at the least: a search reaches into a second cell on an axis
-    // one time in sixteen or less.
-    static constexpr double smallest_cell_width = 32.0 * double(near_zero);
-    // Coordinates up to this size (in both signs) have cells; cell numbers then fit 42 bits.
-    static constexpr double indexable_limit = 1099511627776.0 * smallest_cell_width;  // 2^40
+    static constexpr double smallest_cell_width = RootCells::smallest_width;
+    static constexpr double indexable_limit = RootCells::indexable_limit;
 
     // Cells are about half the grid spacing of the settings wide (a power of two times the
     // smallest width), so that the roots of one triangle lie two cells apart and a brick of the
@@ -47,7 +45,7 @@ public:
     // For tests: whether searches still use the cells, how many strands are filed in them, and
     // the map that holds them.
     bool indexing() const { return !exhausted_; }
-    double cell_width() const { return cell_width_; }
+    double cell_width() const { return cells_of_roots_.width(); }
     size_t filed_count() const { return filed_; }
     const CellMap &cells() const { return cells_; }
 
@@ -55,13 +53,10 @@ private:
     struct Entry;
 
     Entry &entry(uint32_t index);
-    int64_t cell_number(double value) const;
-    bool search_range(float coordinate, int64_t &own, int64_t &first, int64_t &last) const;
     bool file(Strand *strand);
     void give_up();
 
-    double cell_width_;
-    double inverse_width_;
+    RootCells cells_of_roots_;
     std::vector<Entry *> chunks_;  // entries in list order, never moved, in big blocks
     uint32_t entry_count_ = 0;
     CellMap cells_;

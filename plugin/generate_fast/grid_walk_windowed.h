@@ -5,6 +5,7 @@
 
 #include "generate/grid_walk.h"
 #include "generate/triangle_grid.h"
+#include "generate_fast/grid_walk_rows.h"
 #include "generate_fast/hit_window.h"
 #include "generate_fast/triangle_rays.h"
 
@@ -26,20 +27,21 @@ struct GridWindows {
 // grid must then be walked ray by ray.
 bool prepare_grid_windows(const TriangleGrid &grid, const TriangleRays &rays, GridWindows &windows);
 
-// cast_triangle_rays(grid, cast, on_hit) for the triangle prepared as `rays`, with `cast` its
-// ray test.
+// cast_triangle_rays_windowed below over the rows first_row..last_row alone, as
+// cast_triangle_rays_rows walks them; 0 <= first_row.
 template <typename Cast, typename OnHit>
-void cast_triangle_rays_windowed(const TriangleGrid &grid, const TriangleRays &rays,
-                                 GridWindows &windows, const Cast &cast, OnHit &&on_hit) {
+void cast_triangle_rays_windowed_rows(const TriangleGrid &grid, const TriangleRays &rays,
+                                      GridWindows &windows, int32_t first_row, int32_t last_row,
+                                      const Cast &cast, OnHit &&on_hit) {
     if (grid.rows < 0 || grid.columns < 0) return;  // no ray at all
     if (!prepare_grid_windows(grid, rays, windows)) {
-        cast_triangle_rays(grid, cast, on_hit);
+        cast_triangle_rays_rows(grid, first_row, last_row, cast, on_hit);
         return;
     }
     Vector3 origin = grid.origin;
     float &row = grid_coordinate(origin, grid.row_axis);
     float &column = grid_coordinate(origin, grid.column_axis);
-    for (int32_t r = 0; r <= grid.rows; ++r) {
+    for (int32_t r = first_row; r <= last_row && r <= grid.rows; ++r) {
         row = windows.rows[size_t(r)];
         int32_t first = 0, last = grid.columns;
         hit_columns(windows.window, row, windows.columns.data(), first, last);
@@ -50,6 +52,14 @@ void cast_triangle_rays_windowed(const TriangleGrid &grid, const TriangleRays &r
             if (!on_hit(origin, hit)) return;
         }
     }
+}
+
+// cast_triangle_rays(grid, cast, on_hit) for the triangle prepared as `rays`, with `cast` its
+// ray test.
+template <typename Cast, typename OnHit>
+void cast_triangle_rays_windowed(const TriangleGrid &grid, const TriangleRays &rays,
+                                 GridWindows &windows, const Cast &cast, OnHit &&on_hit) {
+    cast_triangle_rays_windowed_rows(grid, rays, windows, 0, grid.rows, cast, on_hit);
 }
 
 }  // namespace zel

@@ -34,7 +34,7 @@ void build_line_strands(const HairSettings &settings, HostObject *hair_object,
 }  // namespace
 
 HostObject *build_hair_object(HairSettings &settings, bool undoable, HostList **surfaces,
-                              Random &random) {
+                              Random &random, const TubeLoop &tube_loop) {
     // The handle array is taken before the object exists, so that a failure leaves nothing
     // behind but the message.
     const bool lines = settings.sides == 1;
@@ -53,7 +53,7 @@ HostObject *build_hair_object(HairSettings &settings, bool undoable, HostList **
     if (lines)
         build_line_strands(settings, hair_object, handles);
     else
-        complete = build_tube_strands(settings, hair_object, handles, random);
+        complete = tube_loop(settings, hair_object, handles, random);
 
     // A tube run that ran out of memory makes no object: the half-built one goes, with every
     // vertex and surface the host handed out for it, and the run says why.

@@ -4,23 +4,28 @@
 #include "strand/random.h"
 #include "zel_host.h"
 
+#include <functional>
+
 namespace zel {
 
 struct HairSettings;
-
-// Builds line strands (sides 1) or tubes (any other sides) from settings.strand_list into one new
-// object, computes its normals, inserts it into the scene (as the undo step "zel" when
-// `undoable`, else under the world without undo), frees *surfaces and returns the object. Tubes
-// draw their roll and diameter from `random`. Returns nullptr, with a message, only when memory
-// for the working arrays or a strand's tube cannot be had; no object is left in the scene then,
-// and *surfaces is freed as well.
-HostObject *build_hair_object(HairSettings &settings, bool undoable, HostList **surfaces,
-                              Random &random);
 
 // The tube loop: per strand its roll, diameter, extrusion, vertices and quads. `handles` holds
 // (segments + 1) x sides entries. False when a strand's tube could not be allocated.
 bool build_tube_strands(HairSettings &settings, HostObject *hair_object, HostVertex **handles,
                         Random &random);
+
+// The tube loop that an output stage runs: build_tube_strands or a faster equal of it.
+using TubeLoop = std::function<bool(HairSettings &, HostObject *, HostVertex **, Random &)>;
+
+// Builds line strands (sides 1) or tubes (any other sides) from settings.strand_list into one new
+// object, computes its normals, inserts it into the scene (as the undo step "zel" when
+// `undoable`, else under the world without undo), frees *surfaces and returns the object. Tubes
+// draw their roll and diameter from `random`, in `tube_loop`. Returns nullptr, with a message,
+// only when memory for the working arrays or a strand's tube cannot be had; no object is left in
+// the scene then, and *surfaces is freed as well.
+HostObject *build_hair_object(HairSettings &settings, bool undoable, HostList **surfaces,
+                              Random &random, const TubeLoop &tube_loop = build_tube_strands);
 
 // The name of the undo step of a final apply.
 inline constexpr const char *hair_undo_name = "zel";

@@ -1,7 +1,8 @@
 // Tube mesh assembly: per strand a roll, a diameter, the extrusion, ring vertices and quads.
+#include "mesh/tube_mesh.h"
+
 #include "mesh/hair_object.h"
 #include "mesh/tube_extrusion.h"
-
 #include "settings/hair_settings.h"
 
 #include <cstdio>
@@ -26,66 +27,83 @@ void add_quad(HostObject *hair_object, HostVertex *next_i, HostVertex *next_i1,
 
 }  // namespace
 
-bool build_tube_strands(HairSettings &settings, HostObject *hair_object, HostVertex **handles,
-                        Random &random) {
+bool roll_is_drawn(const HairSettings &settings) {
+    return settings.rotate_strands || settings.sides != 2;
+}
+
+float draw_roll(Random &random) {
+    const int r = random.next() % 360;
+    return store(double(r) * double(3.1415927f) * double(0.0055555557f));
+}
+
+float strand_diameter(const HairSettings &settings, Random &random) {
+    double jitter = 0.0;
+    if (settings.random_thickness > near_zero) {
+        const int r = random.next() % 2000 - 1000;
+        jitter = double(r) * settings.thickness * settings.random_thickness *
+                 double(smallest_diameter);
+    }
+    const double t = jitter + settings.thickness;
+    return t < smallest_diameter ? smallest_diameter : store(t);
+}
+
+void add_tube_items(const HairSettings &settings, HostObject *hair_object, HostVertex **handles,
+                    Strand &strand) {
     const int segments = settings.segments;
     const int sides = settings.sides;
     const int vertex_count = (segments + 1) * sides;
     const float v_step = store(1.0 / segments);
+
+    // 5.-6. Host vertices ring by ring; then the tube vertices go.
+    for (int i = 0; i < vertex_count; ++i) {
+        const Vector3 &p = strand.tube_vertices[i];
+        HostVertex *vertex = new_vertex_set(p.x, p.y, p.z);
+        handles[i] = vertex;
+        object_add_vertex_head(hair_object, vertex);
+        if (settings.verbosity > 12)
+            std::printf("zel : tube vertex %d (%g, %g, %g)\n", i, double(p.x), double(p.y),
+                        double(p.z));
+    }
+    strand.release_tube();
+
+    // 7. Quads between ring c and ring c + 1; the closing quad for three sides or more.
+    HostVertex **h = handles;
+    const int S = sides;
+    for (int c = 0; c < segments; ++c) {
+        const float v_this = store(double(c) * v_step);
+        const float v_next = store(double(c) * v_step + v_step);
+        for (int i = 0; i <= S - 2; ++i)
+            add_quad(hair_object, h[(c + 1) * S + i], h[(c + 1) * S + i + 1], h[c * S + i + 1],
+                     h[c * S + i], v_this, v_next);
+        if (S > 2)
+            add_quad(hair_object, h[(c + 1) * S + S - 1], h[(c + 1) * S], h[c * S],
+                     h[c * S + S - 1], v_this, v_next);
+    }
+}
+
+bool build_tube_strands(HairSettings &settings, HostObject *hair_object, HostVertex **handles,
+                        Random &random) {
+    const bool drawn = roll_is_drawn(settings);
     float previous_angle = 0.0f;
 
     for (Strand *strand = settings.strand_list.head; strand != nullptr; strand = strand->next) {
         // 1. Roll: drawn, or for a ribbon without rotation taken from its first segment.
-        float roll_angle;
-        if (settings.rotate_strands || sides != 2) {
-            const int r = random.next() % 360;
-            roll_angle = store(double(r) * double(3.1415927f) * double(0.0055555557f));
-        } else {
-            roll_angle = base_angle(strand->root_direction, strand->points[0], strand->points[1],
-                                    previous_angle);
-        }
+        const float roll_angle =
+            drawn ? draw_roll(random)
+                  : base_angle(strand->root_direction, strand->points[0], strand->points[1],
+                               previous_angle);
         previous_angle = roll_angle;
 
         // 2. Diameter with its jitter, never below the smallest diameter.
-        double jitter = 0.0;
-        if (settings.random_thickness > near_zero) {
-            const int r = random.next() % 2000 - 1000;
-            jitter = double(r) * settings.thickness * settings.random_thickness *
-                     double(smallest_diameter);
-        }
-        const double t = jitter + settings.thickness;
-        const float strand_diameter = t < smallest_diameter ? smallest_diameter : store(t);
+        const float diameter = strand_diameter(settings, random);
 
         // 3.-4. The rings; the polyline is no longer needed.
-        const bool extruded = extrude_strand(*strand, sides, strand_diameter, roll_angle);
+        const bool extruded = extrude_strand(*strand, settings.sides, diameter, roll_angle);
         strand->release_polyline();
         if (!extruded) return false;
 
-        // 5.-6. Host vertices ring by ring; then the tube vertices go.
-        for (int i = 0; i < vertex_count; ++i) {
-            const Vector3 &p = strand->tube_vertices[i];
-            HostVertex *vertex = new_vertex_set(p.x, p.y, p.z);
-            handles[i] = vertex;
-            object_add_vertex_head(hair_object, vertex);
-            if (settings.verbosity > 12)
-                std::printf("zel : tube vertex %d (%g, %g, %g)\n", i, double(p.x), double(p.y),
-                            double(p.z));
-        }
-        strand->release_tube();
-
-        // 7. Quads between ring c and ring c + 1; the closing quad for three sides or more.
-        HostVertex **h = handles;
-        const int S = sides;
-        for (int c = 0; c < segments; ++c) {
-            const float v_this = store(double(c) * v_step);
-            const float v_next = store(double(c) * v_step + v_step);
-            for (int i = 0; i <= S - 2; ++i)
-                add_quad(hair_object, h[(c + 1) * S + i], h[(c + 1) * S + i + 1], h[c * S + i + 1],
-                         h[c * S + i], v_this, v_next);
-            if (S > 2)
-                add_quad(hair_object, h[(c + 1) * S + S - 1], h[(c + 1) * S], h[c * S],
-                         h[c * S + S - 1], v_this, v_next);
-        }
+        // 5.-7. Host vertices and quads.
+        add_tube_items(settings, hair_object, handles, *strand);
     }
     return true;
 }

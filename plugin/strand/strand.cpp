@@ -37,9 +37,16 @@ void Strand::release_tube() {
 }
 
 Strand *StrandList::make(uint16_t segments) {
+    void *record = take_record(segments);
+    return record != nullptr ? make_in(record, segments) : nullptr;
+}
+
+void *StrandList::take_record(uint16_t segments) {
     const size_t polyline = 2 * (size_t(segments) + 1) * sizeof(Vector3);
-    void *record = store.take(sizeof(Strand) + polyline, alignof(Strand));
-    if (record == nullptr) return nullptr;
+    return store.take(sizeof(Strand) + polyline, alignof(Strand));
+}
+
+Strand *StrandList::make_in(void *record, uint16_t segments) {
     Vector3 *points = reinterpret_cast<Vector3 *>(static_cast<std::byte *>(record) + sizeof(Strand));
     return new (record) Strand(segments, points);
 }
@@ -53,6 +60,14 @@ void StrandList::append(Strand *strand) {
         tail->next = strand;
         tail = strand;
     }
+}
+
+void StrandList::append_linked(Strand *first, Strand *last) {
+    if (head == nullptr)
+        head = first;
+    else
+        tail->next = first;
+    tail = last;
 }
 
 void StrandList::free_all() {

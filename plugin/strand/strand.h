@@ -45,7 +45,14 @@ struct StrandList {
     // A strand for `segments` segments with its record and polyline in the store, not yet in
     // the list; nullptr when memory runs out.
     Strand *make(uint16_t segments);
+    // make() in two steps, for strands constructed on other threads: the memory of a record and
+    // its polyline from the store (nullptr when memory runs out), untouched, and the strand made
+    // in it. The first keeps the store's order; the second may run anywhere, once per record.
+    void *take_record(uint16_t segments);
+    static Strand *make_in(void *record, uint16_t segments);
     void append(Strand *strand);
+    // Appends first..last, already linked through `next` in that order, last->next nullptr.
+    void append_linked(Strand *first, Strand *last);
     void free_all();  // destroys and frees every strand, head first, then the store
 };
 

@@ -1,6 +1,7 @@
 // Runs that take grid hits from the hit cache against runs that cast every triangle's rays: on
 // seeded scenes, through sequences of runs whose parameters and geometry change between runs,
-// the same strands and the same hair object, bit for bit.
+// the same strands and the same hair object, bit for bit; and parallel runs with a cache of their
+// own, which keeps what the one-thread run's cache keeps.
 #include "generate_fast/duplicate_search_indexed.h"
 #include "generate_fast/hit_cache.h"
 #include "settings/hair_settings.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -131,13 +133,22 @@ struct HairRun {
     std::string printed;
 };
 
-void run(test::HostHarness &host, HairRun &r, const Parameters &parameters, HitCache *hits) {
+// With `threads`, the parallel run, its stages at small sizes so that waves and blocks of
+// triangles end inside a run.
+void run(test::HostHarness &host, HairRun &r, const Parameters &parameters, HitCache *hits,
+         int threads = 0) {
     parameters.apply(r.settings);
     host.context.messages.clear();
     Random random;
     DuplicateSearchIndexed duplicates(r.settings);
+    ParallelSizes sizes;
+    sizes.scan.block_triangles = 5;
+    sizes.scan.wave_rays = 200;
+    sizes.scan.chunk_rays = 30;
     testing::internal::CaptureStdout();
-    r.hair = host::Object::from(generate_hair(r.settings, false, random, duplicates, ScanPath::windowed, hits));
+    r.hair = host::Object::from(
+        threads > 0 ? generate_hair_parallel(r.settings, false, random, threads, hits, sizes)
+                    : generate_hair(r.settings, false, random, duplicates, ScanPath::windowed, hits));
     r.printed = testing::internal::GetCapturedStdout();
     r.messages = host.context.messages;
 }
@@ -149,14 +160,23 @@ void expect_same_hair(const HairRun &cached, const HairRun &reference) {
                                        reference.settings.strand_list, reference.hair);
 }
 
-// One run with the cache and one without, on the scene as it is; the hair objects go again so
-// that the next step scans the same selection.
-void run_both(test::HostHarness &host, const Parameters &settings, HitCache &hits) {
-    HairRun cached, reference;
+// One run with the cache and one without, on the scene as it is; with `parallel_hits`, also a
+// parallel run with a cache of its own, which must keep what the one-thread run's cache keeps.
+// The hair objects go again so that the next step scans the same selection.
+void run_both(test::HostHarness &host, const Parameters &settings, HitCache &hits,
+              HitCache *parallel_hits = nullptr) {
+    HairRun cached, reference, parallel;
     run(host, cached, settings, &hits);
     run(host, reference, settings, nullptr);
     expect_same_hair(cached, reference);
-    for (HairRun *r : {&cached, &reference})
+    if (parallel_hits != nullptr) {
+        run(host, parallel, settings, parallel_hits, 3);
+        expect_same_hair(parallel, reference);
+        EXPECT_EQ(parallel_hits->reused_this_run(), hits.reused_this_run());
+        EXPECT_EQ(parallel_hits->triangles_kept_for_next_run(), hits.triangles_kept_for_next_run());
+        EXPECT_EQ(parallel_hits->bytes_kept_for_next_run(), hits.bytes_kept_for_next_run());
+    }
+    for (HairRun *r : {&cached, &reference, &parallel})
         if (r->hair != nullptr) object_delete(r->hair->handle());
 }
 
@@ -178,6 +198,7 @@ TEST(HitCacheTest, cached_runs_make_the_hair_of_uncached_runs_as_parameters_and_
         {"jitter on", Reuse::all, [](Parameters &s, Scene &) { s.random_placement = 0.5f; }},
         {"seed", Reuse::all, [](Parameters &s, Scene &) { s.random_seed += 1; }},
         {"tracing", Reuse::all, [](Parameters &s, Scene &) { s.verbosity = 13; }},
+        {"tracing off", Reuse::all, [](Parameters &s, Scene &) { s.verbosity = 0; }},
         {"density", Reuse::none, [](Parameters &s, Scene &) { s.strands_per_unit = 32.0f; }},
         {"same density", Reuse::all, [](Parameters &, Scene &) {}},
         {"vertex moved", Reuse::some, [](Parameters &, Scene &scene) {
@@ -195,22 +216,29 @@ TEST(HitCacheTest, cached_runs_make_the_hair_of_uncached_runs_as_parameters_and_
         {"strand limit passed", Reuse::some, [](Parameters &s, Scene &) { s.maximum_strands = 60; }},
         {"limit lifted", Reuse::some, [](Parameters &s, Scene &) { s.maximum_strands = 1000000; }},
         {"duplicates kept", Reuse::all, [](Parameters &s, Scene &) { s.remove_duplicates = false; }},
+        // The limit passed inside a triangle that is walked, not taken from the cache.
+        {"density and limit", Reuse::none, [](Parameters &s, Scene &) {
+             s.strands_per_unit = 24.0f;
+             s.maximum_strands = 60;
+         }},
+        {"limit lifted again", Reuse::all, [](Parameters &s, Scene &) { s.maximum_strands = 1000000; }},
     };
     for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
         test::HostHarness host;
         std::mt19937 rng(seed);
         Scene scene = add_scene(host.scene, rng);
-        HitCache hits;
+        HitCache hits, parallel_hits;
         Parameters settings = base_settings(seed);
-        size_t triangles = 0;
+        size_t triangles = 0, most_triangles = 0;
         for (const Step &step : steps) {
             SCOPED_TRACE(step.change);
             step.apply(settings, scene);
-            run_both(host, settings, hits);
+            run_both(host, settings, hits, &parallel_hits);
             if (step.reuse == Reuse::none) {
                 EXPECT_EQ(hits.reused_this_run(), 0u);
                 triangles = hits.triangles_kept_for_next_run();
+                most_triangles = std::max(most_triangles, triangles);
             } else if (step.reuse == Reuse::all) {
                 EXPECT_EQ(hits.reused_this_run(), triangles);
             } else {
@@ -221,7 +249,7 @@ TEST(HitCacheTest, cached_runs_make_the_hair_of_uncached_runs_as_parameters_and_
                 EXPECT_FALSE(host.context.messages.empty());
             }
         }
-        EXPECT_GT(triangles, 20u);
+        EXPECT_GT(most_triangles, 20u);
     }
 }
 
@@ -232,11 +260,11 @@ TEST(HitCacheTest, the_budget_bounds_what_is_kept_and_changes_no_hair) {
         test::HostHarness host;
         std::mt19937 rng(budget + 3);
         Scene scene = add_scene(host.scene, rng);
-        HitCache hits(budget);
+        HitCache hits(budget), parallel_hits(budget);
         Parameters settings = base_settings(5);
         for (float length : {0.5f, 0.6f, 0.7f}) {
             settings.strand_length = length;
-            run_both(host, settings, hits);
+            run_both(host, settings, hits, &parallel_hits);
             EXPECT_LE(hits.bytes_kept_for_next_run(), budget);
         }
         if (budget == 0) {

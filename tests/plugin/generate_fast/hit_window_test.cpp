@@ -1,8 +1,9 @@
 // The hit window against the ray test, its reference: on seeded random triangles of every shape
 // and their real grids at several densities, no ray that the window leaves out hits the triangle,
-// and the windowed walk meets the plain walk's hits.
+// and the windowed walk meets the plain walk's hits, whole and in bands of rows.
 #include "generate/grid_walk.h"
 #include "generate/triangle_grid.h"
+#include "generate_fast/grid_walk_rows.h"
 #include "generate_fast/grid_walk_windowed.h"
 #include "generate_fast/hit_window.h"
 #include "generate_fast/triangle_rays.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <utility>
@@ -185,23 +187,39 @@ TEST(HitWindowTest, the_windowed_walk_meets_the_plain_walks_hits_in_its_order) {
                 return true;
             };
         };
-        cast_triangle_rays(
-            grid,
-            [&](const Vector3 &origin, Vector3 &hit) {
-                return intersect_ray_triangle(origin, grid.direction, t, hit);
-            },
-            keep(plain));
-        cast_triangle_rays_windowed(
-            grid, rays, windows,
-            [&](const Vector3 &origin, Vector3 &hit) {
-                return intersect_ray_triangle_prepared(rays, origin, hit);
-            },
-            keep(windowed));
-        ASSERT_EQ(plain.size(), windowed.size());
-        for (size_t i = 0; i < plain.size(); ++i) {
-            ASSERT_TRUE(test::same_bits(plain[i].first, windowed[i].first)) << "hit " << i;
-            ASSERT_TRUE(test::same_bits(plain[i].second, windowed[i].second)) << "hit " << i;
+        const auto cast_plain = [&](const Vector3 &origin, Vector3 &hit) {
+            return intersect_ray_triangle(origin, grid.direction, t, hit);
+        };
+        const auto cast_prepared = [&](const Vector3 &origin, Vector3 &hit) {
+            return intersect_ray_triangle_prepared(rays, origin, hit);
+        };
+        auto expect_plain = [&](const WalkHits &other) {
+            ASSERT_EQ(plain.size(), other.size());
+            for (size_t i = 0; i < plain.size(); ++i) {
+                ASSERT_TRUE(test::same_bits(plain[i].first, other[i].first)) << "hit " << i;
+                ASSERT_TRUE(test::same_bits(plain[i].second, other[i].second)) << "hit " << i;
+            }
+        };
+        cast_triangle_rays(grid, cast_plain, keep(plain));
+        cast_triangle_rays_windowed(grid, rays, windows, cast_prepared, keep(windowed));
+        expect_plain(windowed);
+        // The rows in bands of random heights, each walked on its own, ray by ray and windowed,
+        // as the parallel scan walks a large grid.
+        for (const bool with_window : {false, true}) {
+            SCOPED_TRACE(with_window ? "windowed bands" : "bands");
+            WalkHits banded;
+            for (int32_t first = 0; first <= grid.rows;) {
+                const int32_t last = std::min(grid.rows, first + int32_t(shapes.rng() % 4));
+                if (with_window)
+                    cast_triangle_rays_windowed_rows(grid, rays, windows, first, last,
+                                                     cast_prepared, keep(banded));
+                else
+                    cast_triangle_rays_rows(grid, first, last, cast_plain, keep(banded));
+                first = last + 1;
+            }
+            expect_plain(banded);
         }
+        if (HasFatalFailure()) return;
         hits += long(plain.size());
     }
     EXPECT_GT(hits, 100000);

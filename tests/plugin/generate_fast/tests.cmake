@@ -6,6 +6,7 @@ zel_add_test(zel_plugin_generate_fast_tests
     ${CMAKE_CURRENT_LIST_DIR}/hit_window_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hit_cache_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scan_paths_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/root_table_test.cpp
   LIBS zel_plugin_core zel_test_support)
 
 # The indexed duplicate search against the plain walk: search by search and over whole scans.

@@ -18,3 +18,9 @@ zel_add_test(zel_plugin_module_tests
 target_include_directories(zel_plugin_module_tests PRIVATE
   $<TARGET_PROPERTY:zel_plugin_strand,INTERFACE_INCLUDE_DIRECTORIES>)
 add_dependencies(zel_plugin_module_tests zel_plugin)
+
+# Every thread count, the same hair: the parallel run against the one-thread run on a table of
+# seeded scenes.
+zel_add_test(zel_plugin_thread_counts_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/thread_counts_test.cpp
+  LIBS zel_plugin_core zel_test_support)

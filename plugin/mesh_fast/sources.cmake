@@ -1,0 +1,2 @@
+set(ZEL_MESH_FAST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tube_strands_parallel.cpp)
