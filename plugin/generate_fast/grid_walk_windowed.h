@@ -23,8 +23,8 @@ struct GridWindows {
 };
 
 // Lists the grid's coordinates and prepares its hit window. False when they cannot be listed
-// (a grid too large, or no memory) or the triangle is not well conditioned for a window: the
-// grid must then be walked ray by ray.
+// (a grid too large, or no memory) or the triangle's values do not allow a window (not finite,
+// near overflow): the grid must then be walked ray by ray.
 bool prepare_grid_windows(const TriangleGrid &grid, const TriangleRays &rays, GridWindows &windows);
 
 // cast_triangle_rays_windowed below over the rows first_row..last_row alone, as

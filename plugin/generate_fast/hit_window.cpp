@@ -16,8 +16,6 @@ constexpr double underflow = 0x1p-140;    // above 2^-150
 constexpr double rounding_slack = 1e-12;
 constexpr double largest = 1e30;
 constexpr double smallest_slope = 1e-200;  // so that 1 / per_column and the window ends are finite
-// Margins beyond this much of the triangle's own coefficients leave little to skip.
-constexpr double widest_margin = 0.01;
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 double larger(double a, double b) { return a > b ? a : b; }
@@ -110,9 +108,8 @@ bool prepare_hit_window(const TriangleRays &rays, const TriangleGrid &grid, floa
         double_error * v_size;
     const double u_margin = 2 * (u_error + double_error * u_size) + rounding_slack;
     const double v_margin = 2 * (v_error + double_error * v_size) + rounding_slack;
-    if (!all_below_largest(reach, height, m1, m2, u_size, v_size, u_margin, v_margin) ||
-        !(u_margin < widest_margin && v_margin < widest_margin))
-        return false;
+    // Margins of any size are sound: a sliver, whose ray test is least exact, gets wide ones.
+    if (!all_below_largest(reach, height, m1, m2, u_size, v_size, u_margin, v_margin)) return false;
 
     // The lines and their bounds.
     const double a1 = e1r - e1a * qr, b1 = e1c - e1a * qc;

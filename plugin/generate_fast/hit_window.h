@@ -33,8 +33,9 @@ struct HitWindow {
 
 // The window of the prepared triangle `rays` (prepared for grid.direction) over the grid rows
 // whose row coordinates lie in [row_first, row_last] and columns in [column_first, column_last].
-// False when the triangle is not well conditioned for it (a value not finite or near overflow, or
-// margins that are not small): its rays must then all be cast.
+// False when a value is not finite or near overflow, or the lines run too flat along a row for
+// finite window ends: its rays must then all be cast. Margins may be of any size; a sliver's are
+// wide, since its ray test is least exact.
 bool prepare_hit_window(const TriangleRays &rays, const TriangleGrid &grid, float row_first,
                         float row_last, float column_first, float column_last, HitWindow &window);
 

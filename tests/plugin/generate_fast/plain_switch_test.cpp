@@ -98,11 +98,14 @@ TEST_F(PlainSwitchTest, plain_paths_write_the_bytes_of_the_fast_paths) {
 TEST_F(PlainSwitchTest, plain_paths_write_the_bytes_of_the_fast_paths_on_corpus_models) {
     const std::string models = ZEL_MODELS_DIR;
     if (!fs::exists(models + "/Geometry-KA6-D-KA6-D.ac")) GTEST_SKIP() << "no models in " << models;
-    // Small triangles, a building and a ship, at densities for their units.
+    // Small triangles, a building and ships, at densities for their units; the sailing boat and
+    // the buoy have the corpus's most slivers.
     std::vector<Comparison> runs;
     for (const auto &[name, density] : {std::pair{"Geometry-KA6-D-KA6-D.ac", "20"},
                                         std::pair{"Agriculture-cow-stable.ac", "3"},
-                                        std::pair{"Maritime-Civilian-SimpleFreighter.ac", "1"}})
+                                        std::pair{"Maritime-Civilian-SimpleFreighter.ac", "1"},
+                                        std::pair{"Maritime-Civilian-SailBoatUnderPower.ac", "30"},
+                                        std::pair{"Maritime-Misc-Buoy-Safe-Water.ac", "300"}})
         for (Comparison &r : with_and_without_jitter(name, models + "/" + name, density))
             runs.push_back(r);
     expect_same_bytes({"ZEL_PLAIN_SCAN", {"--seed", "11", "--max-strands", "1000000"}, runs});

@@ -142,5 +142,66 @@ TEST(ScanPathsTest, fast_and_plain_scans_make_the_same_hair_on_seeded_scenes) {
     EXPECT_GT(strands, 10000u);
 }
 
+// A fan of long thin triangles around one centre in a plane at odd angles to the axes, one to
+// thirty units long and 10^-2 to 10^-6 radians wide, with the corner order turning from spoke to
+// spoke; and a second object of slivers whose corners lie far from the origin. Most of their
+// bounding rectangles' rays miss, and their ray test loses most digits, so their hit windows
+// are the widest the scan meets.
+void add_sliver_fan(host::Scene &scene, std::mt19937 &rng) {
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    const double a[3] = {0.8, 0.36, -0.48}, b[3] = {0.28 * 0.6, -0.93, 0.28 * 0.8};
+    double la = 0, lb = 0, ab = 0;
+    for (int i = 0; i < 3; ++i) la += a[i] * a[i], ab += a[i] * b[i];
+    double bb[3];
+    for (int i = 0; i < 3; ++i) bb[i] = b[i] - ab / la * a[i];
+    for (int i = 0; i < 3; ++i) lb += bb[i] * bb[i];
+    const double centre[3] = {uniform(-3, 3), uniform(-3, 3), uniform(-3, 3)};
+    for (const double far : {0.0, 700.0}) {
+        host::Object *o = scene.new_object();
+        scene.attach(scene.world(), o);
+        const double at[3] = {centre[0] + far, centre[1] - far, centre[2] + far * 0.5};
+        const int spokes = 60;
+        for (int n = 0; n < spokes; ++n) {
+            const double phi = 2 * M_PI * n / spokes + uniform(0, 0.05);
+            const double width = std::pow(10.0, -uniform(2, 6)), length = uniform(1, 30);
+            host::Vertex *v[3];
+            for (int k = 0; k < 3; ++k) {
+                const double t = phi + (k == 2 ? width : 0), r = k == 0 ? 0 : length;
+                double p[3];
+                for (int i = 0; i < 3; ++i)
+                    p[i] = at[i] + r * (std::cos(t) * a[i] / std::sqrt(la) + std::sin(t) * bb[i] / std::sqrt(lb));
+                v[k] = scene.new_vertex(store(p[0]), store(p[1]), store(p[2]));
+                scene.add_vertex_tail(o, v[k]);
+            }
+            host::Surface *s = scene.new_surface();
+            scene.add_surface_tail(o, s);
+            for (int k = 0; k < 3; ++k) scene.surface_add_corner(s, v[(n + k) % 3], 0, 0);
+            scene.select_surface(s, true);
+        }
+        object_calc_normals_force(o->handle());
+    }
+}
+
+TEST(ScanPathsTest, fast_and_plain_scans_make_the_same_hair_on_sliver_fans) {
+    size_t strands = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        test::HostHarness scene_host;
+        std::mt19937 rng(seed);
+        add_sliver_fan(scene_host.scene, rng);
+        HairRun plain, fast;
+        grow(plain, seed, ScanPath::plain);
+        const std::vector<std::string> plain_messages = scene_host.context.messages;
+        scene_host.context.messages.clear();
+        grow(fast, seed, ScanPath::windowed);
+        ASSERT_EQ(scene_host.context.messages, plain_messages);
+        strands += test::strands_of(plain.settings.strand_list).size();
+        test::expect_same_strands_and_hair(plain.settings.strand_list, plain.hair,
+                                           fast.settings.strand_list, fast.hair);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(strands, 1000u);
+}
+
 }  // namespace
 }  // namespace zel

@@ -4,6 +4,7 @@ zel_add_test(zel_plugin_generate_fast_tests
     ${CMAKE_CURRENT_LIST_DIR}/grid_snap_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/triangle_rays_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hit_window_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/hit_window_slivers_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hit_cache_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scan_paths_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_table_test.cpp
