@@ -3,7 +3,9 @@
 namespace zel::gui {
 
 const char *const window_files_script = R"TCL(
-set ::host::window_model_types {{{AC3D models} {.ac}} {{Wavefront OBJ} {.obj}} {{All files} *}}
+set ::host::window_model_types {
+    {{AC3D models} {.ac}} {{Wavefront OBJ} {.obj}} {{glTF 2.0} {.glb .gltf}} {{All files} *}
+}
 
 # Asks whether to save changes before they would be lost: save, discard or cancel. Tests
 # redefine this procedure to answer without a modal dialog.
@@ -60,6 +62,11 @@ proc ::host::window_save_as {} {
 
 proc ::host::window_export_obj {} {
     set path [tk_getSaveFile -parent . -defaultextension .obj -filetypes {{{Wavefront OBJ} {.obj}}}]
+    if {$path ne ""} { ::host::window_try [list ::host::window_export $path] }
+}
+
+proc ::host::window_export_gltf {} {
+    set path [tk_getSaveFile -parent . -defaultextension .glb -filetypes {{{glTF 2.0 binary} {.glb}} {{glTF 2.0} {.gltf}}}]
     if {$path ne ""} { ::host::window_try [list ::host::window_export $path] }
 }
 
