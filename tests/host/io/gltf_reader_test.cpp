@@ -431,5 +431,45 @@ TEST(GltfReader, json_nested_too_deep_is_refused_before_it_is_parsed) {
     EXPECT_EQ(r.error, "deep.gltf:2: arrays and objects nest deeper than 256 levels");
 }
 
+// Files another program wrote: assimp's glTF export of the corpus, as .gltf with its .bin beside
+// it and as .glb. Each reads without error, and with the counts assimp itself reads: a triangle
+// or a segment is a face to assimp (points, which Zel leaves out with a warning, are too).
+TEST(GltfReader, corpus_models_exported_by_assimp_read_with_assimps_counts) {
+    std::vector<std::string> files = test::corpus_files();
+    if (files.empty()) GTEST_SKIP() << "no corpus at " << ZEL_MODELS_DIR;
+    if (!test::have_assimp()) GTEST_SKIP() << "assimp (assimp-utils) is not installed";
+    test::TempDir dir;
+    for (const std::string &path : files) {
+        const std::string name = path.substr(path.rfind('/') + 1, path.size() - path.rfind('/') - 4);
+        for (const char *extension : {".gltf", ".glb"}) {
+            const std::string exported = dir.file(name + extension);
+            SCOPED_TRACE(exported);
+            ASSERT_EQ(std::system(("assimp export '" + path + "' '" + exported + "' >/dev/null 2>&1").c_str()), 0);
+            Scene scene;
+            LoadResult r = load_model(exported, scene);
+            ASSERT_TRUE(r.ok) << r.error;
+            bool points = false;
+            for (const std::string &w : r.warnings) {
+                EXPECT_NE(w.find("primitives of points are not read"), std::string::npos) << w;
+                points = true;
+            }
+            long faces = 0, vertices = 0;
+            for (Object *o : objects_of(scene)) {
+                vertices += long(o->vertices.size());
+                for (Surface *s : o->surfaces)
+                    faces += s->is_polygon() ? 1 : long(s->corner_total) - (s->type() == surface_line ? 1 : 0);
+            }
+            std::optional<test::AssimpCounts> counts = test::assimp_counts(exported);
+            ASSERT_TRUE(counts.has_value());
+            if (points) {
+                EXPECT_LT(faces, counts->faces);
+            } else {
+                EXPECT_EQ(faces, counts->faces);
+                EXPECT_EQ(vertices, counts->vertices);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zel::host
