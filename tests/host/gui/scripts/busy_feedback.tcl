@@ -1,6 +1,7 @@
 # Busy feedback: an apply shows a busy cursor over the window and the dialog and a progress
-# line at once; a preview run does so once it has lasted the delay (here 0, so at its first
-# progress tick); afterwards the cursor is back and the status bar says what was done.
+# line at once; a preview run does so once it has lasted the delay (set here to far more than a
+# run takes, then to 0: its first progress tick); afterwards the cursor is back and the status
+# bar says what was done.
 source [file join [file dirname [info script]] common.tcl]
 
 # What the window shows in the middle of the work, each time it puts the busy state on the
@@ -25,11 +26,12 @@ check_eq "in the busy colour" $colour #1a4f8a
 check_eq "afterwards nothing is busy" [tk busy current] {}
 check "and the note says what was made" {[string match "Applied: hair with * vertices, * surfaces in * s" $::host::window_note]}
 
-# A preview is quick: at the normal delay it shows nothing.
+# A preview shows nothing before the delay: one far longer than any run here.
+host::window_busy_delay 1000
 .kzel.frmrealtime.kzel_realtime invoke
 look_during_work
 settle
-check_eq "a quick preview is not shown as busy" $::seen {}
+check_eq "a preview shorter than the delay is not shown as busy" $::seen {}
 
 host::window_busy_delay 0
 look_during_work
