@@ -60,6 +60,7 @@ int main(int argc, char **argv) {
 
     std::printf("%s: %zu triangles, %zu line strips (%zu points); %s, %dx%d\n", argv[1], triangles, strips, points,
                 renderer.name().c_str(), width, height);
+    std::fflush(stdout);
     std::printf("  load %.0f ms, draw data %.0f ms, hand-over %.0f ms\n", load_ms, build_ms, upload_ms);
     for (int samples : {1, 4}) {
         zel::render::RenderOptions options;
@@ -71,6 +72,7 @@ int main(int argc, char **argv) {
             const zel::render::Image picture = renderer.draw(camera, options);
             if (f > 0) times.push_back(ms_since(t));  // the first frame sets up the framebuffer
             if (picture.width != width) return 1;
+            if (f == 0 && !renderer.fallback_notice().empty()) std::fprintf(stderr, "%s\n", renderer.fallback_notice().c_str());
         }
         std::printf("  redraw, %d sample%s a pixel: median %.1f ms, fastest %.1f ms, slowest %.1f ms (%d frames)\n",
                     samples, samples > 1 ? "s" : "", median(times), *std::min_element(times.begin(), times.end()),

@@ -11,6 +11,9 @@ set(ZEL_RENDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/gl/egl_context.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl/gl_programs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl/gl_scene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl/gl_target.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl/gl_draw_calls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gl/gl_workers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl/gl_renderer.cpp)
 # Texture files: PNG, JPEG and SGI pictures decoded to RGBA, and a model's set of them.
 set(ZEL_TEXTURE_SOURCES

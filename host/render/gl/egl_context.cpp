@@ -25,7 +25,7 @@ bool has_extension(const char *list, const char *name) {
 
 }  // namespace
 
-std::unique_ptr<EglContext> EglContext::create(std::string &error) {
+std::unique_ptr<EglContext> EglContext::create(std::string &error, const EglContext *share) {
     const char *client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!has_extension(client, "EGL_MESA_platform_surfaceless")) {
         error = "EGL has no surfaceless platform (is Mesa's libegl-mesa0 installed?)";
@@ -53,7 +53,8 @@ std::unique_ptr<EglContext> EglContext::create(std::string &error) {
     }
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
                                  EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR,
+                                         share ? static_cast<EGLContext>(share->context_) : EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT) {
         error = egl_error("EGL cannot make an OpenGL 4.5 core context");
         return nullptr;
@@ -77,6 +78,11 @@ EglContext::~EglContext() {
 
 bool EglContext::make_current() {
     return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_)) == EGL_TRUE;
+}
+
+void EglContext::release_current() {
+    EGLDisplay display = eglGetCurrentDisplay();
+    if (display != EGL_NO_DISPLAY) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 std::string EglContext::renderer_name() const {

@@ -11,14 +11,16 @@ namespace zel::render {
 class EglContext {
 public:
     // A 4.5 core context, made current on this thread; null with the reason in `error` when none
-    // can be had.
-    static std::unique_ptr<EglContext> create(std::string &error);
+    // can be had. With `share`, the two share their buffers, textures and programs.
+    static std::unique_ptr<EglContext> create(std::string &error, const EglContext *share = nullptr);
     ~EglContext();
     EglContext(const EglContext &) = delete;
     EglContext &operator=(const EglContext &) = delete;
 
     // Makes the context current on this thread again (another may have been made current).
     bool make_current();
+    // Leaves this thread with no current context (a thread that ends lets go of its own).
+    static void release_current();
     // The renderer's name, such as "llvmpipe (LLVM 15.0.6, 256 bits)".
     std::string renderer_name() const;
 

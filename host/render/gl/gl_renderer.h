@@ -1,6 +1,7 @@
 // The OpenGL drawing path: a context of its own (EGL, no window), the scene in GL buffers, and
-// pictures drawn into a framebuffer and read back. `zel render` and the window both draw
-// through it; it knows nothing of the scene's objects or of Tk.
+// pictures drawn into a framebuffer and read back. Large scenes are drawn by several contexts
+// at once (gl_workers.h). `zel render` and the window both draw through it; it knows nothing
+// of the scene's objects or of Tk.
 #pragma once
 
 #include "render/camera.h"
@@ -15,12 +16,15 @@ namespace zel::render {
 
 class EglContext;
 class GlScene;
+class GlTarget;
+class GlWorkers;
 struct GlPrograms;
 
 class GlRenderer {
 public:
-    // Null with the reason in `error` when no OpenGL 4.5 context can be had.
-    static std::unique_ptr<GlRenderer> create(std::string &error);
+    // Null with the reason in `error` when no OpenGL 4.5 context can be had. `threads`: how
+    // many contexts may draw at once (0: as many as the run's thread count, at most 8).
+    static std::unique_ptr<GlRenderer> create(std::string &error, int threads = 0);
     ~GlRenderer();
     GlRenderer(const GlRenderer &) = delete;
     GlRenderer &operator=(const GlRenderer &) = delete;
@@ -32,19 +36,19 @@ public:
 
     // "llvmpipe (LLVM 15.0.6, 256 bits)" and the like.
     const std::string &name() const { return name_; }
+    // How many contexts draw a large scene.
+    int threads() const { return threads_; }
 
 private:
     GlRenderer() = default;
-    bool prepare_framebuffer(int width, int height, int samples, std::string &error);
 
     std::unique_ptr<EglContext> context_;
     std::unique_ptr<GlPrograms> programs_;
     std::unique_ptr<GlScene> scene_;
+    std::unique_ptr<GlTarget> target_;
+    std::unique_ptr<GlWorkers> workers_;  // made for the first large scene
     std::string name_;
-    // The framebuffer drawn into (multisampled when samples > 1) and the one read from.
-    unsigned draw_fbo_ = 0, colour_ = 0, depth_ = 0;
-    unsigned resolve_fbo_ = 0, resolved_ = 0;
-    int width_ = 0, height_ = 0, samples_ = 0;
+    int threads_ = 1;
     int max_size_ = 0, max_samples_ = 0;
 };
 

@@ -59,40 +59,66 @@ bool out_of_memory(std::string &error) {
 
 }  // namespace
 
+// Buffers are made by binding them to the target they serve, never by glCreateBuffers: Mesa
+// places a buffer by the target it is first bound to, and an index buffer placed otherwise is
+// copied at every draw (two and a half times the frame time of a million quads).
 GlScene::GlScene() {
-    glGenVertexArrays(1, &triangle_vao_);
-    glGenBuffers(1, &triangle_vertices_);
-    glGenBuffers(1, &triangle_indices_);
-    glBindVertexArray(triangle_vao_);
+    GLuint buffers[4];
+    glGenBuffers(4, buffers);
+    triangle_vertices_ = buffers[0], triangle_indices_ = buffers[1];
+    line_vertices_ = buffers[2], line_index_buffer_ = buffers[3];
+    triangle_vao_ = make_triangle_array();
+    line_vao_ = make_line_array();
+}
+
+namespace {
+
+void attribute(GLuint place, GLint size, GLenum type, GLboolean normalised, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(place);
+    glVertexAttribPointer(place, size, type, normalised, stride, reinterpret_cast<void *>(offset));
+}
+
+}  // namespace
+
+GLuint GlScene::make_triangle_array() const {
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, triangle_vertices_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangle_indices_);
     const GLsizei stride = sizeof(DrawVertex);
-    glEnableVertexAttribArray(attribute_position);
-    glVertexAttribPointer(attribute_position, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(offsetof(DrawVertex, p)));
-    glEnableVertexAttribArray(attribute_normal);
-    glVertexAttribPointer(attribute_normal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(offsetof(DrawVertex, n)));
-    glEnableVertexAttribArray(attribute_uv);
-    glVertexAttribPointer(attribute_uv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void *>(offsetof(DrawVertex, u)));
-    glEnableVertexAttribArray(attribute_colour);
-    glVertexAttribPointer(attribute_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void *>(offsetof(DrawVertex, colour)));
+    attribute(attribute_position, 3, GL_FLOAT, GL_FALSE, stride, offsetof(DrawVertex, p));
+    attribute(attribute_normal, 3, GL_FLOAT, GL_FALSE, stride, offsetof(DrawVertex, n));
+    attribute(attribute_uv, 2, GL_FLOAT, GL_FALSE, stride, offsetof(DrawVertex, u));
+    attribute(attribute_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offsetof(DrawVertex, colour));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return vao;
+}
 
-    glGenVertexArrays(1, &line_vao_);
-    glGenBuffers(1, &line_vertices_);
-    glGenBuffers(1, &line_index_buffer_);
-    glBindVertexArray(line_vao_);
+GLuint GlScene::make_line_array() const {
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, line_vertices_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, line_index_buffer_);
-    const GLsizei line_stride = sizeof(LineVertex);
-    glEnableVertexAttribArray(attribute_position);
-    glVertexAttribPointer(attribute_position, 3, GL_FLOAT, GL_FALSE, line_stride,
-                          reinterpret_cast<void *>(offsetof(LineVertex, p)));
-    glEnableVertexAttribArray(attribute_normal);
-    glVertexAttribPointer(attribute_normal, 4, GL_INT_2_10_10_10_REV, GL_TRUE, line_stride,
-                          reinterpret_cast<void *>(offsetof(LineVertex, tangent)));
-    glEnableVertexAttribArray(attribute_colour);
-    glVertexAttribPointer(attribute_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, line_stride,
-                          reinterpret_cast<void *>(offsetof(LineVertex, colour)));
+    const GLsizei stride = sizeof(LineVertex);
+    attribute(attribute_position, 3, GL_FLOAT, GL_FALSE, stride, offsetof(LineVertex, p));
+    attribute(attribute_normal, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, offsetof(LineVertex, tangent));
+    attribute(attribute_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offsetof(LineVertex, colour));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return vao;
+}
+
+// Uploads with each buffer bound to the target it serves (see the constructor).
+void GlScene::fill(GLuint vao, GLuint vertices, const void *vertex_data, size_t vertex_bytes, GLuint indices,
+                   const void *index_data, size_t index_bytes) {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertex_bytes), vertex_data, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(index_bytes), index_data, GL_STATIC_DRAW);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -129,21 +155,20 @@ bool GlScene::upload(const DrawData &data, std::string &error) {
     glGetError();  // start from a clean slate
 
     // Triangles: the draw data's vertices and indices as they are, one run per batch.
-    glNamedBufferData(triangle_vertices_, GLsizeiptr(data.vertices.size() * sizeof(DrawVertex)), data.vertices.data(),
-                      GL_STATIC_DRAW);
-    glNamedBufferData(triangle_indices_, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
-                      GL_STATIC_DRAW);
+    fill(triangle_vao_, triangle_vertices_, data.vertices.data(), data.vertices.size() * sizeof(DrawVertex),
+         triangle_indices_, data.indices.data(), data.indices.size() * sizeof(uint32_t));
     for (auto &[image, t] : textures_) t.used = false;
-    runs_.clear();
+    calls_.clear();
     for (const TriangleBatch &b : data.batches) {
         if (b.count == 0 || size_t(b.first) + b.count > data.indices.size()) continue;
         const GLuint texture = b.texture >= 0 && size_t(b.texture) < data.textures.size()
                                    ? texture_for(data.textures[size_t(b.texture)])
                                    : 0;
-        if (!runs_.empty() && runs_.back().texture == texture && runs_.back().first + size_t(runs_.back().count) == b.first)
-            runs_.back().count += GLsizei(b.count);
+        if (!calls_.empty() && calls_.back().texture == texture &&
+            calls_.back().first + size_t(calls_.back().count) == b.first)
+            calls_.back().count += GLsizei(b.count);
         else
-            runs_.push_back({texture, b.first, GLsizei(b.count)});
+            calls_.push_back({false, texture, b.first, GLsizei(b.count)});
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.used) {
@@ -160,13 +185,14 @@ bool GlScene::upload(const DrawData &data, std::string &error) {
     vertices.reserve(data.line_points.size());
     indices.reserve(data.line_points.size() * 2);
     for (const LineStrip &s : data.strips) add_strip(s, data.line_points, vertices, indices);
-    glNamedBufferData(line_vertices_, GLsizeiptr(vertices.size() * sizeof(LineVertex)), vertices.data(), GL_STATIC_DRAW);
-    glNamedBufferData(line_index_buffer_, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
-    line_indices_ = GLsizei(indices.size());
+    fill(line_vao_, line_vertices_, vertices.data(), vertices.size() * sizeof(LineVertex), line_index_buffer_,
+         indices.data(), indices.size() * sizeof(uint32_t));
+    if (!indices.empty()) calls_.push_back({true, 0, 0, GLsizei(indices.size())});
+    ++generation_;
+    glFinish();  // other contexts draw from these buffers next
 
     if (out_of_memory(error)) {
-        runs_.clear();
-        line_indices_ = 0;
+        calls_.clear();
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include "render/draw_data.h"
 #include "render/gl/gl_api.h"
+#include "render/gl/gl_draw_calls.h"
 
 #include <map>
 #include <memory>
@@ -23,24 +24,26 @@ public:
     // Textures already on the GL are kept when the new data has them too.
     bool upload(const DrawData &data, std::string &error);
 
-    // One run of triangles with one texture (0 for none).
-    struct Run {
-        GLuint texture = 0;
-        size_t first = 0;  // index into the index buffer
-        GLsizei count = 0;
-    };
+    // Every call that draws the scene: one per run of triangles with one texture, then the lines.
+    const std::vector<DrawCall> &calls() const { return calls_; }
+    // Vertex arrays over the scene's buffers, made in the current context (arrays are not
+    // shared between contexts; the buffers are). The caller deletes them.
+    GLuint make_triangle_array() const;
+    GLuint make_line_array() const;
     GLuint triangle_array() const { return triangle_vao_; }
-    const std::vector<Run> &runs() const { return runs_; }
     GLuint line_array() const { return line_vao_; }
-    GLsizei line_indices() const { return line_indices_; }
+    // Counts the uploads, so that other contexts know when their arrays are stale.
+    unsigned generation() const { return generation_; }
 
 private:
+    static void fill(GLuint vao, GLuint vertices, const void *vertex_data, size_t vertex_bytes, GLuint indices,
+                     const void *index_data, size_t index_bytes);
     GLuint texture_for(const std::shared_ptr<const TextureImage> &image);
 
     GLuint triangle_vao_ = 0, triangle_vertices_ = 0, triangle_indices_ = 0;
     GLuint line_vao_ = 0, line_vertices_ = 0, line_index_buffer_ = 0;
-    std::vector<Run> runs_;
-    GLsizei line_indices_ = 0;
+    std::vector<DrawCall> calls_;
+    unsigned generation_ = 0;
     // Textures by image; the image is held so that its address is not reused while it is here.
     struct Texture {
         std::shared_ptr<const TextureImage> image;

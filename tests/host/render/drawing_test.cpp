@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <utility>
 
 namespace zel::render {
@@ -298,6 +299,61 @@ TEST(Renderers, opengl_and_software_cover_the_same_pixels_in_the_same_colours) {
         const auto [x, y] = pixel_of(cam, p);
         const Rgb8 a = soft.at(x, y), g = gl.at(x, y);
         EXPECT_LE(std::abs(a.r - g.r) + std::abs(a.g - g.g) + std::abs(a.b - g.b), 6) << x << "," << y;
+    }
+}
+
+// Line hair is drawn by several contexts at once, a share of the segments each, joined by depth:
+// with one sample a pixel that is the picture one context draws, pixel for pixel; with several,
+// the edges may differ a little.
+TEST(Renderers, several_contexts_draw_the_picture_that_one_draws) {
+    DrawData d;
+    add_square(d, 0.7f, 0, red);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> at(-0.9f, 0.9f);
+    for (int i = 0; i < 60000; ++i) {  // 300,000 segments
+        d.begin_strip(i % 2 ? green : Colour{0.9f, 0.8f, 0.2f});
+        const float x = at(random), y = at(random), z = at(random);
+        for (int k = 0; k < 6; ++k) d.add_point({x + 0.02f * float(k), y + 0.05f * float(k), z - 0.01f * float(k)});
+    }
+    std::string error;
+    std::unique_ptr<GlRenderer> one = GlRenderer::create(error, 1), several = GlRenderer::create(error, 4);
+    ASSERT_TRUE(one && several) << error;
+    ASSERT_TRUE(one->set_scene(d, error) && several->set_scene(d, error)) << error;
+    Bounds b;
+    b.add({-1, -1, -1});
+    b.add({1, 1, 1});
+    const Camera cam = fit_camera(b, {20, 25}, 320, 240);
+    for (int samples : {1, 4}) {
+        SCOPED_TRACE(samples);
+        RenderOptions options;
+        options.samples = samples;
+        Image a, c;
+        ASSERT_TRUE(one->draw(cam, options, a, error)) << error;
+        ASSERT_TRUE(several->draw(cam, options, c, error)) << error;
+        // Dense hair, so compare what the eye sees: the mean colour and the open background.
+        const Rgb8 background = to_rgb8(RenderOptions{}.background);
+        double mean_a[3] = {0, 0, 0}, mean_c[3] = {0, 0, 0};
+        int open_a = 0, open_c = 0, differ = 0;
+        for (size_t i = 0; i < a.rgb.size(); i += 3) {
+            for (int k = 0; k < 3; ++k) {
+                mean_a[k] += a.rgb[i + size_t(k)];
+                mean_c[k] += c.rgb[i + size_t(k)];
+                differ += a.rgb[i + size_t(k)] != c.rgb[i + size_t(k)];
+            }
+            open_a += Rgb8{a.rgb[i], a.rgb[i + 1], a.rgb[i + 2]} == background;
+            open_c += Rgb8{c.rgb[i], c.rgb[i + 1], c.rgb[i + 2]} == background;
+        }
+        if (std::getenv("ZEL_KEEP_PICTURES")) {
+            write_png(a, "/tmp/zel_one_" + std::to_string(samples) + ".png", error);
+            write_png(c, "/tmp/zel_several_" + std::to_string(samples) + ".png", error);
+        }
+        if (samples == 1) {
+            EXPECT_EQ(differ, 0);
+            continue;
+        }
+        const double pixels = double(a.width) * a.height;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(mean_a[k] / pixels, mean_c[k] / pixels, 3.0) << k;
+        EXPECT_NEAR(open_a, open_c, pixels / 100);
     }
 }
 

@@ -1,0 +1,97 @@
+#include "render/gl/gl_draw_calls.h"
+
+#include <algorithm>
+
+namespace zel::render {
+
+// The camera as one matrix (column major), for reversed depth: the picture's depth is
+// near / distance, 1 at the near plane and falling towards 0 far away, so that a 32-bit float
+// depth buffer keeps its precision at every distance. Rows come out top first, as pictures keep
+// them, because y is turned over.
+FrameUniforms frame_uniforms(const Camera &c, const RenderOptions &options) {
+    FrameUniforms f{};
+    const double w = c.width, h = c.height;
+    double row[4][4];
+    for (int i = 0; i < 3; ++i) {
+        row[0][i] = 2 * c.focal / w * c.right[i] + (2 * c.centre_x / w - 1) * c.forward[i];
+        row[1][i] = -(2 * c.focal / h * c.up[i] + (1 - 2 * c.centre_y / h) * c.forward[i]);
+        row[2][i] = 0;
+        row[3][i] = c.forward[i];
+    }
+    for (int r = 0; r < 4; ++r) row[r][3] = -(row[r][0] * c.eye[0] + row[r][1] * c.eye[1] + row[r][2] * c.eye[2]);
+    row[2][3] = c.near;
+    for (int col = 0; col < 4; ++col)
+        for (int r = 0; r < 4; ++r) f.clip_from_world[col * 4 + r] = float(row[r][col]);
+    double l[3];
+    light_direction(c.forward, c.up, c.right, l);
+    for (int i = 0; i < 3; ++i) f.light[i] = float(l[i]);
+    f.ambient = options.ambient;
+    f.line_depth_bias = options.line_depth_bias;
+    return f;
+}
+
+void issue_calls(const std::vector<DrawCall> &calls, const GlPrograms &programs, const FrameUniforms &frame,
+                 GLuint triangle_array, GLuint line_array) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GREATER);
+    glDisable(GL_CULL_FACE);  // every surface shows from both sides
+    glActiveTexture(GL_TEXTURE0);
+    const GlProgram *current = nullptr;
+    for (const DrawCall &call : calls) {
+        const GlProgram &p = call.lines ? programs.lines : programs.triangles;
+        if (&p != current) {
+            current = &p;
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.clip_from_world, 1, GL_FALSE, frame.clip_from_world);
+            glUniform3fv(p.light, 1, frame.light);
+            glUniform1f(p.ambient, frame.ambient);
+            if (call.lines)
+                glUniform1f(p.depth_bias, frame.line_depth_bias);
+            else
+                glUniform1i(p.picture, 0);
+            glBindVertexArray(call.lines ? line_array : triangle_array);
+        }
+        if (!call.lines) {
+            glUniform1i(p.textured, call.texture != 0);
+            glBindTexture(GL_TEXTURE_2D, call.texture);
+        }
+        glDrawElements(call.lines ? GL_LINES : GL_TRIANGLES, call.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void *>(call.first * sizeof(uint32_t)));
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+size_t primitive_count(const std::vector<DrawCall> &calls) {
+    size_t n = 0;
+    for (const DrawCall &c : calls) n += size_t(c.count) / (c.lines ? 2 : 3);
+    return n;
+}
+
+std::vector<std::vector<DrawCall>> split_calls(const std::vector<DrawCall> &calls, size_t parts) {
+    std::vector<std::vector<DrawCall>> out(std::max<size_t>(parts, 1));
+    const size_t total = primitive_count(calls);
+    const size_t share = total / out.size() + 1;
+    size_t part = 0, room = share;
+    for (DrawCall c : calls) {
+        const size_t per = c.lines ? 2 : 3;
+        size_t left = size_t(c.count) / per;
+        while (left > 0) {
+            if (room == 0 && part + 1 < out.size()) {
+                ++part;
+                room = share;
+            }
+            const size_t take = std::min(left, room == 0 ? left : room);
+            DrawCall piece = c;
+            piece.count = GLsizei(take * per);
+            out[part].push_back(piece);
+            c.first += take * per;
+            left -= take;
+            room -= std::min(room, take);
+        }
+    }
+    return out;
+}
+
+}  // namespace zel::render

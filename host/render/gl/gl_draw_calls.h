@@ -1,0 +1,43 @@
+// The draw calls of one frame and how a context issues them: what the scene holds, cut into
+// pieces so that several contexts can draw a part each.
+#pragma once
+
+#include "render/camera.h"
+#include "render/gl/gl_api.h"
+#include "render/gl/gl_programs.h"
+#include "render/render_options.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace zel::render {
+
+struct DrawCall {
+    bool lines = false;
+    GLuint texture = 0;  // triangles only; 0 for none
+    size_t first = 0;    // index into the triangle or the line index buffer
+    GLsizei count = 0;   // indices: three a triangle, two a segment
+};
+
+// What every call of a frame shares: the camera as a matrix, the light, the shading.
+struct FrameUniforms {
+    float clip_from_world[16];
+    float light[3];
+    float ambient;
+    float line_depth_bias;
+};
+FrameUniforms frame_uniforms(const Camera &camera, const RenderOptions &options);
+
+// Issues the calls into the bound framebuffer with depth testing, in the current context,
+// drawing triangles from `triangle_array` and lines from `line_array`.
+void issue_calls(const std::vector<DrawCall> &calls, const GlPrograms &programs, const FrameUniforms &frame,
+                 GLuint triangle_array, GLuint line_array);
+
+// Cuts the calls into `parts` lists of about equal work (a triangle or a segment each), in
+// order, each call cut only between its primitives.
+std::vector<std::vector<DrawCall>> split_calls(const std::vector<DrawCall> &calls, size_t parts);
+
+// The primitives (triangles and segments) of the calls.
+size_t primitive_count(const std::vector<DrawCall> &calls);
+
+}  // namespace zel::render
