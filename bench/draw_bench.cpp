@@ -62,9 +62,12 @@ int main(int argc, char **argv) {
                 renderer.name().c_str(), width, height);
     std::fflush(stdout);
     std::printf("  load %.0f ms, draw data %.0f ms, hand-over %.0f ms\n", load_ms, build_ms, upload_ms);
-    for (int samples : {1, 4}) {
+    // Still frames with one and with four samples a pixel, then the frames the window draws
+    // while the view moves (at most 300,000 primitives, one sample).
+    for (int samples : {1, 4, 0}) {
         zel::render::RenderOptions options;
-        options.samples = samples;
+        options.samples = samples > 0 ? samples : 1;
+        if (samples == 0) options.max_primitives = 300000;
         std::vector<double> times;
         for (int f = 0; f <= frames; ++f) {
             const zel::render::Camera camera = zel::render::fit_camera(box, {45.0 + 7.0 * f, 30}, width, height);
@@ -74,8 +77,8 @@ int main(int argc, char **argv) {
             if (picture.width != width) return 1;
             if (f == 0 && !renderer.fallback_notice().empty()) std::fprintf(stderr, "%s\n", renderer.fallback_notice().c_str());
         }
-        std::printf("  redraw, %d sample%s a pixel: median %.1f ms, fastest %.1f ms, slowest %.1f ms (%d frames)\n",
-                    samples, samples > 1 ? "s" : "", median(times), *std::min_element(times.begin(), times.end()),
+        std::printf("  redraw, %s: median %.1f ms, fastest %.1f ms, slowest %.1f ms (%d frames)\n",
+                    samples == 0 ? "moving view" : samples == 1 ? "1 sample a pixel" : "4 samples a pixel", median(times), *std::min_element(times.begin(), times.end()),
                     *std::max_element(times.begin(), times.end()), frames);
     }
     return 0;

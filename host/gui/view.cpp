@@ -44,6 +44,9 @@ void View::refresh(host::Scene &scene) {
         render::scene_draw_data(scene, style_, data, textures_.get());
         for (const std::string &w : textures_->take_warnings()) std::cerr << "zel gui: " << w << "\n";
         bounds_ = render::bounds_of(data);
+        primitives_ = data.triangle_count();
+        for (const render::LineStrip &strip : data.strips)
+            primitives_ += strip.count > 1 ? strip.count - (strip.closed && strip.count > 2 ? 0 : 1) : 0;
         const bool had_notice = !renderer_->fallback_notice().empty();
         renderer_->set_scene(std::move(data));
         if (!had_notice && !renderer_->fallback_notice().empty()) std::cerr << renderer_->fallback_notice() << "\n";
@@ -76,7 +79,14 @@ const render::Image &View::paint(host::Scene &scene) {
 
 render::Image View::paint_at(host::Scene &scene, int width, int height) {
     const render::Camera camera = camera_at(scene, width, height);
-    return renderer_->draw(camera, options_);
+    render::RenderOptions options = options_;
+    if (moving_) {
+        options.samples = 1;
+        options.max_primitives = moving_primitives;
+    } else if (primitives_ > still_smooth_primitives) {
+        options.samples = 1;  // smooth edges would cost a large scene three times its frame
+    }
+    return renderer_->draw(camera, options);
 }
 
 render::Image View::picture(host::Scene &scene, int width, int height) {

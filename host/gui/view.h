@@ -35,6 +35,15 @@ public:
     void fit_scene() { refit_ = true; }
     void fit(const render::Bounds &box);
 
+    // While the view is turned, zoomed or panned, frames draw at most moving_primitives of the
+    // scene's triangles and segments, spread over all of it, without smoothing the edges; the
+    // first frame after it stops draws everything.
+    void set_moving(bool moving) { moving_ = moving; }
+    bool moving() const { return moving_; }
+    static constexpr size_t moving_primitives = 300000;
+    // Scenes larger than this are drawn with one sample a pixel even when still.
+    static constexpr size_t still_smooth_primitives = 500000;
+
     // The scene changed: the next paint rebuilds the draw data. The view keeps its zoom.
     void scene_changed() { scene_dirty_ = true; }
     // Another model is shown: its textures are looked for beside `path`.
@@ -67,6 +76,8 @@ private:
     bool scene_dirty_ = true;
     render::SceneDrawStyle style_{true, true};
     render::RenderOptions options_{};
+    bool moving_ = false;
+    size_t primitives_ = 0;  // triangles and segments of the scene
     std::string model_path_;
     std::unique_ptr<render::TextureSet> textures_;
     std::unique_ptr<render::Renderer> renderer_;  // made on the first paint

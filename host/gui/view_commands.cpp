@@ -27,9 +27,9 @@ bool get_double(Tcl_Interp *interp, Tcl_Obj *o, double &out) {
     return Tcl_GetDoubleFromObj(interp, o, &out) == TCL_OK && std::isfinite(out);
 }
 
-// The view moved: paint it when idle.
+// The view moved: paint it when idle, quickly while it keeps moving.
 int moved(Window &w) {
-    w.request_paint(false);
+    w.view_moved();
     return TCL_OK;
 }
 

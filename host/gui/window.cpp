@@ -68,6 +68,7 @@ Window::Window(host::Scene &scene, host::HostContext &host, Tcl_Interp *interp, 
 Window::~Window() {
     if (!opened_) return;
     Tcl_CancelIdleCall(paint_when_idle, this);
+    if (settle_timer_) Tcl_DeleteTimerHandler(static_cast<Tcl_TimerToken>(settle_timer_));
     Tcl_CancelIdleCall(run_script_when_idle, this);
     host_.on_redraw = nullptr;
     host_.on_status = nullptr;
@@ -161,6 +162,20 @@ void Window::request_paint(bool scene_changed) {
     if (paint_pending_ || !opened_) return;
     paint_pending_ = true;
     Tcl_DoWhenIdle(paint_when_idle, this);
+}
+
+void Window::view_moved() {
+    view_.set_moving(true);
+    request_paint(false);
+    if (settle_timer_) Tcl_DeleteTimerHandler(static_cast<Tcl_TimerToken>(settle_timer_));
+    settle_timer_ = opened_ ? Tcl_CreateTimerHandler(250, settle_view, this) : nullptr;
+}
+
+void Window::settle_view(void *client_data) {
+    auto *w = static_cast<Window *>(client_data);
+    w->settle_timer_ = nullptr;
+    w->view_.set_moving(false);
+    w->request_paint(false);
 }
 
 void Window::paint_when_idle(void *client_data) {

@@ -60,6 +60,9 @@ public:
     // Repaints the view when Tk is idle (many requests give one paint); `scene_changed` when
     // the draw data must be rebuilt.
     void request_paint(bool scene_changed);
+    // The view was turned, zoomed, panned or resized: paint it quickly now (view.h), and fully
+    // once it has stood still for a moment.
+    void view_moved();
     // Rewrites the status bar's counts, the title's modified mark and the Edit menu's labels.
     void refresh_status();
     std::string status_text();
@@ -103,6 +106,8 @@ private:
     std::string model_path_;
     bool opened_ = false;
     bool paint_pending_ = false;
+    void *settle_timer_ = nullptr;  // Tcl_TimerToken of the full paint after a move
+    static void settle_view(void *client_data);
     bool paint_deferred_ = false;  // asked for while busy: painted when the work ends
     double last_paint_seconds_ = 0;
     bool quit_ = false;

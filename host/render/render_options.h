@@ -13,6 +13,9 @@ struct RenderOptions {
     float line_depth_bias = 2e-3f;
     // Samples a pixel for smooth edges (OpenGL only; 1 for none).
     int samples = 4;
+    // At most this many triangles and segments, spread over the scene; 0 for all. For frames
+    // while the view moves (OpenGL only): the frame after the move draws everything.
+    size_t max_primitives = 0;
 };
 
 // The direction towards the light, fixed to the camera: over the viewer's left shoulder.

@@ -37,6 +37,8 @@ void issue_calls(const std::vector<DrawCall> &calls, const GlPrograms &programs,
     glDisable(GL_CULL_FACE);  // every surface shows from both sides
     glActiveTexture(GL_TEXTURE0);
     const GlProgram *current = nullptr;
+    constexpr GLuint none_yet = ~0u;
+    GLuint bound_texture = none_yet;
     for (const DrawCall &call : calls) {
         const GlProgram &p = call.lines ? programs.lines : programs.triangles;
         if (&p != current) {
@@ -50,8 +52,10 @@ void issue_calls(const std::vector<DrawCall> &calls, const GlPrograms &programs,
             else
                 glUniform1i(p.picture, 0);
             glBindVertexArray(call.lines ? line_array : triangle_array);
+            bound_texture = none_yet;
         }
-        if (!call.lines) {
+        if (!call.lines && call.texture != bound_texture) {
+            bound_texture = call.texture;
             glUniform1i(p.textured, call.texture != 0);
             glBindTexture(GL_TEXTURE_2D, call.texture);
         }
@@ -67,6 +71,26 @@ size_t primitive_count(const std::vector<DrawCall> &calls) {
     size_t n = 0;
     for (const DrawCall &c : calls) n += size_t(c.count) / (c.lines ? 2 : 3);
     return n;
+}
+
+std::vector<DrawCall> thin_calls(const std::vector<DrawCall> &calls, size_t budget) {
+    const size_t total = primitive_count(calls);
+    if (budget == 0 || total <= budget) return calls;
+    constexpr size_t run = 252;  // primitives a piece: a multiple of 3, 4, 6 and 7
+    const size_t every = (total + budget - 1) / budget;
+    std::vector<DrawCall> out;
+    size_t piece = 0;
+    for (const DrawCall &c : calls) {
+        const size_t per = c.lines ? 2 : 3, n = size_t(c.count) / per;
+        for (size_t at = 0; at < n; at += run, ++piece) {
+            if (piece % every != 0) continue;
+            DrawCall p = c;
+            p.first = c.first + at * per;
+            p.count = GLsizei(std::min(run, n - at) * per);
+            out.push_back(p);
+        }
+    }
+    return out;
 }
 
 std::vector<std::vector<DrawCall>> split_calls(const std::vector<DrawCall> &calls, size_t parts) {

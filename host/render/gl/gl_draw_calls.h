@@ -37,6 +37,10 @@ void issue_calls(const std::vector<DrawCall> &calls, const GlPrograms &programs,
 // order, each call cut only between its primitives.
 std::vector<std::vector<DrawCall>> split_calls(const std::vector<DrawCall> &calls, size_t parts);
 
+// About `budget` of the calls' primitives, spread over all of them: every n-th run of a few
+// hundred, so that whole strands (mostly) stay and every part of the scene keeps some.
+std::vector<DrawCall> thin_calls(const std::vector<DrawCall> &calls, size_t budget);
+
 // The primitives (triangles and segments) of the calls.
 size_t primitive_count(const std::vector<DrawCall> &calls);
 

@@ -90,8 +90,9 @@ bool GlRenderer::draw(const Camera &camera, const RenderOptions &options, Image 
     int samples = std::clamp(options.samples, 1, std::max(1, max_samples_));
     if (double(width) * height * samples > 64.0 * 1024 * 1024) samples = 1;
     const FrameUniforms frame = frame_uniforms(camera, options);
+    const std::vector<DrawCall> calls = thin_calls(scene_->calls(), options.max_primitives);
 
-    if (threads_ > 1 && worth_workers(scene_->calls())) {
+    if (threads_ > 1 && worth_workers(calls)) {
         if (!workers_) {
             workers_ = GlWorkers::create(threads_, *context_, *scene_, *programs_, error);
             if (!workers_) {
@@ -100,14 +101,14 @@ bool GlRenderer::draw(const Camera &camera, const RenderOptions &options, Image 
             }
         }
         if (workers_) {
-            const auto parts = split_calls(scene_->calls(), workers_->size());
+            const auto parts = split_calls(calls, workers_->size());
             return workers_->draw(parts, frame, width, height, samples, options.background, out, error);
         }
     }
 
     if (!target_->prepare(width, height, samples, error)) return false;
     target_->begin(options.background.r, options.background.g, options.background.b, 1);
-    issue_calls(scene_->calls(), *programs_, frame, scene_->triangle_array(), scene_->line_array());
+    issue_calls(calls, *programs_, frame, scene_->triangle_array(), scene_->line_array());
     target_->resolve(false);
     out = Image(width, height);
     target_->read_rgb(out.rgb.data());

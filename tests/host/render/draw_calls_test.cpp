@@ -1,0 +1,64 @@
+// How the OpenGL path cuts a frame's draw calls: into parts of equal work for several contexts,
+// and into a thin spread of the scene while the view moves.
+#include "render/gl/gl_draw_calls.h"
+
+#include <gtest/gtest.h>
+
+namespace zel::render {
+namespace {
+
+// A scene of three calls: 1,000 textured triangles, 50,000 plain ones, 300,000 segments.
+std::vector<DrawCall> scene_calls() {
+    return {{false, 7, 0, 3000}, {false, 0, 3000, 150000}, {true, 0, 0, 600000}};
+}
+
+// Every index of every call, as (kind, texture, index), in order.
+std::vector<std::tuple<bool, GLuint, size_t>> indices_of(const std::vector<DrawCall> &calls) {
+    std::vector<std::tuple<bool, GLuint, size_t>> out;
+    for (const DrawCall &c : calls)
+        for (size_t i = 0; i < size_t(c.count); ++i) out.emplace_back(c.lines, c.texture, c.first + i);
+    return out;
+}
+
+TEST(DrawCalls, parts_cover_every_primitive_once_in_order_and_share_the_work) {
+    const std::vector<DrawCall> calls = scene_calls();
+    for (size_t parts : {1u, 2u, 3u, 8u}) {
+        SCOPED_TRACE(parts);
+        const auto split = split_calls(calls, parts);
+        ASSERT_EQ(split.size(), parts);
+        std::vector<DrawCall> joined;
+        for (const auto &part : split) {
+            EXPECT_NEAR(double(primitive_count(part)), 351000.0 / double(parts), double(parts));
+            for (const DrawCall &c : part) EXPECT_EQ(c.count % (c.lines ? 2 : 3), 0);
+            joined.insert(joined.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(indices_of(joined), indices_of(calls));
+    }
+}
+
+TEST(DrawCalls, a_thin_frame_keeps_about_the_budget_spread_over_every_call) {
+    const std::vector<DrawCall> calls = scene_calls();
+    EXPECT_EQ(indices_of(thin_calls(calls, 0)), indices_of(calls));
+    EXPECT_EQ(indices_of(thin_calls(calls, 400000)), indices_of(calls));  // fits already
+    const std::vector<DrawCall> thin = thin_calls(calls, 30000);
+    const size_t kept = primitive_count(thin);
+    EXPECT_LE(kept, 30000u + 252u);
+    EXPECT_GE(kept, 25000u);
+    // Some of each large call, from its start to its end.
+    for (const DrawCall &whole : {calls[1], calls[2]}) {
+        size_t lo = SIZE_MAX, hi = 0;
+        for (const DrawCall &c : thin)
+            if (c.lines == whole.lines && c.texture == whole.texture && c.first >= whole.first &&
+                c.first < whole.first + size_t(whole.count)) {
+                lo = std::min(lo, c.first);
+                hi = std::max(hi, c.first + size_t(c.count));
+                EXPECT_EQ(c.count % (c.lines ? 2 : 3), 0);
+            }
+        ASSERT_NE(hi, 0u) << whole.first;
+        EXPECT_LT(lo - whole.first, size_t(whole.count) / 10 + 1);
+        EXPECT_GT(hi, whole.first + size_t(whole.count) * 9 / 10);
+    }
+}
+
+}  // namespace
+}  // namespace zel::render
