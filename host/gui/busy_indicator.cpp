@@ -27,7 +27,9 @@ void BusyIndicator::eval(const char *procedure, const std::string &text) {
 std::string BusyIndicator::line() const {
     std::string text = what_;
     if (!doing_.empty()) text += ": " + doing_;
-    return text + "... (" + seconds_text(seconds_between(start_, Clock::now())) + ")";
+    // The time only once there is some: work shown at once may get no progress tick at all.
+    const double seconds = seconds_between(start_, Clock::now());
+    return text + "..." + (seconds >= 0.25 ? " (" + seconds_text(seconds) + ")" : "");
 }
 
 void BusyIndicator::begin(const std::string &what, bool at_once) {

@@ -46,6 +46,8 @@ public:
 
     // The scene changed: the next paint rebuilds the draw data. The view keeps its zoom.
     void scene_changed() { scene_dirty_ = true; }
+    // Whether the next paint rebuilds the draw data.
+    bool rebuild_pending() const { return scene_dirty_; }
     // Another model is shown: its textures are looked for beside `path`.
     void set_model_path(const std::string &path);
 

@@ -193,9 +193,17 @@ void Window::paint() {
     }
     Tk_PhotoHandle photo = Tk_FindPhoto(interp_, view_image);
     if (photo == nullptr) return;  // the window is going away
-    busy_.begin("Drawing the view", last_paint_seconds_ >= busy_.delay());
+    // A paint has no progress ticks: whether it will take long is judged from the last ones, a
+    // rebuild of the draw data by the time it took per surface.
+    const bool rebuild = view_.rebuild_pending();
+    const size_t surfaces = rebuild ? render::count_scene(scene_).surfaces : 0;
+    const double expected = rebuild ? double(surfaces) * rebuild_seconds_per_surface_ : last_draw_seconds_;
+    busy_.begin(rebuild ? "Drawing the scene" : "Drawing the view", expected >= busy_.delay());
     const render::Image &img = view_.paint(scene_);
-    last_paint_seconds_ = busy_.end();
+    const double seconds = busy_.end();
+    // After a rebuild the next draw is taken to be as slow, until it has shown otherwise.
+    last_draw_seconds_ = seconds;
+    if (rebuild && surfaces >= 10000) rebuild_seconds_per_surface_ = seconds / double(surfaces);
     Tk_PhotoImageBlock block;
     block.pixelPtr = const_cast<unsigned char *>(img.rgb.data());
     block.width = img.width;

@@ -109,7 +109,8 @@ private:
     void *settle_timer_ = nullptr;  // Tcl_TimerToken of the full paint after a move
     static void settle_view(void *client_data);
     bool paint_deferred_ = false;  // asked for while busy: painted when the work ends
-    double last_paint_seconds_ = 0;
+    double last_draw_seconds_ = 0;             // of the last paint that drew the same data
+    double rebuild_seconds_per_surface_ = 1e-6;  // of the last paint that rebuilt them
     bool quit_ = false;
     int exit_code_ = 0;
     unsigned paints_ = 0;

@@ -21,7 +21,7 @@ settle
 check_eq "the apply was seen busy once" [llength $::seen] 1
 lassign [lindex $::seen 0] busy line colour
 check_eq "over the window and the dialog" $busy {. .kzel}
-check "with a progress line" {[string match "Growing hair... (* s)" $line]}
+check "with a progress line" {[string match "Growing hair..." $line]}
 check_eq "in the busy colour" $colour #1a4f8a
 check_eq "afterwards nothing is busy" [tk busy current] {}
 check "and the note says what was made" {[string match "Applied: hair with * vertices, * surfaces in * s" $::host::window_note]}
@@ -38,7 +38,7 @@ look_during_work
 set ::kzel(length) 0.45
 settle
 check "with no delay the preview is shown as busy" {[llength $::seen] >= 1}
-check "and what it is doing" {[string match "Growing the preview: *... (* s)" [lindex $::seen 0 1]]}
+check "and what it is doing" {[string match "Growing the preview: *..." [lindex $::seen 0 1]]}
 check_eq "nothing is busy after it" [tk busy current] {}
 check "the note is the preview's" {[string match "Preview: * in *" $::host::window_note]}
 host::window_busy_delay 0.5
@@ -48,9 +48,9 @@ set path [file join $::env(ZEL_TEST_OUTPUT) busy_feedback.ac]
 .kzel.buttons.close invoke
 look_during_work
 host::window_save_file $path
-check "saving was shown" {[string match "Saving busy_feedback.ac... (* s)" [lindex $::seen 0 1]]}
+check "saving was shown" {[string match "Saving busy_feedback.ac..." [lindex $::seen 0 1]]}
 check_eq "then a note" $::host::window_note "Saved $path"
 look_during_work
 host::window_open $path
-check "opening was shown" {[string match "Opening busy_feedback.ac... (* s)" [lindex $::seen 0 1]]}
+check "opening was shown" {[string match "Opening busy_feedback.ac..." [lindex $::seen 0 1]]}
 pass
