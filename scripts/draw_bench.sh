@@ -16,16 +16,18 @@ work=${WORK:-$(mktemp -d /tmp/zel-draw-XXXXXX)}
 mkdir -p "$work"
 if [ -z "${WORK:-}" ] && [ "${KEEP:-0}" != 1 ]; then trap 'rm -rf "$work"' EXIT; fi
 
-# A density D gives about 10.36 D strands on this sphere (see scripts/scale.sh).
+# A density D gives about 10.36 D strands on this sphere (see scripts/scale.sh). The settings
+# block marks the hair as the plug-in's, as its undo step does in the window, so that tubes
+# are drawn one-sided.
 "$bin_dir/make_icosphere" 5 1 > "$work/sphere.ac"
 grow() {  # strands sides out
   local density
   density=$(awk -v n="$1" 'BEGIN { printf "%.0f", n / 10.36 }')
   [ -f "$3" ] || "$bin_dir/zel" grow "$work/sphere.ac" -o "$3" --density "$density" --sides "$2" \
-    --max-strands 100000000 --seed 7 > /dev/null
+    --max-strands 100000000 --seed 7 --save-settings > /dev/null
 }
 grow 1000000 1 "$work/lines-1M.ac"
-grow 100000 6 "$work/tubes-100k.ac"
-for model in lines-1M tubes-100k; do
+grow 100000 6 "$work/tubes-100k-saved.ac"
+for model in lines-1M tubes-100k-saved; do
   "$bin_dir/draw_bench" "$work/$model.ac" "${FRAMES:-21}"
 done

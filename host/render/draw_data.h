@@ -38,11 +38,14 @@ struct DrawVertex {
 static_assert(sizeof(DrawVertex) == 36, "the layout the vertex buffers take as they are");
 
 // `count` indices from `first` in DrawData::indices (three a triangle), all drawn with one
-// texture: an index into DrawData::textures, or -1 for none.
+// texture: an index into DrawData::textures, or -1 for none. One-sided triangles are never
+// seen from behind (closed tubes wound outwards, ribbons with a quad for each side), so a
+// renderer may skip those that face away; the rest show from both sides.
 struct TriangleBatch {
     uint32_t first = 0;
     uint32_t count = 0;
     int32_t texture = -1;
+    bool one_sided = false;
 };
 
 // A polyline of `count` points starting at `first` in DrawData::line_points; it draws
@@ -65,10 +68,11 @@ struct DrawData {
     void clear() { *this = DrawData(); }
     size_t triangle_count() const { return indices.size() / 3; }
 
-    // Adds indices to the last batch, or starts a new one when the texture changes.
-    void add_triangle(uint32_t a, uint32_t b, uint32_t c, int32_t texture = -1) {
-        if (batches.empty() || batches.back().texture != texture)
-            batches.push_back({uint32_t(indices.size()), 0, texture});
+    // Adds indices to the last batch, or starts a new one when the texture or the sidedness
+    // changes. Triangles wind counter-clockwise seen from their front.
+    void add_triangle(uint32_t a, uint32_t b, uint32_t c, int32_t texture = -1, bool one_sided = false) {
+        if (batches.empty() || batches.back().texture != texture || batches.back().one_sided != one_sided)
+            batches.push_back({uint32_t(indices.size()), 0, texture, one_sided});
         indices.insert(indices.end(), {a, b, c});
         batches.back().count += 3;
     }

@@ -55,8 +55,8 @@ bool is_zero(const HostPoint3 &n) { return n.x == 0 && n.y == 0 && n.z == 0; }
 // found through the vertex's place in the object.
 class ObjectTriangles {
 public:
-    ObjectTriangles(Object &object, DrawData &out, int32_t texture)
-        : object_(object), out_(out), texture_(texture) {}
+    ObjectTriangles(Object &object, DrawData &out, int32_t texture, bool one_sided)
+        : object_(object), out_(out), texture_(texture), one_sided_(one_sided) {}
 
     void add(Surface &surface, Rgba8 colour) {
         corner_triangles_.clear();
@@ -78,7 +78,7 @@ public:
                     id[k] = vertex_for(*corners_[c], {n.x, n.y, n.z}, colour);
                 }
             }
-            out_.add_triangle(id[0], id[1], id[2], texture_);
+            out_.add_triangle(id[0], id[1], id[2], texture_, one_sided_);
         }
     }
 
@@ -110,6 +110,7 @@ private:
     Object &object_;
     DrawData &out_;
     int32_t texture_;
+    bool one_sided_;
     std::vector<uint32_t> first_use_;  // by the vertex's place in the object: its first draw vertex
     std::vector<const HostCorner *> corners_;
     std::vector<uint32_t> corner_triangles_;
@@ -135,20 +136,59 @@ int32_t texture_index(const Object &o, TextureSet *textures, DrawData &out) {
 
 }  // namespace
 
-bool is_hair_object(const Scene &scene, const Object &object) {
+bool is_grown_hair(const Scene &scene, const Object &object) {
     if (object.data && object.data->compare(0, settings_header.size(), settings_header) == 0) return true;
-    if (starts_with_no_case(object.name, hair_name)) return true;
     for (const host::UndoStep &step : scene.undo_steps())
         if (step.object == &object && step.name == hair_name) return true;
     return false;
 }
 
+bool is_closed_around(const Object &object) {
+    for (const Surface *s : object.surfaces) {
+        if (!s->is_polygon()) continue;
+        for (const HostList *cell = s->rec.corners; cell; cell = cell->next) {
+            const host::Vertex &v = *host::vertex_of(static_cast<const HostCorner *>(cell->data)->vertex);
+            int users = 0;
+            for (const Surface *u : host::users_of(v)) users += u != nullptr;
+            if (users >= 3) return true;
+        }
+        return false;  // the first polygon decides: hair is made of strands alike
+    }
+    return false;
+}
+
+bool is_hair_object(const Scene &scene, const Object &object) {
+    return starts_with_no_case(object.name, hair_name) || is_grown_hair(scene, object);
+}
+
 void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData &out, TextureSet *textures) {
     out.clear();
+    // Room for everything first: growing arrays of millions of vertices copies them again and again.
+    size_t corners = 0, triangle_corners = 0, line_points = 0, strips = 0;
+    scene.for_each_object([&](Object *o) {
+        if (o->hidden) return;
+        for (const Surface *s : o->surfaces) {
+            if (s->is_line()) {
+                line_points += s->corner_total;
+                ++strips;
+            } else if (s->corner_total >= 3) {
+                corners += s->corner_total;
+                triangle_corners += (s->corner_total - 2) * 3;
+            }
+        }
+    });
+    out.vertices.reserve(corners);
+    out.indices.reserve(triangle_corners);
+    out.line_points.reserve(line_points);
+    out.strips.reserve(strips);
     scene.for_each_object([&](Object *o) {
         if (o->hidden) return;
         const bool hair = style.show_hair && is_hair_object(scene, *o);
-        ObjectTriangles triangles(*o, out, texture_index(*o, textures, out));
+        // The plug-in's tubes are closed around and wind outwards, so their back faces never
+        // show: the renderer may skip them, half the triangles of tube hair. Its ribbons are one
+        // quad a segment and show from both sides.
+        const bool one_sided = is_grown_hair(scene, *o) && is_closed_around(*o);
+        ObjectTriangles triangles(*o, out, texture_index(*o, textures, out), one_sided);
         for (Surface *s : o->surfaces) {
             Colour c = material_colour(scene, s->material);
             if (style.show_selection && s->selected)

@@ -25,7 +25,7 @@ using Triangle = std::array<size_t, 3>;
 
 // The corners projected on the plane of the Newell normal, in a basis whose third axis is the
 // normal: the polygon winds counter-clockwise in these coordinates.
-std::vector<Point2> project(const std::vector<const HostPoint3 *> &points, const Normal3d &n) {
+void project(const std::vector<const HostPoint3 *> &points, const Normal3d &n, std::vector<Point2> &out) {
     double len = length(n);
     double nx = n.x / len, ny = n.y / len, nz = n.z / len;
     // u: perpendicular to the normal, built from the axis least aligned with it.
@@ -40,11 +40,9 @@ std::vector<Point2> project(const std::vector<const HostPoint3 *> &points, const
     double ul = std::sqrt(ux * ux + uy * uy + uz * uz);
     ux /= ul, uy /= ul, uz /= ul;
     double vx = ny * uz - nz * uy, vy = nz * ux - nx * uz, vz = nx * uy - ny * ux;
-    std::vector<Point2> out;
-    out.reserve(points.size());
+    out.clear();
     for (const HostPoint3 *p : points)
         out.push_back({ux * p->x + uy * p->y + uz * p->z, vx * p->x + vy * p->y + vz * p->z});
-    return out;
 }
 
 // Planar within a small fraction of the polygon's size.
@@ -124,20 +122,25 @@ std::vector<Triangle> ear_clip(const std::vector<Point2> &p) {
     return out;
 }
 
-std::vector<Triangle> triangles_of(const std::vector<const HostPoint3 *> &points) {
+// The triangles into `out`; `flat` is scratch, kept by the caller so that a walk over millions
+// of quads allocates nothing.
+void triangles_of(const std::vector<const HostPoint3 *> &points, std::vector<Triangle> &out, std::vector<Point2> &flat) {
+    out.clear();
     size_t n = points.size();
-    if (n == 3) return {{0, 1, 2}};
+    if (n == 3) {
+        out.push_back({0, 1, 2});
+        return;
+    }
     Normal3d normal;
     for (size_t i = 0; i < n; ++i) newell_add(normal, *points[i], *points[(i + 1) % n]);
     double len = length(normal);
-    if (!(len > 1e-30) || !std::isfinite(len)) return {};  // no plane, no area
-    std::vector<Point2> flat = project(points, normal);
+    if (!(len > 1e-30) || !std::isfinite(len)) return;  // no plane, no area
+    project(points, normal, flat);
     if (is_planar(points, normal) && is_convex(flat)) {
-        std::vector<Triangle> fan;
-        for (size_t i = 1; i + 1 < n; ++i) fan.push_back({0, i, i + 1});
-        return fan;
+        for (size_t i = 1; i + 1 < n; ++i) out.push_back({0, i, i + 1});
+        return;
     }
-    return ear_clip(flat);
+    out = ear_clip(flat);
 }
 
 const TriangleCache empty_cache;
@@ -154,11 +157,13 @@ void surface_triangle_corners(const Surface &surface, std::vector<const HostCorn
         out.insert(out.end(), {0u, 1u, 2u});
         return;
     }
-    std::vector<const HostPoint3 *> points;
-    points.reserve(corners.size());
+    thread_local std::vector<const HostPoint3 *> points;
+    thread_local std::vector<Point2> flat;
+    thread_local std::vector<Triangle> found;
+    points.clear();
     for (const HostCorner *c : corners) points.push_back(&c->vertex->position);
-    for (const Triangle &t : triangles_of(points))
-        out.insert(out.end(), {uint32_t(t[0]), uint32_t(t[1]), uint32_t(t[2])});
+    triangles_of(points, found, flat);
+    for (const Triangle &t : found) out.insert(out.end(), {uint32_t(t[0]), uint32_t(t[1]), uint32_t(t[2])});
 }
 
 const TriangleCache &triangulate(Surface &surface) {
@@ -174,7 +179,9 @@ const TriangleCache &triangulate(Surface &surface) {
         corners.push_back(c);
         points.push_back(&c->vertex->position);
     }
-    std::vector<Triangle> found = triangles_of(points);
+    std::vector<Triangle> found;
+    std::vector<Point2> flat;
+    triangles_of(points, found, flat);
 
     auto *cache = new TriangleCache;
     cache->count = found.size();

@@ -34,7 +34,12 @@ void issue_calls(const std::vector<DrawCall> &calls, const GlPrograms &programs,
                  GLuint triangle_array, GLuint line_array) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_GREATER);
-    glDisable(GL_CULL_FACE);  // every surface shows from both sides
+    // Surfaces show from both sides, except one-sided ones. The projection turns y over, so a
+    // front face winds clockwise on the picture.
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    bool culling = false;
     glActiveTexture(GL_TEXTURE0);
     const GlProgram *current = nullptr;
     constexpr GLuint none_yet = ~0u;
@@ -54,6 +59,11 @@ void issue_calls(const std::vector<DrawCall> &calls, const GlPrograms &programs,
             glBindVertexArray(call.lines ? line_array : triangle_array);
             bound_texture = none_yet;
         }
+        const bool cull = !call.lines && call.one_sided;
+        if (cull != culling) {
+            culling = cull;
+            (cull ? glEnable : glDisable)(GL_CULL_FACE);
+        }
         if (!call.lines && call.texture != bound_texture) {
             bound_texture = call.texture;
             glUniform1i(p.textured, call.texture != 0);
@@ -65,6 +75,7 @@ void issue_calls(const std::vector<DrawCall> &calls, const GlPrograms &programs,
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
     glUseProgram(0);
+    glDisable(GL_CULL_FACE);
 }
 
 size_t primitive_count(const std::vector<DrawCall> &calls) {

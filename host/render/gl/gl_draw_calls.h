@@ -17,6 +17,7 @@ struct DrawCall {
     GLuint texture = 0;  // triangles only; 0 for none
     size_t first = 0;    // index into the triangle or the line index buffer
     GLsizei count = 0;   // indices: three a triangle, two a segment
+    bool one_sided = false;  // triangles whose back faces may be skipped
 };
 
 // What every call of a frame shares: the camera as a matrix, the light, the shading.

@@ -164,11 +164,11 @@ bool GlScene::upload(const DrawData &data, std::string &error) {
         const GLuint texture = b.texture >= 0 && size_t(b.texture) < data.textures.size()
                                    ? texture_for(data.textures[size_t(b.texture)])
                                    : 0;
-        if (!calls_.empty() && calls_.back().texture == texture &&
+        if (!calls_.empty() && calls_.back().texture == texture && calls_.back().one_sided == b.one_sided &&
             calls_.back().first + size_t(calls_.back().count) == b.first)
             calls_.back().count += GLsizei(b.count);
         else
-            calls_.push_back({false, texture, b.first, GLsizei(b.count)});
+            calls_.push_back({false, texture, b.first, GLsizei(b.count), b.one_sided});
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.used) {

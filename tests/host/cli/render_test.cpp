@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,42 @@ TEST(RenderCommand, writes_a_picture_of_the_asked_size_with_the_model_in_it) {
         EXPECT_EQ(img.at(0, 0), background);
         EXPECT_NE(img.at(80, 45), background);
     }
+}
+
+// Tube hair that the plug-in grew is one-sided for OpenGL, which skips the faces turned away;
+// the software rasteriser draws them all. The pictures must cover the same pixels: the tubes
+// wind outwards.
+TEST(RenderCommand, grown_tubes_look_the_same_with_their_back_faces_skipped) {
+    const fs::path dir = fs::temp_directory_path() / ("zel_render_tubes_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string tile = std::string(ZEL_SOURCE_DIR) + "/examples/groundtile.ac", grown = (dir / "tufts.ac").string();
+    for (const std::string sides : {"6", "2"}) {
+        SCOPED_TRACE("sides " + sides);
+        Result r = zel({"grow", tile, "-o", grown, "--density", "40", "--sides", sides, "--thickness", "0.06",
+                        "--length", "1", "--seed", "3", "--save-settings"});
+        ASSERT_EQ(r.status, 0) << r.output;
+        render::Image pictures[2];
+        for (int software = 0; software < 2; ++software) {
+            if (software) setenv("ZEL_RENDERER", "software", 1);
+            const std::string out = (dir / ("p" + std::to_string(software) + ".png")).string();
+            r = zel({"render", grown, "-o", out, "--size", "300x240", "--azimuth", "20", "--elevation", "15"});
+            unsetenv("ZEL_RENDERER");
+            ASSERT_EQ(r.status, 0) << r.output;
+            std::string error;
+            ASSERT_TRUE(render::read_png(out, pictures[software], error)) << error;
+        }
+        const render::Rgb8 background = render::to_rgb8(render::RenderOptions{}.background);
+        int covered[2] = {0, 0};
+        for (int k = 0; k < 2; ++k)
+            for (int y = 0; y < pictures[k].height; ++y)
+                for (int x = 0; x < pictures[k].width; ++x) covered[k] += !(pictures[k].at(x, y) == background);
+        EXPECT_GT(covered[1], 5000);
+        // OpenGL smooths the edges (a few more pixels touched); faces skipped wrongly would leave
+        // a tenth of the hair out.
+        EXPECT_GE(covered[0], covered[1] * 98 / 100);
+        EXPECT_LE(covered[0], covered[1] * 108 / 100);
+    }
+    fs::remove_all(dir);
 }
 
 TEST(RenderCommand, refuses_bad_options_and_unwritable_pictures_with_a_message) {

@@ -302,6 +302,25 @@ TEST(Renderers, opengl_and_software_cover_the_same_pixels_in_the_same_colours) {
     }
 }
 
+// One-sided triangles show only from their front (counter-clockwise seen from there); the rest
+// from both sides.
+TEST(Renderers, one_sided_triangles_are_skipped_from_behind) {
+    struct Row {
+        bool flip, one_sided, shows;
+    };
+    const Row rows[] = {{false, true, true}, {true, true, false}, {false, false, true}, {true, false, true}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::string(r.flip ? "facing away, " : "facing the eye, ") + (r.one_sided ? "one-sided" : "two-sided"));
+        DrawData d;
+        add_square(d, 0.5f, 0, red, r.flip);
+        if (r.flip)  // wound clockwise as the eye sees it
+            for (size_t i = 0; i < d.indices.size(); i += 3) std::swap(d.indices[i + 1], d.indices[i + 2]);
+        d.batches[0].one_sided = r.one_sided;
+        const Image img = draw(Backend::gl, d, front_camera());
+        EXPECT_EQ(reddish(img.at(size / 2, size / 2)), r.shows);
+    }
+}
+
 // Line hair is drawn by several contexts at once, a share of the segments each, joined by depth:
 // with one sample a pixel that is the picture one context draws, pixel for pixel; with several,
 // the edges may differ a little.

@@ -52,6 +52,27 @@ struct HeadScene {
         scene.attach(scene.world(), o);
         return o;
     }
+    // A tube of four sides and two segments standing at x, wound outwards, as its own object.
+    Object *add_tube(float x) {
+        Object *o = scene.new_object();
+        host::Vertex *ring[3][4];
+        for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < 4; ++j) {
+                const float a = float(j) * 1.5707963f;
+                ring[r][j] = scene.new_vertex(x + 0.05f * std::cos(a), 0.5f + 0.2f * float(r), 0.05f * std::sin(a));
+                scene.add_vertex_tail(o, ring[r][j]);
+            }
+        for (int r = 0; r < 2; ++r)
+            for (int j = 0; j < 4; ++j) {
+                host::Surface *s = scene.new_surface();
+                scene.add_surface_tail(o, s);
+                for (host::Vertex *v : {ring[r][j], ring[r + 1][j], ring[r + 1][(j + 1) % 4], ring[r][(j + 1) % 4]})
+                    scene.surface_add_corner(s, v, 0, 0);
+            }
+        scene.attach(scene.world(), o);
+        host::compute_normals(*o);
+        return o;
+    }
     // A small square at height y as an object of its own (like a piece of tube hair).
     Object *add_quad(float y) {
         Object *o = scene.new_object();
@@ -245,6 +266,25 @@ TEST(SceneDraw, objects_added_by_a_zel_undo_step_are_hair_and_hidden_objects_do_
     render::DrawData d;
     scene_draw_data(s.scene, {}, d);
     EXPECT_EQ(d.triangle_count(), 2u);
+}
+
+TEST(SceneDraw, only_tubes_the_plug_in_made_are_one_sided) {
+    // The undo step or the settings block says the plug-in made it, a name says nothing; and
+    // only tubes are closed around, a lone quad (a ribbon's segment) is not.
+    HeadScene s;
+    Object *grown = s.add_tube(0), *settings = s.add_tube(1), *named = s.add_tube(2), *ribbon = s.add_quad(3);
+    s.scene.detach(grown);
+    s.scene.add_undoable_object("zel", grown);
+    settings->data = "// Zel settings (1.0.1)\nsides 4\n";
+    named->name = "zel";
+    ribbon->data = settings->data;
+    render::DrawData d;
+    scene_draw_data(s.scene, {}, d);
+    std::vector<std::pair<uint32_t, bool>> batches;  // triangles a batch, one-sided?
+    for (const render::TriangleBatch &b : d.batches) batches.emplace_back(b.count / 3, b.one_sided);
+    // The head and ground, then the settings tube, the named tube with the ribbon, and the
+    // grown tube last (the undo step put it at the end of the world's children).
+    EXPECT_EQ(batches, (std::vector<std::pair<uint32_t, bool>>{{14, false}, {16, true}, {18, false}, {16, true}}));
 }
 
 TEST(SceneDraw, counts_for_the_status_line) {
