@@ -7,13 +7,16 @@
 #   scripts/worst_case.sh [BIN_DIR] [SECONDS]   BIN_DIR holds zel (default build/release/bin);
 #                                               each run is stopped after SECONDS (default 300)
 #
-# PARTS picks what is measured: "grow previews" (the default), "grow" or "previews".
+# PARTS picks what is measured: "grow previews" (the default), "grow" or "previews". THREADS, when
+# set, is passed to zel as --threads (1 measures the work of one core).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/bin}
 limit=${2:-300}
 parts=${PARTS:-"grow previews"}
 models=../shared/models
+threads=()
+[ -n "${THREADS:-}" ] && threads=(--threads "$THREADS")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -30,7 +33,7 @@ time_grow() {
   shift 3
   local start end status
   start=$(date +%s.%N)
-  /usr/bin/time -f '%M' -o "$work/rss" timeout "$limit" "$bin/zel" grow "$work/$model" -o "$work/out.ac" "$@" \
+  /usr/bin/time -f '%M' -o "$work/rss" timeout "$limit" "$bin/zel" grow "${threads[@]}" "$work/$model" -o "$work/out.ac" "$@" \
     >"$work/log" 2>&1
   status=$?
   end=$(date +%s.%N)
@@ -117,7 +120,7 @@ kzel_sync_realtime 1
 puts "[preview $density 0.5]   [preview $density 0.6]   [preview [expr {$density * 1.1}] 0.6]"
 TCL
   local result
-  result=$(timeout "$limit" "$bin/zel" run "$model" "$work/preview.tcl" 2>&1 | tail -n 1)
+  result=$(timeout "$limit" "$bin/zel" run "${threads[@]}" "$model" "$work/preview.tcl" 2>&1 | tail -n 1)
   printf '%-44s %s\n' "$label" "${result:-(stopped after $limit s)}"
 }
 
@@ -139,7 +142,7 @@ preview_cases() {
   fi
 }
 
-echo "zel in $bin, each run stopped after $limit s"
+echo "zel in $bin, each run stopped after $limit s${THREADS:+, --threads $THREADS}"
 [[ " $parts " == *" grow "* ]] && grow_cases
 [[ " $parts " == *" previews "* ]] && echo && preview_cases
 exit 0

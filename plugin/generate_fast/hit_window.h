@@ -16,7 +16,7 @@ namespace zel {
 struct HitWindow {
     // A coefficient of the ray test as the line at_row + per_column * (C - P1 column), with
     // at_row = per_row * (R - P1 row), for a ray at row coordinate R and column coordinate C.
-    // Within [low, high] (either may be infinite) the ray test may hit.
+    // Within [low, high] (either may be infinite) the ray test may hit, over the whole grid.
     struct Line {
         double per_row = 0, per_column = 0;
         double low = 0, high = 0;
@@ -25,9 +25,23 @@ struct HitWindow {
         // (last_bound - at_row) * column_step in C - P1 column. Unused when per_column is 0.
         double column_step = 0, first_bound = 0, last_bound = 0;
     };
+    // The window holds u in [-u, 1 + u], v in [-v, inf) and u + v up to 1 + u + v + slack.
+    struct Margins {
+        double u = 0, v = 0;
+    };
+    // The ray test's error grows with the ray's distance from P1: a margin over the rays with
+    // |R - P1 row| <= wr and |C - P1 column| <= wc is at_zero + per_row wr + per_column wc.
+    struct GrowingMargin {
+        double at_zero = 0, per_row = 0, per_column = 0;
+    };
     bool none = false;  // no ray can hit at all: the rays run parallel to the plane
     double p1_row = 0, p1_column = 0;
     Line u, v, sum;
+    Margins grid_margins;  // over the whole grid
+    // Whether each row takes its margins over its own part of the grid (when the grid's are
+    // wide, as a sliver's are), and how they grow.
+    bool margins_per_row = false;
+    GrowingMargin u_margin, v_margin;
     double first_column = 0, columns_per_unit = 0;  // for guessing column indices
 };
 

@@ -188,7 +188,7 @@ TEST(HitWindowSliversTest, seeded_slivers_leave_out_only_misses_and_walk_as_the_
     // rectangles even though the thinnest slivers' windows hold them whole.
     EXPECT_EQ(tally.windowed, tally.slivers);
     EXPECT_GT(tally.hits, 10000);
-    EXPECT_LT(tally.cast, tally.grid_rays / 2);
+    EXPECT_LT(tally.cast, tally.grid_rays / 4);
 }
 
 // Slivers met while measuring previews, as literal rows: a strip a hundred units long and one
