@@ -1,5 +1,6 @@
 #include "io/ac_reader.h"
 
+#include "io/ac_blocks_parallel.h"
 #include "io/model_validate.h"
 #include "io/text_lines.h"
 
@@ -15,8 +16,8 @@ bool is_hex_digit(char c) {
 
 class AcParser {
 public:
-    AcParser(std::string_view text, PlainModel &model, Diagnostics &diag)
-        : cur_(text), model_(model), diag_(diag) {}
+    AcParser(std::string_view text, PlainModel &model, Diagnostics &diag, const ParallelPlan &plan)
+        : cur_(text), model_(model), diag_(diag), plan_(plan) {}
 
     bool parse();
 
@@ -45,6 +46,7 @@ private:
     LineCursor cur_;
     PlainModel &model_;
     Diagnostics &diag_;
+    const ParallelPlan &plan_;
 };
 
 bool AcParser::next_nonblank(std::string_view &line) {
@@ -236,6 +238,12 @@ bool AcParser::vertices(PlainObject &o, Fields &f) {
     uint32_t n = 0;
     if (!count(f, "numvert", n)) return false;
     uint32_t declared_at = line();
+    BlockEnd block;
+    if (plan_.splits(n, plan_.vertices_per_block) &&
+        read_vertices_parallel(cur_.text(), cur_.position(), n, plan_, o.vertices, block)) {
+        cur_.skip_to(block.end, block.newlines);
+        return true;
+    }
     // No reserve(n): the count comes from the file and may be far larger than the data.
     o.vertices.clear();
     for (uint32_t i = 0; i < n; ++i) {
@@ -262,6 +270,14 @@ bool AcParser::vertices(PlainObject &o, Fields &f) {
 bool AcParser::surfaces(PlainObject &o, Fields &f) {
     uint32_t n = 0;
     if (!count(f, "numsurf", n)) return false;
+    BlockEnd block;
+    std::vector<BlockWarning> warnings;
+    if (plan_.splits(n, plan_.surfaces_per_block) &&
+        read_surfaces_parallel(cur_.text(), cur_.position(), cur_.next_line_number(), n, plan_, o, warnings, block)) {
+        for (const BlockWarning &w : warnings) diag_.warn(w.line, w.text);
+        cur_.skip_to(block.end, block.newlines);
+        return true;
+    }
     o.surfaces.clear();
     o.refs.clear();
     for (uint32_t i = 0; i < n; ++i) {
@@ -330,13 +346,7 @@ bool AcParser::surface(PlainObject &o, std::string_view first_line, uint32_t ind
     s.ref_count = refs;
 
     // Keep out what the scene cannot hold, with a warning.
-    uint32_t type = s.flags & surface_type_mask;
-    const char *dropped = nullptr;
-    if (type == 4) dropped = "is a triangle strip (type 4), which is not supported";
-    else if (type > surface_line) dropped = "has an unknown type";
-    else if (type == surface_polygon && refs < 3) dropped = "is a polygon with fewer than 3 refs";
-    else if (type != surface_polygon && refs < 2) dropped = "is a line with fewer than 2 refs";
-    if (dropped) {
+    if (const char *dropped = surface_left_out_reason(s.flags, refs)) {
         diag_.warn(s.line, which + " " + dropped + "; left out");
         o.refs.resize(s.first_ref);
         return true;
@@ -445,7 +455,11 @@ bool AcParser::parse() {
 }  // namespace
 
 bool parse_ac(std::string_view text, PlainModel &model, Diagnostics &diag) {
-    AcParser parser(text, model, diag);
+    return parse_ac(text, model, diag, ParallelPlan::for_run());
+}
+
+bool parse_ac(std::string_view text, PlainModel &model, Diagnostics &diag, const ParallelPlan &plan) {
+    AcParser parser(text, model, diag, plan);
     if (!parser.parse()) return false;
     add_default_material_if_needed(model);
     return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "io/diagnostics.h"
+#include "io/parallel_plan.h"
 #include "io/plain_model.h"
 
 #include <string_view>
@@ -15,6 +16,10 @@ namespace zel::host::io {
 // NaN and infinite numbers are refused with the line they are on, not warned about: a NaN
 // position would reach the triangulation, the normals and the strand growth, and no surface
 // could be drawn or grown from. Numbers too large for a float are refused the same way.
+//
+// Large vertex and surface blocks are read on the run's threads (or as `plan` says), with the
+// same model, warnings and errors for every thread count (ac_blocks_parallel.h).
 bool parse_ac(std::string_view text, PlainModel &model, Diagnostics &diag);
+bool parse_ac(std::string_view text, PlainModel &model, Diagnostics &diag, const ParallelPlan &plan);
 
 }  // namespace zel::host::io

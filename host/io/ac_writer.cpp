@@ -1,8 +1,11 @@
 #include "io/ac_writer.h"
 
+#include "io/block_writer.h"
 #include "io/object_vertices.h"
+#include "scene/item_range.h"
 #include "io/text_out.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zel::host::io {
@@ -42,10 +45,49 @@ const char *kind_text(ObjectKind kind) {
     return "poly";
 }
 
+// One vertex line; for OutputBuffer (the serial path) and TextBlock (blocks) alike.
+template <class Out> void vertex_line(Out &out, const Vertex &v) {
+    out.put_float(v.rec.position.x);
+    out.put(' ');
+    out.put_float(v.rec.position.y);
+    out.put(' ');
+    out.put_float(v.rec.position.z);
+    out.put('\n');
+}
+
+// One surface with its refs, its vertices numbered by number_vertices. A material the scene
+// does not have is written as 0; returns 1 when that happened.
+template <class Out> size_t surface_text(Out &out, const Surface &s, size_t material_count) {
+    out.put("SURF 0x");  // as printf's "0x%02x"
+    out.put_hex(s.flags, 2);
+    out.put('\n');
+    uint32_t material = s.material;
+    size_t clamped = 0;
+    if (material >= material_count) {
+        clamped = 1;
+        material = 0;
+    }
+    out.put("mat ");
+    out.put_uint(material);
+    out.put("\nrefs ");
+    out.put_uint(s.corner_total);
+    out.put('\n');
+    for (HostList *cell = s.rec.corners; cell != nullptr; cell = cell->next) {
+        const HostCorner *c = static_cast<const HostCorner *>(cell->data);
+        out.put_uint(vertex_of(c->vertex)->index);
+        out.put(' ');
+        out.put_float(c->u);
+        out.put(' ');
+        out.put_float(c->v);
+        out.put('\n');
+    }
+    return clamped;
+}
+
 class AcWriter {
 public:
-    AcWriter(Scene &scene, OutputBuffer &out, std::vector<std::string> &warnings)
-        : scene_(scene), out_(out), warnings_(warnings) {}
+    AcWriter(Scene &scene, OutputBuffer &out, std::vector<std::string> &warnings, const ParallelPlan &plan)
+        : scene_(scene), out_(out), warnings_(warnings), plan_(plan) {}
 
     void write() {
         out_.put("AC3Db\n");
@@ -169,58 +211,50 @@ private:
     }
 
     void geometry(Object &o) {
-        std::vector<Vertex *> extras = number_vertices(o, 0);
+        std::vector<Vertex *> extras = number_vertices(o, 0, plan_.threads);
         if (!extras.empty())
             warnings_.push_back("object '" + o.name + "': " + std::to_string(extras.size()) +
                                 " vertices used by its surfaces were not in its vertex list; written after it");
+        const size_t listed = o.vertices.size(), vertex_count = listed + extras.size();
         out_.put("numvert ");
-        out_.put_uint(o.vertices.size() + extras.size());
+        out_.put_uint(vertex_count);
         out_.put('\n');
-        auto vertex = [this](const Vertex *v) {
-            out_.put_float(v->rec.position.x);
-            out_.put(' ');
-            out_.put_float(v->rec.position.y);
-            out_.put(' ');
-            out_.put_float(v->rec.position.z);
-            out_.put('\n');
-        };
-        for (const Vertex *v : o.vertices) vertex(v);
-        for (const Vertex *v : extras) vertex(v);
+        if (!plan_.splits(vertex_count, plan_.vertices_per_block)) {
+            for (const Vertex *v : o.vertices) vertex_line(out_, *v);
+            for (const Vertex *v : extras) vertex_line(out_, *v);
+        } else {
+            write_in_blocks(out_, vertex_count, plan_.vertices_per_block, plan_.threads,
+                            [&](TextBlock &block, size_t begin, size_t end) {
+                                for_each_in(o.vertices, begin, std::min(end, listed),
+                                            [&](const Vertex *v) { vertex_line(block, *v); });
+                                for (size_t i = std::max(begin, listed); i < end; ++i)
+                                    vertex_line(block, *extras[i - listed]);
+                            });
+        }
 
+        const size_t surface_count = o.surfaces.size();
         out_.put("numsurf ");
-        out_.put_uint(o.surfaces.size());
+        out_.put_uint(surface_count);
         out_.put('\n');
-        for (const Surface *s : o.surfaces) surface(*s);
-    }
-
-    void surface(const Surface &s) {
-        out_.put("SURF 0x");  // as printf's "0x%02x"
-        out_.put_hex(s.flags, 2);
-        out_.put('\n');
-        uint32_t material = s.material;
-        if (material >= material_count_) {
-            ++clamped_materials_;
-            material = 0;
+        if (!plan_.splits(surface_count, plan_.surfaces_per_block)) {
+            for (const Surface *s : o.surfaces) clamped_materials_ += surface_text(out_, *s, material_count_);
+            return;
         }
-        out_.put("mat ");
-        out_.put_uint(material);
-        out_.put("\nrefs ");
-        out_.put_uint(s.corner_total);
-        out_.put('\n');
-        for (HostList *cell = s.rec.corners; cell != nullptr; cell = cell->next) {
-            const HostCorner *c = static_cast<const HostCorner *>(cell->data);
-            out_.put_uint(vertex_of(c->vertex)->index);
-            out_.put(' ');
-            out_.put_float(c->u);
-            out_.put(' ');
-            out_.put_float(c->v);
-            out_.put('\n');
-        }
+        std::vector<size_t> clamped(chunk_count(surface_count, plan_.surfaces_per_block), 0);
+        write_in_blocks(out_, surface_count, plan_.surfaces_per_block, plan_.threads,
+                        [&](TextBlock &block, size_t begin, size_t end) {
+                            size_t n = 0;
+                            for_each_in(o.surfaces, begin, end,
+                                        [&](const Surface *s) { n += surface_text(block, *s, material_count_); });
+                            clamped[begin / plan_.surfaces_per_block] = n;
+                        });
+        for (size_t n : clamped) clamped_materials_ += n;
     }
 
     Scene &scene_;
     OutputBuffer &out_;
     std::vector<std::string> &warnings_;
+    const ParallelPlan &plan_;
     size_t material_count_ = 1;
     size_t clamped_materials_ = 0;
 };
@@ -228,7 +262,11 @@ private:
 }  // namespace
 
 void write_ac(Scene &scene, OutputBuffer &out, std::vector<std::string> &warnings) {
-    AcWriter(scene, out, warnings).write();
+    write_ac(scene, out, warnings, ParallelPlan::for_run());
+}
+
+void write_ac(Scene &scene, OutputBuffer &out, std::vector<std::string> &warnings, const ParallelPlan &plan) {
+    AcWriter(scene, out, warnings, plan).write();
 }
 
 }  // namespace zel::host::io

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "io/output_buffer.h"
+#include "io/parallel_plan.h"
 #include "scene/scene.h"
 
 #include <string>
@@ -15,6 +16,10 @@ namespace zel::host::io {
 // as the shortest text that reads back to the same float. Sets Vertex::index of every vertex
 // it writes. Names that cannot be written as they are, and data payloads that only our own
 // reader reads right, add warnings.
+//
+// Large objects are formatted in blocks of vertices and of surfaces on the run's threads and
+// written in order: every thread count writes the same bytes.
 void write_ac(Scene &scene, OutputBuffer &out, std::vector<std::string> &warnings);
+void write_ac(Scene &scene, OutputBuffer &out, std::vector<std::string> &warnings, const ParallelPlan &plan);
 
 }  // namespace zel::host::io

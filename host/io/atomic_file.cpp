@@ -108,6 +108,7 @@ FileWriteResult write_file_atomically(const std::string &path,
         r.warnings.push_back(path + ": could not set the file's permissions: " + reason(errno));
 
     OutputBuffer out(fd);
+    out.write_back_early();  // it is synced before the rename
     std::string why;
     std::string error;
     if (!run_writer(write, out, why)) error = why;

@@ -3,6 +3,7 @@
 
 #include "io/obj_materials.h"
 #include "io/output_buffer.h"
+#include "io/parallel_plan.h"
 #include "scene/scene.h"
 
 #include <string>
@@ -22,10 +23,17 @@ enum class ObjLineForm {
 // closed line closes back to its first vertex. `usemtl` names the library entry of `materials`
 // before the surfaces that use it, and `mtllib LIBRARY` comes first when `library` is not
 // empty. Sets Vertex::index.
+//
+// Large objects are formatted in blocks of vertices and of surfaces on the run's threads (or
+// as `plan` says) and written in order: every thread count writes the same bytes.
 void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, ObjMaterials &materials,
                const std::string &library, std::vector<std::string> &warnings);
+void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, ObjMaterials &materials, const std::string &library,
+               std::vector<std::string> &warnings, const ParallelPlan &plan);
 
 // The same with the scene's own library entries and no mtllib line (a text in memory).
 void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, std::vector<std::string> &warnings);
+void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, std::vector<std::string> &warnings,
+               const ParallelPlan &plan);
 
 }  // namespace zel::host::io

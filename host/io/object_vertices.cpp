@@ -1,13 +1,21 @@
 #include "io/object_vertices.h"
 
+#include "scene/item_range.h"
+#include "threads/parallel_for.h"
+
 #include <unordered_set>
 
 namespace zel::host::io {
 
-std::vector<Vertex *> number_vertices(Object &o, uint32_t first_index) {
-    uint32_t next = first_index;
-    for (Vertex *v : o.vertices) v->index = next++;
+std::vector<Vertex *> number_vertices(Object &o, uint32_t first_index, int threads) {
+    constexpr size_t per_chunk = 65536;
+    parallel_for(o.vertices.size(), per_chunk, threads, [&](size_t begin, size_t end) {
+        uint32_t next = first_index + uint32_t(begin);
+        for_each_in(o.vertices, begin, end, [&](Vertex *v) { v->index = next++; });
+    });
     std::vector<Vertex *> extras;
+    if (!o.foreign_corners) return extras;
+    uint32_t next = first_index + uint32_t(o.vertices.size());
     std::unordered_set<Vertex *> seen;
     for (Surface *s : o.surfaces)
         for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) {

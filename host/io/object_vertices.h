@@ -12,6 +12,8 @@ namespace zel::host::io {
 // order. A corner may name a vertex that is not in the object's list (a plug-in that made a
 // vertex and forgot to add it); such vertices are numbered after the list's and returned, so
 // the writer writes them too and no corner points at the wrong vertex.
-std::vector<Vertex *> number_vertices(Object &o, uint32_t first_index);
+// An object whose corners all name its own vertices (Object::foreign_corners unset) is not
+// looked through; the numbering is shared out on `threads` threads.
+std::vector<Vertex *> number_vertices(Object &o, uint32_t first_index, int threads = 1);
 
 }  // namespace zel::host::io

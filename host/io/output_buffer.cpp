@@ -1,56 +1,80 @@
 #include "io/output_buffer.h"
 
-#include "io/float_text.h"
+#include "io/number_text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace zel::host::io {
 
-namespace {
-// Room for any float or 64-bit integer as text.
-constexpr size_t number_room = 64;
-static_assert(number_room >= float_text_room);
-}  // namespace
-
 OutputBuffer::OutputBuffer(int fd, size_t capacity)
-    : fd_(fd), buffer_(new char[capacity < number_room ? number_room : capacity]),
-      capacity_(capacity < number_room ? number_room : capacity) {}
+    : fd_(fd), buffer_(new char[capacity < number_text_room ? number_text_room : capacity]),
+      capacity_(capacity < number_text_room ? number_text_room : capacity) {}
 
 OutputBuffer::OutputBuffer(std::string &memory, size_t capacity)
-    : memory_(&memory), buffer_(new char[capacity < number_room ? number_room : capacity]),
-      capacity_(capacity < number_room ? number_room : capacity) {}
+    : memory_(&memory), buffer_(new char[capacity < number_text_room ? number_text_room : capacity]),
+      capacity_(capacity < number_text_room ? number_text_room : capacity) {}
+
+// Writes n bytes that follow the total_ bytes written so far; the caller then counts them.
+void OutputBuffer::write_out(const char *p, size_t n) {
+    if (memory_ != nullptr) {
+        memory_->append(p, n);
+        return;
+    }
+    if (error_ != 0) return;  // once a write failed nothing more is written; flush() says so
+    size_t left = n;
+    while (left > 0) {
+        ssize_t done = ::write(fd_, p, left);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            return;
+        }
+        if (done == 0) {
+            error_ = EIO;
+            return;
+        }
+        p += done;
+        left -= static_cast<size_t>(done);
+    }
+    if (writeback_early_) start_writeback(total_ + n);
+}
 
 void OutputBuffer::drain() {
     if (used_ == 0) return;
-    if (memory_ != nullptr) {
-        memory_->append(buffer_.get(), used_);
-    } else if (error_ == 0) {
-        // Once a write failed nothing more is written; the caller learns it from flush().
-        const char *p = buffer_.get();
-        size_t left = used_;
-        while (left > 0) {
-            ssize_t n = ::write(fd_, p, left);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                error_ = errno;
-                break;
-            }
-            if (n == 0) {
-                error_ = EIO;
-                break;
-            }
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-    }
+    write_out(buffer_.get(), used_);
     total_ += used_;
     used_ = 0;
+}
+
+void OutputBuffer::start_writeback(uint64_t written_to) {
+#ifdef __linux__
+    // The disk starts on what is written while the rest is formatted; the final fsync then
+    // waits only for the last part. A file that cannot (a pipe) is simply not asked again.
+    constexpr uint64_t step = uint64_t(32) << 20;
+    if (written_to < written_back_ + step) return;
+    if (sync_file_range(fd_, off64_t(written_back_), off64_t(written_to - written_back_), SYNC_FILE_RANGE_WRITE) != 0)
+        writeback_early_ = false;
+    written_back_ = written_to;
+#else
+    (void)written_to;
+#endif
+}
+
+void OutputBuffer::put_block(const TextBlock &block) {
+    non_finite_ += block.non_finite_floats();
+    const std::string_view text = block.text();
+    // A large block goes out as it is, without a copy into the buffer.
+    if (text.size() < capacity_ / 2) {
+        put(text);
+        return;
+    }
+    drain();
+    write_out(text.data(), text.size());
+    total_ += text.size();
 }
 
 void OutputBuffer::put(std::string_view text) {
@@ -64,34 +88,18 @@ void OutputBuffer::put(std::string_view text) {
 }
 
 void OutputBuffer::put_float(float value) {
-    if (std::bit_cast<uint32_t>(value) == 0) {  // +0: most texture coordinates of line strands
-        put('0');
-        return;
-    }
-    if (!std::isfinite(value)) ++non_finite_;
-    reserve(float_text_room);
-    char *at = buffer_.get() + used_;
-    used_ += static_cast<size_t>(write_float(at, value) - at);
+    reserve(number_text_room);
+    used_ = size_t(float_text(buffer_.get() + used_, value, non_finite_) - buffer_.get());
 }
 
 void OutputBuffer::put_uint(uint64_t value) {
-    reserve(number_room);
-    char *at = buffer_.get() + used_;
-    auto [end, ec] = std::to_chars(at, at + number_room, value);
-    (void)ec;
-    used_ += static_cast<size_t>(end - at);
+    reserve(number_text_room);
+    used_ = size_t(uint_text(buffer_.get() + used_, value) - buffer_.get());
 }
 
 void OutputBuffer::put_hex(uint32_t value, int min_digits) {
-    reserve(number_room);
-    char digits[8];
-    int n = 0;
-    do {
-        digits[n++] = "0123456789abcdef"[value & 0xF];
-        value >>= 4;
-    } while (value != 0);
-    while (n < min_digits) digits[n++] = '0';
-    while (n > 0) buffer_[used_++] = digits[--n];
+    reserve(number_text_room);
+    used_ = size_t(hex_text(buffer_.get() + used_, value, min_digits) - buffer_.get());
 }
 
 bool OutputBuffer::flush() {

@@ -2,6 +2,8 @@
 // are formatted without streams (floats by write_float, the text std::to_chars would give).
 #pragma once
 
+#include "io/text_block.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,6 +33,12 @@ public:
     void put_uint(uint64_t value);
     // Lower-case hexadecimal digits, at least min_digits of them (min_digits <= 8).
     void put_hex(uint32_t value, int min_digits);
+    // A block formatted elsewhere (its NaN and infinities counted here too).
+    void put_block(const TextBlock &block);
+
+    // For a regular file that will be synced when complete: the disk is asked to start on
+    // every 32 MiB as it is written (sync_file_range), so that the final fsync waits for less.
+    void write_back_early() { writeback_early_ = fd_ >= 0; }
 
     // Writes out what is buffered. False once any write has failed; error_number() says why.
     bool flush();
@@ -42,6 +50,8 @@ public:
 
 private:
     void drain();
+    void write_out(const char *p, size_t n);
+    void start_writeback(uint64_t written_to);
     void reserve(size_t n) {
         if (capacity_ - used_ < n) drain();
     }
@@ -54,6 +64,8 @@ private:
     uint64_t total_ = 0;
     int error_ = 0;
     uint64_t non_finite_ = 0;
+    bool writeback_early_ = false;
+    uint64_t written_back_ = 0;  // the file's bytes that the disk was asked to start on
 };
 
 }  // namespace zel::host::io

@@ -2,6 +2,7 @@ set(ZEL_IO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/diagnostics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/short_decimal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_lines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ac_blocks_parallel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ac_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obj_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mtl_reader.cpp
@@ -16,6 +17,7 @@ set(ZEL_IO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/scene_builder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/float_decimal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/float_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_block.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_out.cpp

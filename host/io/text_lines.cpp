@@ -29,6 +29,15 @@ bool LineCursor::next_line(std::string_view &line) {
     return true;
 }
 
+void LineCursor::skip_to(size_t end, uint32_t newlines) {
+    // The last line passed is the one before `end`: on the line feed count's last line when
+    // the text ends without one.
+    const bool fed = end > 0 && text_[end - 1] == '\n';
+    line_ = next_line_ + newlines - (fed ? 1 : 0);
+    next_line_ += newlines;
+    pos_ = end;
+}
+
 std::string_view LineCursor::take_bytes(size_t n) {
     if (n > remaining()) n = remaining();
     std::string_view bytes = text_.substr(pos_, n);

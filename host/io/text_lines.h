@@ -24,6 +24,14 @@ public:
     uint32_t line_number() const { return line_; }
     size_t remaining() const { return text_.size() - pos_; }
 
+    // Where the next line starts, and its number.
+    size_t position() const { return pos_; }
+    uint32_t next_line_number() const { return next_line_; }
+    std::string_view text() const { return text_; }
+    // Moves on to `end`, a line start or the text's end after the current position, past
+    // `newlines` line feeds, as next_line would have moved line by line (end > position()).
+    void skip_to(size_t end, uint32_t newlines);
+
     // Raw bytes for a data payload: the next n bytes (n <= remaining()), line feeds counted.
     std::string_view take_bytes(size_t n);
     // After a payload: consume the rest of the current line up to and including its line feed.

@@ -4,6 +4,7 @@
 #include "topology/newell.h"
 #include "topology/triangulate.h"
 
+#include "scene/item_range.h"
 #include "threads/parallel_for.h"
 
 #include <algorithm>
@@ -66,12 +67,6 @@ namespace {
 constexpr size_t surfaces_per_chunk = 2048;
 constexpr size_t vertices_per_chunk = 4096;
 
-// Calls f(item) for the items [begin, end) of a deque, walking it with an iterator.
-template <class Items, class F> void for_range(Items &items, size_t begin, size_t end, F &&f) {
-    auto it = items.begin() + std::ptrdiff_t(begin);
-    for (size_t i = begin; i < end; ++i, ++it) f(*it);
-}
-
 }  // namespace
 
 void compute_normals(Object &object) { compute_normals(object, run_thread_count()); }
@@ -86,7 +81,7 @@ void compute_normals(Object &object, int threads) {
     std::vector<size_t> smooth_of(shading_of.size(), 0);
     parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
         size_t shading = 0, smooth_shading = 0;
-        for_range(object.surfaces, begin, end, [&](Surface *s) {
+        for_each_in(object.surfaces, begin, end, [&](Surface *s) {
             if (s->triangles != nullptr) drop_triangles(*s);
             s->rec.normal = face_normal(*s);
             shading += shades(*s) ? 1 : 0;
@@ -104,10 +99,10 @@ void compute_normals(Object &object, int threads) {
     if (shading == 0) {
         if (!object.normals_zero) {
             parallel_for(object.vertices.size(), vertices_per_chunk, threads, [&](size_t begin, size_t end) {
-                for_range(object.vertices, begin, end, [](Vertex *v) { v->rec.normal = {0, 0, 0}; });
+                for_each_in(object.vertices, begin, end, [](Vertex *v) { v->rec.normal = {0, 0, 0}; });
             });
             parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
-                for_range(object.surfaces, begin, end, [](Surface *s) {
+                for_each_in(object.surfaces, begin, end, [](Surface *s) {
                     for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next)
                         static_cast<HostCorner *>(cell->data)->normal = {0, 0, 0};
                 });
@@ -153,7 +148,7 @@ void compute_normals(Object &object, int threads) {
         v->one_crease_group = grouped;
     };
     parallel_for(object.vertices.size(), vertices_per_chunk, threads,
-                 [&](size_t begin, size_t end) { for_range(object.vertices, begin, end, vertex_normal); });
+                 [&](size_t begin, size_t end) { for_each_in(object.vertices, begin, end, vertex_normal); });
 
     auto corner_normals = [&](Surface *s) {
         bool smooth = s->smooth() && shades(*s);
@@ -175,7 +170,7 @@ void compute_normals(Object &object, int threads) {
         }
     };
     parallel_for(surface_count, surfaces_per_chunk, threads,
-                 [&](size_t begin, size_t end) { for_range(object.surfaces, begin, end, corner_normals); });
+                 [&](size_t begin, size_t end) { for_each_in(object.surfaces, begin, end, corner_normals); });
 }
 
 }  // namespace zel::host

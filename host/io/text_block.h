@@ -1,0 +1,52 @@
+// A block of text formatted in memory, for writers that format parts of a file on worker
+// threads and write them out in order (block_writer.h). It formats as OutputBuffer does, so the
+// same item formatter, written for either, gives the same bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace zel::host::io {
+
+class TextBlock {
+public:
+    TextBlock() = default;
+    TextBlock(const TextBlock &) = delete;
+    TextBlock &operator=(const TextBlock &) = delete;
+    TextBlock(TextBlock &&) = default;
+    TextBlock &operator=(TextBlock &&) = default;
+
+    // Empties the block and keeps its memory for the next use.
+    void clear() {
+        used_ = 0;
+        non_finite_ = 0;
+    }
+
+    void put(std::string_view text);
+    void put(char c) {
+        if (used_ == capacity_) grow(1);
+        data_[used_++] = c;
+    }
+    // As OutputBuffer's: the shortest text that reads back to the same float.
+    void put_float(float value);
+    void put_uint(uint64_t value);
+    void put_hex(uint32_t value, int min_digits);
+
+    std::string_view text() const { return {data_.get(), used_}; }
+    uint64_t non_finite_floats() const { return non_finite_; }
+
+private:
+    void reserve(size_t n) {
+        if (capacity_ - used_ < n) grow(n);
+    }
+    void grow(size_t n);  // throws std::bad_alloc
+
+    std::unique_ptr<char[]> data_;
+    size_t capacity_ = 0;
+    size_t used_ = 0;
+    uint64_t non_finite_ = 0;
+};
+
+}  // namespace zel::host::io
