@@ -21,8 +21,10 @@ namespace zel::detail {
 namespace {
 
 // Set on worker threads for good and on a caller while it runs its chunks: a parallel_for
-// called there runs serially.
-thread_local bool inside_parallel_for = false;
+// called there runs serially. Initial-exec: zel.p is dlopen'ed, and a dynamic TLS block there
+// makes LeakSanitizer's exit scan crash (it misreads glibc's dynamic TLS vector); a static TLS
+// slot needs no __tls_get_addr and costs one bool of glibc's surplus.
+__attribute__((tls_model("initial-exec"))) thread_local bool inside_parallel_for = false;
 
 constexpr std::size_t no_chunk = std::numeric_limits<std::size_t>::max();
 
