@@ -14,69 +14,74 @@ namespace zel {
 
 namespace {
 
-constexpr size_t strands_per_chunk = 64;
+// A strand without its tube: the loop ends there.
+struct TubeMissing {};
 
 }  // namespace
 
 bool build_tube_strands_parallel(HairSettings &settings, HostObject *hair_object,
                                  HostVertex **handles, Random &random, int threads,
-                                 size_t block_vertices) {
+                                 size_t run_vertices) {
+    std::vector<Strand *> strands;
+    for (Strand *s = settings.strand_list.head; s != nullptr; s = s->next) strands.push_back(s);
+
+    // The rolls that depend on the strand before, in list order.
     const bool drawn = roll_is_drawn(settings);
+    std::vector<float> rolls;
+    if (!drawn) {
+        rolls.resize(strands.size());
+        float previous_angle = 0.0f;
+        for (size_t j = 0; j < strands.size(); ++j) {
+            const Strand &s = *strands[j];
+            rolls[j] = base_angle(s.root_direction, s.points[0], s.points[1], previous_angle);
+            previous_angle = rolls[j];
+        }
+    }
+
     const uint64_t draws_per_strand =
         (drawn ? 1 : 0) + (settings.random_thickness > near_zero ? 1 : 0);
     const size_t vertices_per_strand = size_t(settings.segments + 1) * size_t(settings.sides);
-    const size_t block_size = std::max<size_t>(1, block_vertices / vertices_per_strand);
+    const size_t run = std::max<size_t>(1, run_vertices / vertices_per_strand);
+    const size_t window = 4 * size_t(std::max(threads, 1));
     const int sides = settings.sides;
     const HairSettings &read_only = settings;
-
-    std::vector<Strand *> block;
-    std::vector<float> rolls;
-    std::vector<char> extruded;
-    block.reserve(block_size);
-    float previous_angle = 0.0f;
-    Strand *next = settings.strand_list.head;
-    while (next != nullptr) {
-        block.clear();
-        for (; next != nullptr && block.size() < block_size; next = next->next)
-            block.push_back(next);
-
-        // The rolls that depend on the strand before, in list order.
-        rolls.assign(block.size(), 0.0f);
-        if (!drawn) {
-            for (size_t j = 0; j < block.size(); ++j) {
-                const Strand &s = *block[j];
-                rolls[j] = base_angle(s.root_direction, s.points[0], s.points[1], previous_angle);
-                previous_angle = rolls[j];
-            }
-        }
-
-        // Rolls, diameters and rings.
-        extruded.assign(block.size(), 0);
-        const Random block_start = random;
-        parallel_for(block.size(), strands_per_chunk, threads, [&](size_t begin, size_t end) {
-            Random r = block_start;
-            r.skip(uint64_t(begin) * draws_per_strand);
-            for (size_t j = begin; j < end; ++j) {
-                Strand &strand = *block[j];
-                const float roll = drawn ? draw_roll(r) : rolls[j];
-                const float diameter = strand_diameter(read_only, r);
-                extruded[j] = extrude_strand(strand, sides, diameter, roll);
-                strand.release_polyline();
-            }
-        });
-
-        // Host vertices and quads in list order; a strand without its tube ends the loop where
-        // the plain loop ends it, past that strand's draws.
-        for (size_t j = 0; j < block.size(); ++j) {
-            if (!extruded[j]) {
-                random = block_start;
-                random.skip(uint64_t(j + 1) * draws_per_strand);
-                return false;
-            }
-            add_tube_items(settings, hair_object, handles, *block[j]);
-        }
-        random.skip(uint64_t(block.size()) * draws_per_strand);
+    const Random start = random;
+    std::vector<char> extruded(strands.size(), 0);
+    size_t missing = strands.size();
+    try {
+        parallel_for_ordered(
+            strands.size(), run, threads, window,
+            [&](size_t begin, size_t end) {
+                Random r = start;
+                r.skip(uint64_t(begin) * draws_per_strand);
+                for (size_t j = begin; j < end; ++j) {
+                    Strand &strand = *strands[j];
+                    const float roll = drawn ? draw_roll(r) : rolls[j];
+                    const float diameter = strand_diameter(read_only, r);
+                    extruded[j] = extrude_strand(strand, sides, diameter, roll);
+                    strand.release_polyline();
+                }
+            },
+            [&](size_t chunk) {
+                const size_t end = std::min(strands.size(), (chunk + 1) * run);
+                for (size_t j = chunk * run; j < end; ++j) {
+                    if (!extruded[j]) {
+                        missing = j;
+                        throw TubeMissing{};
+                    }
+                    add_tube_items(settings, hair_object, handles, *strands[j]);
+                }
+            });
+    } catch (const TubeMissing &) {
     }
+
+    // The generator past the draws of every strand taken, the missing one's included.
+    random = start;
+    if (missing < strands.size()) {
+        random.skip(uint64_t(missing + 1) * draws_per_strand);
+        return false;
+    }
+    random.skip(uint64_t(strands.size()) * draws_per_strand);
     return true;
 }
 

@@ -80,11 +80,11 @@ HostObject *generate_hair(HairSettings &settings, bool undoable, Random &random,
 HostObject *generate_hair_parallel(HairSettings &settings, bool undoable, Random &random,
                                    int threads, HitCache *hits, const ParallelSizes &sizes) {
     // Trace lines come in the loop's order only from the loop itself.
-    const size_t tube_block = sizes.tube_block_vertices;
-    const TubeLoop tube_loop = [threads, tube_block](HairSettings &s, HostObject *object,
-                                                     HostVertex **handles, Random &r) {
+    const size_t tube_run = sizes.tube_run_vertices;
+    const TubeLoop tube_loop = [threads, tube_run](HairSettings &s, HostObject *object,
+                                                   HostVertex **handles, Random &r) {
         if (s.verbosity != 0) return build_tube_strands(s, object, handles, r);
-        return build_tube_strands_parallel(s, object, handles, r, threads, tube_block);
+        return build_tube_strands_parallel(s, object, handles, r, threads, tube_run);
     };
     return run(
         settings, undoable, random,

@@ -31,7 +31,7 @@ HostObject *generate_hair(HairSettings &settings, bool undoable, Random &random,
 // How much work the stages of a parallel run take at a time; tests make them small.
 struct ParallelSizes {
     ParallelScanSizes scan;
-    size_t tube_block_vertices = size_t(1) << 18;
+    size_t tube_run_vertices = 2048;
 };
 
 // Must make what the one-thread run makes, bit for bit, with the same draws: the run with the

@@ -1,6 +1,6 @@
 // Every thread count, the same hair: a table of seeded scenes and settings grown by the one-thread
 // run and by the parallel run at 1, 2, 3 and 8 threads, with the stages' default sizes and with
-// sizes so small that bands of rows, waves, blocks of triangles, runs of strands and blocks of
+// sizes so small that bands of rows, waves, blocks of triangles, runs of strands and runs of
 // tubes begin and end everywhere. Every run must make the same strands and the same hair object,
 // bit for bit, show the same messages and leave the generator in the same state: the generator
 // has a full period of 2^32, so the same state means the same number of draws.
@@ -196,7 +196,7 @@ ParallelSizes tiny_sizes() {
     sizes.scan.wave_rays = 40;
     sizes.scan.chunk_rays = 7;
     sizes.scan.strands_per_chunk = 3;
-    sizes.tube_block_vertices = 20;
+    sizes.tube_run_vertices = 20;
     return sizes;
 }
 
