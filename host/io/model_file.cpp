@@ -4,11 +4,13 @@
 #include "io/ac_writer.h"
 #include "io/atomic_file.h"
 #include "io/diagnostics.h"
+#include "io/file_text.h"
 #include "io/gltf_reader.h"
 #include "io/gltf_writer.h"
 #include "io/model_validate.h"
 #include "io/obj_reader.h"
 #include "io/scene_builder.h"
+#include "threads/thread_count.h"
 
 #include <cerrno>
 #include <cstring>
@@ -66,43 +68,6 @@ bool parse(Format format, std::string_view text, const std::string &file_name, b
     return false;
 }
 
-// The whole file in memory; false with a message naming the file.
-bool read_file(const std::string &path, std::string &text, std::string &error) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = path + ": cannot open: " + std::strerror(errno);
-        return false;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        error = path + ": cannot read: " + std::strerror(errno);
-        close(fd);
-        return false;
-    }
-    // A device such as /dev/zero would be read forever; a pipe ends when its writer does.
-    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
-        close(fd);
-        error = path + (S_ISDIR(st.st_mode) ? ": is a folder, not a model file" : ": is not a regular file");
-        return false;
-    }
-    text.clear();
-    if (S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size));
-    char chunk[1 << 16];
-    for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = path + ": cannot read: " + std::strerror(errno);
-            close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text.append(chunk, static_cast<size_t>(n));
-    }
-    close(fd);
-    return true;
-}
-
 }  // namespace
 
 namespace {
@@ -149,11 +114,11 @@ LoadResult load_model(const std::string &path, Scene &scene) {
         result.error = path + ": " + unknown_format_text;
         return result;
     }
-    std::string text;
+    io::FileText file;
     std::string error;
     bool read = false;
     try {
-        read = read_file(path, text, error);
+        read = file.read(path, error, run_thread_count());
     } catch (const std::bad_alloc &) {
         error = path + ": out of memory while reading";
     }
@@ -163,7 +128,7 @@ LoadResult load_model(const std::string &path, Scene &scene) {
         result.error = error;
         return result;
     }
-    return load(text, path, true, scene);
+    return load(file.text(), path, true, scene);
 }
 
 namespace {

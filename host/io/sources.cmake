@@ -27,6 +27,7 @@ set(ZEL_IO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/obj_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/export_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gltf_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replace_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json_writer.cpp)

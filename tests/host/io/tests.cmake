@@ -16,6 +16,7 @@ zel_add_test(zel_io_tests
     ${CMAKE_CURRENT_LIST_DIR}/save_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/replace_model_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parallel_io_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_text_test.cpp
   LIBS zel_host_io nlohmann_json::nlohmann_json)
 
 zel_add_test(zel_gltf_tests
