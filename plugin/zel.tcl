@@ -13,7 +13,13 @@
 #   kzel(NAME)      the parameters, as the user typed them (see kzel_parameters)
 #   kzel_ui(KEY)    realtime, save, seed_typed, pending (the id of a scheduled preview run),
 #                   quiet (1 while the dialog itself writes a parameter), delay (ms),
-#                   note (the dialog's message line: why the preview waits)
+#                   note (the dialog's message line: why the preview waits), running (1 while
+#                   a preview run is in the plug-in), again (a preview was asked for meanwhile),
+#                   after_run (what else waits for that run to end: apply, close, the switch)
+#
+# A preview run can take long on some models. Changes made meanwhile reach the dialog when the
+# run is over (or during it, in a host that lets events through): they give one more preview
+# with the values as they are then, never one per keystroke, and never a run inside a run.
 
 # The parameters in kzel_go's argument order. For each: name, default, kind (number,
 # integer or switch), group and label. Arguments 16 and 17 (realtime, kind of run) are not
@@ -57,7 +63,8 @@ proc kzel_init_values {} {
     foreach {name value kind group label} [kzel_parameters] {
         if {![info exists kzel($name)]} { set kzel($name) $value }
     }
-    foreach {key value} {realtime 0 save 0 seed_typed 0 pending "" quiet 0 delay 250 note ""} {
+    foreach {key value} {realtime 0 save 0 seed_typed 0 pending "" quiet 0 delay 250 note ""
+                         running 0 again 0 after_run ""} {
         if {![info exists kzel_ui($key)]} { set kzel_ui($key) $value }
     }
 }
@@ -231,10 +238,15 @@ proc kzel_preview_pending {} {
 }
 
 # One preview run with the values as they are now. While a value does not read as a number
-# the message line says so, and that the view still shows the last preview.
+# the message line says so, and that the view still shows the last preview. Asked for while a
+# run is going on, it waits for that run to end and then runs once with the values of then.
 proc kzel_preview {} {
     global kzel_ui
     set kzel_ui(pending) ""
+    if {$kzel_ui(running)} {
+        set kzel_ui(again) 1
+        return
+    }
     if {!$kzel_ui(realtime) || ![winfo exists .kzel]} { return }
     set unreadable [kzel_first_unreadable]
     if {$unreadable != ""} {
@@ -242,12 +254,38 @@ proc kzel_preview {} {
         return
     }
     set kzel_ui(note) ""
-    eval [linsert [kzel_arguments 1] 0 kzel_go]
+    set kzel_ui(running) 1
+    set failed [catch {eval [linsert [kzel_arguments 1] 0 kzel_go]} result]
+    set kzel_ui(running) 0
+    kzel_run_over
+    if {$failed} { return -code error $result }
+}
+
+# After a preview run: what waited for it, in the order asked, then one more preview if one
+# was asked for meanwhile (a change schedules one too; scheduling again keeps it to one run).
+proc kzel_run_over {} {
+    global kzel_ui
+    set waiting $kzel_ui(after_run)
+    set kzel_ui(after_run) ""
+    foreach command $waiting { uplevel #0 $command }
+    if {$kzel_ui(again)} {
+        set kzel_ui(again) 0
+        if {$kzel_ui(realtime)} { kzel_schedule_preview }
+    }
+}
+
+# Whether `command` must wait for the preview run going on; it then runs once the run is over.
+proc kzel_wait_for_run {command} {
+    global kzel_ui
+    if {!$kzel_ui(running)} { return 0 }
+    if {[lsearch -exact $kzel_ui(after_run) $command] < 0} { lappend kzel_ui(after_run) $command }
+    return 1
 }
 
 # The realtime switch changed (by a click, or by the plug-in's invoke when nothing is selected).
 proc kzel_realtime_changed {} {
     global kzel kzel_ui
+    if {[kzel_wait_for_run kzel_realtime_changed]} { return }
     if {!$kzel_ui(realtime)} {
         kzel_cancel_preview
         set kzel_ui(note) ""
@@ -282,6 +320,7 @@ proc kzel_new_seed {} {
 # dialog then switches realtime off, which also cleans up if the apply made nothing.
 proc kzel_apply {} {
     global kzel_ui
+    if {[kzel_wait_for_run kzel_apply]} { return }
     kzel_cancel_preview
     set kzel_ui(note) ""
     eval [linsert [kzel_arguments 0] 0 kzel_go]
@@ -294,6 +333,7 @@ proc kzel_apply {} {
 # Close: realtime off first (the plug-in removes the preview and releases the grab), then go.
 proc kzel_close {} {
     global kzel_ui
+    if {[kzel_wait_for_run kzel_close]} { return }
     kzel_cancel_preview
     if {$kzel_ui(realtime)} {
         set kzel_ui(realtime) 0
@@ -305,6 +345,7 @@ proc kzel_close {} {
 # The window went away (Close, or destroyed some other way): stop listening to changes.
 proc kzel_forget_window {} {
     global kzel_ui
+    if {[kzel_wait_for_run kzel_forget_window]} { return }
     kzel_cancel_preview
     trace remove variable ::kzel write kzel_parameter_changed
     if {$kzel_ui(realtime)} {

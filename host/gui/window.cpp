@@ -293,7 +293,7 @@ void Window::before_plugin(PluginCall &call) {
         busy_.begin("Growing hair", true);
     } else if (call.preview) {
         messages_to_note_ = true;
-        busy_.begin("Growing the preview", false);
+        busy_.begin("Growing the preview", preview_pace_.slow(busy_.delay()));
     }
 }
 
@@ -313,7 +313,7 @@ void Window::after_plugin(PluginCall &call) {
         }
     } else if (call.preview) {
         messages_to_note_ = false;
-        busy_.end();
+        preview_pace_.ran(busy_.end());
         if (call.made != nullptr) {
             preview_ = call.made;
             preview_stale_ = false;
@@ -326,6 +326,7 @@ void Window::after_plugin(PluginCall &call) {
         }
     } else if (call.command == "kzel_sync_realtime" && !call.args.empty()) {
         if (call.args[0] == "0") {
+            preview_pace_.forget();
             if (had_preview_) set_note("Realtime preview off; the preview was removed.");
             preview_ = nullptr;
             preview_stale_ = false;
@@ -359,6 +360,7 @@ bool Window::open_model(const std::string &path, std::string &error) {
     model_path_ = path;
     preview_ = nullptr;
     preview_stale_ = false;
+    preview_pace_.forget();
     document_.mark_saved(scene_);
     view_.set_angles({});
     view_.set_model_path(path);

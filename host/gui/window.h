@@ -11,6 +11,7 @@
 #include "gui/busy_indicator.h"
 #include "gui/document_state.h"
 #include "gui/plugin_calls.h"
+#include "gui/preview_pace.h"
 #include "gui/view.h"
 #include "scene/scene.h"
 
@@ -117,6 +118,7 @@ private:
     host::Object *preview_ = nullptr;  // never read unless the scene has it (is_live)
     bool preview_stale_ = false;
     bool had_preview_ = false;  // when the plug-in command running now began
+    PreviewPace preview_pace_;  // whether the next preview shows the busy feedback at once
     bool messages_to_note_ = false;   // a preview run is on: its messages go to the note
     bool hint_how_to_select_ = false;  // an apply with nothing selected is on
     std::string script_;

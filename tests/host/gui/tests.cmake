@@ -28,4 +28,5 @@ zel_add_test(zel_gui_unit_tests
     ${CMAKE_CURRENT_LIST_DIR}/plugin_calls_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stdout_capture_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_words_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/preview_pace_test.cpp
   LIBS zel_host_gui zel_test_support)

@@ -33,9 +33,12 @@ look_during_work
 settle
 check_eq "a preview shorter than the delay is not shown as busy" $::seen {}
 
+# The first preview of a session (later ones after a slow one are shown at once).
+.kzel.frmrealtime.kzel_realtime invoke
+settle
 host::window_busy_delay 0
 look_during_work
-set ::kzel(length) 0.45
+.kzel.frmrealtime.kzel_realtime invoke
 settle
 check "with no delay the preview is shown as busy" {[llength $::seen] >= 1}
 check "and what it is doing" {[string match "Growing the preview: *..." [lindex $::seen 0 1]]}
