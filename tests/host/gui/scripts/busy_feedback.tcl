@@ -40,8 +40,11 @@ host::window_busy_delay 0
 look_during_work
 .kzel.frmrealtime.kzel_realtime invoke
 settle
-check "with no delay the preview is shown as busy" {[llength $::seen] >= 1}
-check "and what it is doing" {[string match "Growing the preview: *..." [lindex $::seen 0 1]]}
+# (A redraw may be shown too at no delay; the preview's line is among what was shown.)
+set lines {}
+foreach s $::seen { lappend lines [lindex $s 1] }
+check "with no delay the preview is shown as busy, with what it is doing" \
+    {[lsearch -glob $lines "Growing the preview: *...*"] >= 0}
 check_eq "nothing is busy after it" [tk busy current] {}
 check "the note is the preview's" {[string match "Preview: * in *" $::host::window_note]}
 host::window_busy_delay 0.5
