@@ -29,7 +29,8 @@ Result zel(const std::vector<std::string> &args) {
 }
 
 TEST(RenderCommand, writes_a_picture_of_the_asked_size_with_the_model_in_it) {
-    const std::string out = (fs::temp_directory_path() / "zel_render_command.png").string();
+    const zel::test::TempFolder folder;  // its own, so that test runs side by side do not share it
+    const std::string out = (folder / "render.png").string();
     const std::vector<std::vector<std::string>> views = {
         {"--view", "front"}, {"--view", "top"}, {"--azimuth", "30", "--elevation", "-20"}, {}};
     for (const std::vector<std::string> &view : views) {
