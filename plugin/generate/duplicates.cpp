@@ -7,12 +7,6 @@
 
 namespace zel {
 
-namespace {
-
-bool within_tolerance(float a, float b) { return std::fabs(double(a) - b) < near_zero; }
-
-}  // namespace
-
 HostList *neighbour_surfaces(HostVertex *vertex1, HostVertex *vertex2, HostVertex *vertex3) {
     // The lists the host returns are linked in, not freed separately.
     HostList *neighbours = nullptr;
@@ -22,11 +16,6 @@ HostList *neighbour_surfaces(HostVertex *vertex1, HostVertex *vertex2, HostVerte
     list_append_list_unique(&neighbours,
                             surfaces_of_object_vertex(object_of_vertex(vertex3), vertex3));
     return neighbours;
-}
-
-bool roots_match(const Vector3 &root, const Vector3 &point) {
-    return within_tolerance(root.x, point.x) && within_tolerance(root.y, point.y) &&
-           within_tolerance(root.z, point.z);
 }
 
 bool lists_surface(const HostList *neighbours, const HostSurface *surface) {

@@ -5,6 +5,8 @@
 #include "strand/strand.h"
 #include "zel_host.h"
 
+#include <cmath>
+
 namespace zel {
 
 struct HairSettings;
@@ -15,7 +17,10 @@ struct HairSettings;
 HostList *neighbour_surfaces(HostVertex *vertex1, HostVertex *vertex2, HostVertex *vertex3);
 // Each coordinate of `root` within near_zero of `point`, compared in double precision. NaN and
 // an infinity minus itself never compare within.
-bool roots_match(const Vector3 &root, const Vector3 &point);
+inline bool roots_match(const Vector3 &root, const Vector3 &point) {
+    const auto within = [](float a, float b) { return std::fabs(double(a) - b) < near_zero; };
+    return within(root.x, point.x) && within(root.y, point.y) && within(root.z, point.z);
+}
 // Whether `surface` is an item of `neighbours`.
 bool lists_surface(const HostList *neighbours, const HostSurface *surface);
 

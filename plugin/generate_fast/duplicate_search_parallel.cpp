@@ -14,14 +14,6 @@ namespace {
 constexpr size_t smallest_slot_count = 1024;
 
 constexpr int brick_bits = 3;
-constexpr int64_t brick_mask = (int64_t(1) << brick_bits) - 1;
-
-// The bits of a cell's place in its brick spread to every third place (Morton order).
-uint32_t spread(int64_t v) {
-    uint32_t out = 0;
-    for (int bit = 0; bit < brick_bits; ++bit) out |= uint32_t((v >> bit) & 1) << (3 * bit);
-    return out;
-}
 
 bool finite(const Vector3 &v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -43,27 +35,25 @@ void RootTable::release_slots() {
     slot_bytes_ = 0;
 }
 
-// The cell numbers mixed into 64 bits, never 0. Cells whose keys coincide only share a chain;
-// the roots themselves are compared.
-uint64_t RootTable::key_of(const RootCell &cell) {
-    uint64_t h = uint64_t(cell.x) * 0x9E3779B97F4A7C15u;
-    h = (h ^ (h >> 29) ^ uint64_t(cell.y)) * 0xC2B2AE3D27D4EB4Fu;
-    h = (h ^ (h >> 32) ^ uint64_t(cell.z)) * 0x165667B19E3779F9u;
+RootCell RootTable::brick_of(const RootCell &cell) {
+    return {cell.x >> brick_bits, cell.y >> brick_bits, cell.z >> brick_bits};
+}
+
+// The brick numbers mixed into 64 bits, never 0.
+uint64_t RootTable::key_of(const RootCell &brick) {
+    uint64_t h = uint64_t(brick.x) * 0x9E3779B97F4A7C15u;
+    h = (h ^ (h >> 29) ^ uint64_t(brick.y)) * 0xC2B2AE3D27D4EB4Fu;
+    h = (h ^ (h >> 32) ^ uint64_t(brick.z)) * 0x165667B19E3779F9u;
     h ^= h >> 31;
     return h != 0 ? h : 1;
 }
 
-size_t RootTable::home_of(const RootCell &cell) const {
-    const RootCell brick = {cell.x >> brick_bits, cell.y >> brick_bits, cell.z >> brick_bits};
-    const uint32_t place = spread(cell.x & brick_mask) | spread(cell.y & brick_mask) << 1 |
-                           spread(cell.z & brick_mask) << 2;
-    return ((size_t(key_of(brick)) << (3 * brick_bits)) | place) & (slot_count_ - 1);
-}
-
-size_t RootTable::claim(const RootCell &cell) {
-    const uint64_t key = key_of(cell);
+// Bricks whose keys coincide would share a chain, which only lengthens the walk: the roots
+// themselves are compared.
+size_t RootTable::claim(const RootCell &brick) {
+    const uint64_t key = key_of(brick);
     const size_t mask = slot_count_ - 1;
-    for (size_t i = home_of(cell);; i = (i + 1) & mask) {
+    for (size_t i = size_t(key) & mask;; i = (i + 1) & mask) {
         std::atomic_ref<uint64_t> slot(slots_[i].key);
         uint64_t seen = slot.load(std::memory_order_seq_cst);
         if (seen == 0 && slot.compare_exchange_strong(seen, key, std::memory_order_seq_cst))
@@ -72,10 +62,10 @@ size_t RootTable::claim(const RootCell &cell) {
     }
 }
 
-size_t RootTable::find(const RootCell &cell) const {
-    const uint64_t key = key_of(cell);
+size_t RootTable::find(const RootCell &brick) const {
+    const uint64_t key = key_of(brick);
     const size_t mask = slot_count_ - 1;
-    for (size_t i = home_of(cell);; i = (i + 1) & mask) {
+    for (size_t i = size_t(key) & mask;; i = (i + 1) & mask) {
         const uint64_t seen =
             std::atomic_ref<uint64_t>(slots_[i].key).load(std::memory_order_seq_cst);
         if (seen == key) return i;
@@ -83,13 +73,13 @@ size_t RootTable::find(const RootCell &cell) const {
     }
 }
 
-// Puts the hit at the head of its cell's chain, its link to the old head written first, so that
+// Puts the hit at the head of its brick's chain, its link to the old head written first, so that
 // whoever reads the new head reads the rest of the chain. A root without a cell is only found by
 // the searches that look at every hit.
 void RootTable::link(uint32_t number, const Vector3 &root) {
     RootCell cell;
     if (!cells_.cell_of(root, cell)) return;
-    std::atomic_ref<uint32_t> chain(slots_[claim(cell)].head);
+    std::atomic_ref<uint32_t> chain(slots_[claim(brick_of(cell))].head);
     Entry &e = entry(number);
     uint32_t old = chain.load(std::memory_order_seq_cst);
     do {

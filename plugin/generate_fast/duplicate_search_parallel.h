@@ -9,8 +9,11 @@
 // (is_duplicate), asking the host for the neighbour list only for a hit that has a candidate
 // strand. Only the number of host queries differs from the walk.
 //
-// Filing and searching go together: a hit is linked into its cell's chain and then looks at the
-// chains of the cells around it, so that its slots are still in the cache. Of two matching hits
+// Hits are chained by brick, a cube of 8^3 cells: a brick holds the roots of a small patch of
+// surface, a few dozen at any density, so that filing and searching a triangle's hits touch the
+// few slots of its bricks and the entries just filed instead of a slot per hit all over the
+// table. Filing and searching go together: a hit is linked into its brick's chain and then looks
+// at the chains of the bricks that the cells around it lie in, while they are in the cache. Of two matching hits
 // of one batch filed at the same time on two threads, at least one sees the other (every link
 // and every look is sequentially consistent), so each pair is met at least once, whichever hit
 // came first; it is reported as (later, earlier).
@@ -62,10 +65,10 @@ public:
 private:
     struct Entry {
         Vector3 root;
-        uint32_t next;  // the next entry of the cell's chain, plus one; 0 ends the chain
+        uint32_t next;  // the next entry of the brick's chain, plus one; 0 ends the chain
         const HostSurface *surface;
     };
-    // A cell's key (0: a free slot) and the head of its chain, plus one.
+    // A brick's key (0: a free slot) and the head of its chain, plus one.
     struct Slot {
         uint64_t key;
         uint32_t head;
@@ -78,20 +81,19 @@ private:
     const Entry &entry(uint32_t n) const {
         return blocks_[n / entries_per_block][n % entries_per_block];
     }
-    static uint64_t key_of(const RootCell &cell);
-    // Where the probe for the cell starts.
-    size_t home_of(const RootCell &cell) const;
-    // The slot of the cell, claimed when it is free.
-    size_t claim(const RootCell &cell);
-    // The slot of the cell, or no_slot.
-    size_t find(const RootCell &cell) const;
+    static RootCell brick_of(const RootCell &cell);
+    static uint64_t key_of(const RootCell &brick);
+    // The slot of the brick, claimed when it is free.
+    size_t claim(const RootCell &brick);
+    // The slot of the brick, or no_slot.
+    size_t find(const RootCell &brick) const;
     uint32_t head(size_t slot) const {
         return std::atomic_ref<uint32_t>(slots_[slot].head).load(std::memory_order_seq_cst);
     }
     void link(uint32_t number, const Vector3 &root);
     // The cells that a search for `point` looks at; false when it must look at every hit.
     bool search_box(const Vector3 &point, RootCell &first, RootCell &last) const;
-    // Calls visit(n) for every hit in the chains of the cells from first to last.
+    // Calls visit(n) for every hit in the chains of the bricks of the cells from first to last.
     template <typename Visit>
     void visit_box(const RootCell &first, const RootCell &last, Visit &&visit) const;
     // Hit `earlier` matches `point`, and it is in this batch or became a strand.
@@ -103,12 +105,9 @@ private:
     std::vector<uint8_t> accepted_;  // per hit; written by the main thread only
     size_t size_ = 0;         // hits numbered so far, the current batch's included
     size_t batch_first_ = 0;  // the first hit of the current batch
-    // Open addressing over cells. A cell's probe starts at a slot picked by the brick of 8^3
-    // cells that holds it, at the cell's place in the brick: the cells of one stretch of surface,
-    // filed and searched one after the other, use a few runs of slots instead of as many slots
-    // all over the table.
+    // Open addressing over bricks.
     Slot *slots_ = nullptr;
-    size_t slot_count_ = 0;  // a power of two, at least twice the hits filed
+    size_t slot_count_ = 0;  // a power of two, at least twice the hits filed (and so the bricks)
     size_t slot_bytes_ = 0;
 };
 
@@ -120,18 +119,12 @@ bool is_duplicate(const RootTable &table, const uint32_t *candidates, size_t cou
 
 template <typename Visit>
 void RootTable::visit_box(const RootCell &first, const RootCell &last, Visit &&visit) const {
-    size_t seen[8];
-    int seen_count = 0;
-    for (int64_t x = first.x; x <= last.x; ++x)
-        for (int64_t y = first.y; y <= last.y; ++y)
-            for (int64_t z = first.z; z <= last.z; ++z) {
+    const RootCell low = brick_of(first), high = brick_of(last);
+    for (int64_t x = low.x; x <= high.x; ++x)
+        for (int64_t y = low.y; y <= high.y; ++y)
+            for (int64_t z = low.z; z <= high.z; ++z) {
                 const size_t slot = find({x, y, z});
                 if (slot == no_slot) continue;
-                // Cells whose keys coincide share a chain: walk it once.
-                bool walked = false;
-                for (int i = 0; i < seen_count; ++i) walked |= seen[i] == slot;
-                if (walked) continue;
-                seen[seen_count++] = slot;
                 for (uint32_t n = head(slot); n != 0; n = entry(n - 1).next) visit(n - 1);
             }
 }
