@@ -6,10 +6,7 @@
 #include "generate_fast/duplicate_search_indexed.h"
 #include "settings/hair_settings.h"
 
-#include "api/host_context.h"
-#include "icosphere.h"
-#include "scene/scene.h"
-#include "tcl/interpreter.h"
+#include "bench_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,23 +18,8 @@
 
 namespace {
 
+using zel::bench::BenchHost;
 using zel::host::Scene;
-
-// A host of its own for a benchmark's scene, made current while it lives.
-struct BenchHost {
-    Scene scene;
-    zel::host::Interpreter interpreter;
-    zel::host::HostContext context;
-    zel::host::HostContext *previous;
-
-    BenchHost() {
-        context.scene = &scene;
-        context.interp = interpreter.get();
-        previous = zel::host::current_host();
-        zel::host::set_current_host(&context);
-    }
-    ~BenchHost() { zel::host::set_current_host(previous); }
-};
 
 // One call of the scan to its duplicate search: the triangle's corners and the grid hit, and the
 // strand filed after it when the hit was no duplicate.
@@ -76,21 +58,7 @@ struct RecordedScan {
     std::vector<SearchCall> calls;
 
     RecordedScan(double radius, double density) {
-        const zel::bench::Icosphere sphere = zel::bench::make_icosphere(5, radius);
-        zel::host::Object *o = host.scene.new_object();
-        std::vector<zel::host::Vertex *> vertices;
-        for (const auto &p : sphere.points) {
-            vertices.push_back(host.scene.new_vertex(p[0], p[1], p[2]));
-            host.scene.add_vertex_tail(o, vertices.back());
-        }
-        for (const auto &t : sphere.triangles) {
-            zel::host::Surface *s = host.scene.new_surface();
-            host.scene.add_surface_tail(o, s);
-            for (uint32_t v : t) host.scene.surface_add_corner(s, vertices[v], 0, 0);
-        }
-        host.scene.attach(host.scene.world(), o);
-        object_calc_normals_force(o->handle());
-        host.scene.select_object(o);
+        zel::bench::add_sphere(host.scene, radius);
 
         settings.strands_per_unit = float(std::sqrt(density));
         settings.segments = 1;

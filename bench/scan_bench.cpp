@@ -1,11 +1,15 @@
-// The scan's work per triangle on the preview's sphere (20,480 triangles of the unit icosphere),
-// each part on its fast path and on its plain one: laying the grid (direct or step by step
-// snapping), and walking it (only the rays of each row's hit window, or every ray).
-#include "generate/grid_walk.h"
+// The scan on the preview's sphere (20,480 triangles of the unit icosphere): laying every grid,
+// on its fast path (direct snapping) and its plain one (step by step); and the whole scan itself,
+// plain, windowed and parallel at several thread counts.
 #include "generate/triangle_grid.h"
+#include "generate_fast/duplicate_search_indexed.h"
 #include "generate_fast/grid_snap_closed_form.h"
-#include "generate_fast/grid_walk_windowed.h"
-#include "generate_fast/triangle_rays.h"
+#include "generate_fast/scan_path.h"
+#include "generate_fast/surface_scan_parallel.h"
+#include "settings/hair_settings.h"
+#include "threads/thread_count.h"
+
+#include "bench_host.h"
 #include "icosphere.h"
 
 #include <benchmark/benchmark.h>
@@ -71,44 +75,47 @@ void plan_sphere_grids(benchmark::State &state) {
 }
 BENCHMARK(plan_sphere_grids)->ArgsProduct({{0, 1}, {0, 1}});
 
-// Walking every triangle's grid with the scan's own walks, without making strands; range(1) 1
-// casts every ray. Both cast with the prepared ray test.
-void walk_sphere_grids(benchmark::State &state) {
-    const float strands_per_unit = strands_per_unit_of(state);
-    const bool every_ray = state.range(1) != 0;
-    struct Prepared {
-        TriangleGrid grid;
-        TriangleRays rays;
-    };
-    std::vector<Prepared> prepared;
-    for (const SphereTriangle &t : sphere_triangles()) {
-        Prepared p;
-        if (!plan_triangle_grid_closed_form(t.corners, t.normal, strands_per_unit, p.grid)) continue;
-        prepare_triangle_rays(t.positions, p.grid.direction, p.rays);
-        prepared.push_back(p);
-    }
-    GridWindows windows;
-    size_t hits = 0, rays = 0;
-    const auto count_hit = [&](const Vector3 &, const Vector3 &) {
-        ++hits;
-        return true;
-    };
+// The scan itself, as a run makes it: the selection from the host, every triangle read, its
+// grid laid and walked, duplicates searched, every strand made and grown; not the hair object.
+// range(1) picks the scan: 0 the plain one (step by step snapping, every ray), 1 the windowed
+// one, both on one thread, 2 the parallel one on range(2) threads (0: the run's thread count).
+void scan_sphere(benchmark::State &state) {
+    static bench::BenchHost host;
+    static const bool made = (bench::add_sphere(host.scene, 1.0), true);
+    (void)made;
+    const int scan = int(state.range(1));
+    const int threads = state.range(2) > 0 ? int(state.range(2)) : run_thread_count();
+    size_t strands = 0;
     for (auto _ : state) {
-        for (const Prepared &p : prepared) {
-            const auto cast = [&](const Vector3 &origin, Vector3 &hit) {
-                ++rays;
-                return intersect_ray_triangle_prepared(p.rays, origin, hit);
-            };
-            if (every_ray)
-                cast_triangle_rays(p.grid, cast, count_hit);
-            else
-                cast_triangle_rays_windowed(p.grid, p.rays, windows, cast, count_hit);
+        HairSettings settings;
+        settings.strands_per_unit = strands_per_unit_of(state);
+        settings.segments = 3;
+        settings.maximum_strands = 100000000;
+        Random random(1);
+        HostList *surfaces = ac_selection_get_whole_surfaces_all();
+        if (scan == 2) {
+            scan_surfaces_parallel(settings, surfaces, random, threads);
+        } else {
+            DuplicateSearchIndexed duplicates(settings);
+            scan_surfaces_on_path(scan == 0 ? ScanPath::plain : ScanPath::windowed, settings,
+                                  surfaces, random, duplicates, nullptr);
         }
+        list_free(&surfaces);
+        state.PauseTiming();  // the strands go with the settings
+        strands = 0;
+        for (const Strand *s = settings.strand_list.head; s != nullptr; s = s->next) ++strands;
+        settings.strand_list.free_all();
+        state.ResumeTiming();
     }
-    benchmark::DoNotOptimize(hits);
-    state.counters["rays per hit"] = double(rays) / double(hits);
-    state.SetItemsProcessed(int64_t(state.iterations() * prepared.size()));
+    state.counters["strands"] = double(strands);
+    state.counters["threads"] = scan == 2 ? threads : 1;
 }
-BENCHMARK(walk_sphere_grids)->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(scan_sphere)
+    ->ArgsProduct({{0}, {0, 1}, {1}})
+    ->ArgsProduct({{0}, {2}, {1, 2, 4, 8, 0}})
+    ->ArgsProduct({{1}, {1}, {1}})
+    ->ArgsProduct({{1}, {2}, {1, 2, 4, 8, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
