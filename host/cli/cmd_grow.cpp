@@ -108,7 +108,7 @@ int run_grow(Invocation &inv) {
     const bool force = inv.args.has("--force");
     if (std::string why = check_output_path(out, file, force); !why.empty()) return inv.fail(why);
 
-    auto session = open_session(inv, {.model = file, .load_plugin = true, .force = force});
+    auto session = open_session(inv, {.model = file, .load_plugin = true, .force = force, .show_progress = true});
     if (!session) return 1;
     std::string unknown;
     if (!commands::select_by_names(session->scene, inv.args.all("--select"), unknown))
@@ -128,7 +128,11 @@ int run_grow(Invocation &inv) {
 
     const std::vector<host::Object *> before = object_list(session->scene);
     const auto texts = kzel_go_texts(inv.args);
-    int code = eval_words(session->interp, texts);
+    int code = TCL_OK;
+    {
+        ProgressStep step(session->progress.get(), "growing hair");
+        code = eval_words(session->interp, texts);
+    }
     Tcl_Flush(Tcl_GetStdChannel(TCL_STDOUT));
     if (code != TCL_OK) return inv.fail(std::string("kzel_go: ") + Tcl_GetStringResult(session->interp));
 
@@ -144,7 +148,11 @@ int run_grow(Invocation &inv) {
         // Hair in its own colour unless the user chose one for it.
         const render::PictureOptions look{.show_hair = !session->scene.material_chosen, .model_path = file};
         std::vector<std::string> notes;
-        const bool written = render::write_scene_picture(session->scene, look, picture, why, notes);
+        bool written = false;
+        {
+            ProgressStep step(session->progress.get(), "drawing " + picture);
+            written = render::write_scene_picture(session->scene, look, picture, why, notes);
+        }
         for (const std::string &note : notes) std::cerr << note << "\n";
         if (!written) return inv.fail(why);
         std::cout << "wrote " << picture << "\n";

@@ -28,13 +28,17 @@ static int run_run(Invocation &inv) {
     }
     if (!std::ifstream(script)) return inv.fail("cannot read script '" + script + "'");
 
-    auto session = open_session(inv, {.model = file, .load_plugin = true, .force = force});
+    auto session = open_session(inv, {.model = file, .load_plugin = true, .force = force, .show_progress = true});
     if (!session) return 1;
     std::string unknown;
     if (!commands::select_by_names(session->scene, inv.args.all("--select"), unknown))
         return inv.fail("no object named '" + unknown + "' in " + file);
 
-    int code = Tcl_EvalFile(session->interp, script.c_str());
+    int code = TCL_OK;
+    {
+        ProgressStep step(session->progress.get(), "running " + script);
+        code = Tcl_EvalFile(session->interp, script.c_str());
+    }
     Tcl_Flush(Tcl_GetStdChannel(TCL_STDOUT));
     if (code != TCL_OK) {
         const char *info = Tcl_GetVar(session->interp, "errorInfo", TCL_GLOBAL_ONLY);

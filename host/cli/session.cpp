@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <unistd.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -34,6 +35,10 @@ Session::Session() : commands{host, [this](const std::string &path, std::string 
 }
 
 Session::~Session() {
+    // Nothing that outlives the progress line may write through it.
+    host.show_message = [](const std::string &text) { std::cerr << text << "\n"; };
+    host.on_progress = nullptr;
+    progress.reset();
     plugin.reset();  // the plug-in's exit entry point runs while the host is still there
     host::set_current_host(nullptr);
     if (interp) host::delete_interpreter(interp);
@@ -59,7 +64,8 @@ bool Session::save(const std::string &path, std::string &error) {
         error = why;
         return false;
     }
-    host::SaveResult result = host::save_model(path, scene);
+    ProgressStep step(progress.get(), "saving " + path);
+    host::SaveResult result = host::save_model(path, scene, {.meter = step.meter()});
     for (const std::string &w : result.warnings) std::cerr << "warning: " << w << "\n";
     if (!result.ok) {
         error = result.error;
@@ -93,7 +99,14 @@ std::unique_ptr<Session> open_session(const Invocation &inv, const SessionOption
     auto s = std::make_unique<Session>();
     s->force = options.force;
     s->model_path = options.model;
-    s->host.show_message = [](const std::string &text) { std::cerr << text << "\n"; };
+    if (options.show_progress && shows_progress(STDERR_FILENO))
+        s->progress = std::make_unique<ProgressDisplay>(STDERR_FILENO);
+    if (ProgressDisplay *progress = s->progress.get()) {
+        s->host.show_message = [progress](const std::string &text) { progress->print(text); };
+        // The plug-in's long runs tick in host functions: what they are doing is the stage.
+        s->host.on_progress = [progress](const char *doing) { progress->doing(doing); };
+    } else
+        s->host.show_message = [](const std::string &text) { std::cerr << text << "\n"; };
 
     // The interpreter, then every module's Tcl commands, as Tcl_AppInit does.
     std::string warning;
@@ -122,7 +135,8 @@ std::unique_ptr<Session> open_session(const Invocation &inv, const SessionOption
             inv.fail("'" + options.model + "' is a folder, not a model file");
             return nullptr;
         }
-        host::LoadResult result = host::load_model(options.model, s->scene);
+        ProgressStep step(s->progress.get(), "loading " + options.model);
+        host::LoadResult result = host::load_model(options.model, s->scene, step.meter());
         for (const std::string &w : result.warnings) inv.warn(w);
         s->warnings = result.warnings;
         s->model_format = result.format;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/host_context.h"
+#include "cli/progress_display.h"
 #include "commands/host_commands.h"
 #include "scene/scene.h"
 
@@ -29,6 +30,7 @@ struct SessionOptions {
     std::string model;         // model file to load; empty for none
     bool load_plugin = true;   // load zel.p (next to zel, or --plugin PATH)
     bool force = false;        // host::save may write over the model file
+    bool show_progress = false;  // a progress line on standard error when it is a terminal
 };
 
 class Session {
@@ -60,6 +62,10 @@ public:
 
     struct PluginState;
     std::unique_ptr<PluginState> plugin;
+
+    // The progress line, when the command shows one (SessionOptions::show_progress on a
+    // terminal); null otherwise. Loading and saving show their steps on it.
+    std::unique_ptr<ProgressDisplay> progress;
 };
 
 // Sets up a session for a subcommand: scene, host context (messages to standard error),

@@ -280,6 +280,7 @@ bool read_vertices_parallel(std::string_view text, size_t from, uint32_t count, 
     BlockEnd at{from, 0};
     for (size_t base = from;; base += per_round * size) {
         if (base >= text.size()) return false;  // the text ends first
+        meter_reach(plan.meter, base);
         const Round round{base, size, per_round};
         std::vector<VertexPiece> pieces(per_round);
         parallel_for(per_round, 1, plan.threads, [&](size_t k, size_t) {
@@ -327,6 +328,7 @@ bool read_surfaces_parallel(std::string_view text, size_t from, uint32_t from_li
     bool joined = false;
     for (size_t base = from; !joined; base += per_round * size) {
         if (base >= text.size()) return false;
+        meter_reach(plan.meter, base);
         const Round round{base, size, per_round};
         std::vector<SurfacePiece> pieces(per_round);
         parallel_for(per_round, 1, plan.threads, [&](size_t k, size_t) {

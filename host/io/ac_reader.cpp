@@ -247,6 +247,7 @@ bool AcParser::vertices(PlainObject &o, Fields &f) {
     // No reserve(n): the count comes from the file and may be far larger than the data.
     o.vertices.clear();
     for (uint32_t i = 0; i < n; ++i) {
+        if (i % 65536 == 65535) meter_reach(plan_.meter, cur_.position());
         std::string_view text;
         if (!next_nonblank(text))
             return diag_.fail(line(), "'numvert " + std::to_string(n) + "' on line " + std::to_string(declared_at) +
@@ -281,6 +282,7 @@ bool AcParser::surfaces(PlainObject &o, Fields &f) {
     o.surfaces.clear();
     o.refs.clear();
     for (uint32_t i = 0; i < n; ++i) {
+        if (i % 16384 == 16383) meter_reach(plan_.meter, cur_.position());
         std::string_view text;
         if (!next_nonblank(text))
             return diag_.fail(line(), "expected 'SURF' (surface " + std::to_string(i + 1) + " of " +
@@ -459,8 +461,10 @@ bool parse_ac(std::string_view text, PlainModel &model, Diagnostics &diag) {
 }
 
 bool parse_ac(std::string_view text, PlainModel &model, Diagnostics &diag, const ParallelPlan &plan) {
+    meter_start(plan.meter, "reading", text.size());
     AcParser parser(text, model, diag, plan);
     if (!parser.parse()) return false;
+    meter_reach(plan.meter, text.size());
     add_default_material_if_needed(model);
     return true;
 }

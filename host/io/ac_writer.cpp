@@ -90,6 +90,7 @@ public:
         : scene_(scene), out_(out), warnings_(warnings), plan_(plan) {}
 
     void write() {
+        meter_start(plan_.meter, "writing", items_in(scene_));
         out_.put("AC3Db\n");
         if (scene_.materials.empty())
             material(Material{});
@@ -220,10 +221,10 @@ private:
         out_.put_uint(vertex_count);
         out_.put('\n');
         if (!plan_.splits(vertex_count, plan_.vertices_per_block)) {
-            for (const Vertex *v : o.vertices) vertex_line(out_, *v);
-            for (const Vertex *v : extras) vertex_line(out_, *v);
+            for_each_metered(o.vertices, plan_.meter, [&](const Vertex *v) { vertex_line(out_, *v); });
+            for_each_metered(extras, plan_.meter, [&](const Vertex *v) { vertex_line(out_, *v); });
         } else {
-            write_in_blocks(out_, vertex_count, plan_.vertices_per_block, plan_.threads,
+            write_in_blocks(out_, vertex_count, plan_.vertices_per_block, plan_.threads, plan_.meter,
                             [&](TextBlock &block, size_t begin, size_t end) {
                                 for_each_in(o.vertices, begin, std::min(end, listed),
                                             [&](const Vertex *v) { vertex_line(block, *v); });
@@ -237,11 +238,12 @@ private:
         out_.put_uint(surface_count);
         out_.put('\n');
         if (!plan_.splits(surface_count, plan_.surfaces_per_block)) {
-            for (const Surface *s : o.surfaces) clamped_materials_ += surface_text(out_, *s, material_count_);
+            for_each_metered(o.surfaces, plan_.meter,
+                             [&](const Surface *s) { clamped_materials_ += surface_text(out_, *s, material_count_); });
             return;
         }
         std::vector<size_t> clamped(chunk_count(surface_count, plan_.surfaces_per_block), 0);
-        write_in_blocks(out_, surface_count, plan_.surfaces_per_block, plan_.threads,
+        write_in_blocks(out_, surface_count, plan_.surfaces_per_block, plan_.threads, plan_.meter,
                         [&](TextBlock &block, size_t begin, size_t end) {
                             size_t n = 0;
                             for_each_in(o.surfaces, begin, end,

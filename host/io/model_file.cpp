@@ -53,10 +53,10 @@ const char *format_name(Format format) {
 const char *unknown_format_text =
     "unknown model format: expected a file name ending in .ac, .obj, .gltf or .glb";
 
-bool parse(Format format, std::string_view text, const std::string &file_name, bool allow_files,
-           io::PlainModel &model, io::Diagnostics &diag) {
+bool parse(Format format, std::string_view text, const std::string &file_name, bool allow_files, io::PlainModel &model,
+           io::Diagnostics &diag, const io::ParallelPlan &plan) {
     switch (format) {
-    case Format::ac: return io::parse_ac(text, model, diag);
+    case Format::ac: return io::parse_ac(text, model, diag, plan);
     case Format::obj: {
         io::ModelFolder folder(file_name, allow_files);
         return io::parse_obj(text, model, diag, &folder);
@@ -72,7 +72,8 @@ bool parse(Format format, std::string_view text, const std::string &file_name, b
 
 namespace {
 
-LoadResult load(std::string_view text, const std::string &file_name, bool allow_files, Scene &scene) {
+LoadResult load(std::string_view text, const std::string &file_name, bool allow_files, Scene &scene,
+                io::WorkMeter *meter) {
     LoadResult result;
     Format format = format_of(file_name);
     result.format = format_name(format);
@@ -83,8 +84,10 @@ LoadResult load(std::string_view text, const std::string &file_name, bool allow_
     io::Diagnostics diag(file_name);
     try {
         io::PlainModel model;
-        if (parse(format, text, file_name, allow_files, model, diag) && io::validate_model(model, diag)) {
-            result.objects = io::build_scene_objects(model, scene);
+        io::ParallelPlan plan = io::ParallelPlan::for_run();
+        plan.meter = meter;
+        if (parse(format, text, file_name, allow_files, model, diag, plan) && io::validate_model(model, diag)) {
+            result.objects = io::build_scene_objects(model, scene, meter);
             result.ok = true;
         }
     } catch (const io::PlacementOutOfRange &out) {
@@ -105,10 +108,10 @@ LoadResult load(std::string_view text, const std::string &file_name, bool allow_
 }  // namespace
 
 LoadResult load_model_text(std::string_view text, const std::string &file_name, Scene &scene) {
-    return load(text, file_name, false, scene);
+    return load(text, file_name, false, scene, nullptr);
 }
 
-LoadResult load_model(const std::string &path, Scene &scene) {
+LoadResult load_model(const std::string &path, Scene &scene, io::WorkMeter *meter) {
     if (format_of(path) == Format::unknown) {
         LoadResult result;
         result.error = path + ": " + unknown_format_text;
@@ -128,7 +131,7 @@ LoadResult load_model(const std::string &path, Scene &scene) {
         result.error = error;
         return result;
     }
-    return load(file.text(), path, true, scene);
+    return load(file.text(), path, true, scene, meter);
 }
 
 namespace {
@@ -175,10 +178,12 @@ SaveResult save_model(const std::string &path, Scene &scene, const SaveOptions &
         }
     }
 
+    io::ParallelPlan plan = io::ParallelPlan::for_run();
+    plan.meter = options.meter;
     io::FileWriteResult written = io::write_file_atomically(path, [&](io::OutputBuffer &out, std::string &) {
         switch (format) {
-        case Format::ac: io::write_ac(scene, out, warnings); break;
-        case Format::obj: io::write_obj(scene, out, options.obj_lines, *materials, library, warnings); break;
+        case Format::ac: io::write_ac(scene, out, warnings, plan); break;
+        case Format::obj: io::write_obj(scene, out, options.obj_lines, *materials, library, warnings, plan); break;
         case Format::gltf: io::write_gltf(scene, out, io::GltfForm::json, warnings); break;
         case Format::glb: io::write_gltf(scene, out, io::GltfForm::binary, warnings); break;
         case Format::unknown: break;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "io/obj_writer.h"
+#include "io/work_meter.h"
 #include "scene/scene.h"
 
 #include <string>
@@ -22,7 +23,8 @@ struct LoadResult {
 // Reads the file and adds its materials to scene.materials (the new surfaces' material indices
 // offset by the materials already there) and its top-level objects under scene.world(), with
 // world positions and computed normals; no undo step. On error nothing is added.
-LoadResult load_model(const std::string &path, Scene &scene);
+// The meter, when given, follows the reading and then the building of the scene.
+LoadResult load_model(const std::string &path, Scene &scene, io::WorkMeter *meter = nullptr);
 
 // The same from a text in memory; `file_name` names it in messages and picks the format. A
 // glTF model read this way reads no other file: one that names a buffer file is refused.
@@ -30,6 +32,7 @@ LoadResult load_model_text(std::string_view text, const std::string &file_name, 
 
 struct SaveOptions {
     io::ObjLineForm obj_lines = io::ObjLineForm::segments;  // how OBJ writes line surfaces
+    io::WorkMeter *meter = nullptr;                         // follows the writing when given
 };
 
 struct SaveResult {

@@ -167,15 +167,17 @@ private:
     void vertices(Object &o, const std::vector<Vertex *> &extras) {
         const size_t listed = o.vertices.size(), count = listed + extras.size();
         if (!plan_.splits(count, plan_.vertices_per_block)) {
-            for (const Vertex *v : o.vertices) vertex_line(out_, *v);
-            for (const Vertex *v : extras) vertex_line(out_, *v);
+            for_each_metered(o.vertices, plan_.meter, [&](const Vertex *v) { vertex_line(out_, *v); });
+            for_each_metered(extras, plan_.meter, [&](const Vertex *v) { vertex_line(out_, *v); });
             return;
         }
-        write_in_blocks(
-            out_, count, plan_.vertices_per_block, plan_.threads, [&](TextBlock &block, size_t begin, size_t end) {
-                for_each_in(o.vertices, begin, std::min(end, listed), [&](const Vertex *v) { vertex_line(block, *v); });
-                for (size_t i = std::max(begin, listed); i < end; ++i) vertex_line(block, *extras[i - listed]);
-            });
+        write_in_blocks(out_, count, plan_.vertices_per_block, plan_.threads, plan_.meter,
+                        [&](TextBlock &block, size_t begin, size_t end) {
+                            for_each_in(o.vertices, begin, std::min(end, listed),
+                                        [&](const Vertex *v) { vertex_line(block, *v); });
+                            for (size_t i = std::max(begin, listed); i < end; ++i)
+                                vertex_line(block, *extras[i - listed]);
+                        });
     }
 
     // The library entry of every scene material that the object's surfaces use, asked for in
@@ -197,7 +199,7 @@ private:
         const size_t count = o.surfaces.size(), per_block = plan_.surfaces_per_block;
         if (!plan_.splits(count, per_block)) {
             SurfaceLines<OutputBuffer> lines(out_, lines_, entries_, state_);
-            for (const Surface *s : o.surfaces) lines.surface(*s);
+            for_each_metered(o.surfaces, plan_.meter, [&](const Surface *s) { lines.surface(*s); });
             return;
         }
         // Each block starts from the state that the blocks before it leave.
@@ -220,11 +222,12 @@ private:
             if (e.smooth >= 0) state_.smooth = e.smooth == 1;
             state_.uvs_written += e.uvs;
         }
-        write_in_blocks(out_, count, per_block, plan_.threads, [&](TextBlock &block, size_t begin, size_t end) {
-            SurfaceState state = starts[begin / per_block];
-            SurfaceLines<TextBlock> lines(block, lines_, entries_, state);
-            for_each_in(o.surfaces, begin, end, [&](const Surface *s) { lines.surface(*s); });
-        });
+        write_in_blocks(out_, count, per_block, plan_.threads, plan_.meter,
+                        [&](TextBlock &block, size_t begin, size_t end) {
+                            SurfaceState state = starts[begin / per_block];
+                            SurfaceLines<TextBlock> lines(block, lines_, entries_, state);
+                            for_each_in(o.surfaces, begin, end, [&](const Surface *s) { lines.surface(*s); });
+                        });
     }
 
     OutputBuffer &out_;
@@ -242,6 +245,7 @@ private:
 
 void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, ObjMaterials &materials, const std::string &library,
                std::vector<std::string> &warnings, const ParallelPlan &plan) {
+    meter_start(plan.meter, "writing", items_in(scene));
     out.put("# Zel\n");
     if (!library.empty()) {
         out.put("mtllib ");

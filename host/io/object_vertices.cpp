@@ -27,4 +27,10 @@ std::vector<Vertex *> number_vertices(Object &o, uint32_t first_index, int threa
     return extras;
 }
 
+uint64_t items_in(Scene &scene) {
+    uint64_t n = scene.world()->vertices.size() + scene.world()->surfaces.size();
+    scene.for_each_object([&](Object *o) { n += o->vertices.size() + o->surfaces.size(); });
+    return n;
+}
+
 }  // namespace zel::host::io

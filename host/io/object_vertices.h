@@ -16,4 +16,8 @@ namespace zel::host::io {
 // looked through; the numbering is shared out on `threads` threads.
 std::vector<Vertex *> number_vertices(Object &o, uint32_t first_index, int threads = 1);
 
+// The vertices and surfaces of every object in the scene, the world's included: the items that
+// a writer writes, for its progress.
+uint64_t items_in(Scene &scene);
+
 }  // namespace zel::host::io

@@ -1,6 +1,7 @@
 // How the writers and readers share out the work of a large model.
 #pragma once
 
+#include "io/work_meter.h"
 #include "threads/thread_count.h"
 
 #include <cstddef>
@@ -14,6 +15,7 @@ struct ParallelPlan {
     size_t vertices_per_block = 16384;
     size_t surfaces_per_block = 4096;
     size_t bytes_per_block = size_t(1) << 20;  // readers: text per block
+    WorkMeter *meter = nullptr;                // where the work reports how far it got; none when null
 
     // The run's thread count (threads/thread_count.h) with the usual blocks.
     static ParallelPlan for_run() { return ParallelPlan{.threads = run_thread_count()}; }

@@ -44,7 +44,8 @@ struct Placement {
 
 class Builder {
 public:
-    Builder(Scene &scene, uint32_t material_offset) : scene_(scene), material_offset_(material_offset) {}
+    Builder(Scene &scene, uint32_t material_offset, WorkMeter *meter)
+        : scene_(scene), material_offset_(material_offset), meter_(meter) {}
 
     // Fills `o` from `plain` and builds its kids under it; each new object is attached to its
     // parent as soon as it exists, so destroying the top object frees all of them.
@@ -65,13 +66,13 @@ public:
         o->folded = plain.folded;
 
         vertices_.clear();
-        for (const HostPoint3 &p : plain.vertices) {
+        for_each_metered(plain.vertices, meter_, [&](const HostPoint3 &p) {
             HostPoint3 w = here.apply(p);
             Vertex *v = scene_.new_vertex(w.x, w.y, w.z);
             scene_.add_vertex_tail(o, v);
             vertices_.push_back(v);
-        }
-        for (const PlainSurface &ps : plain.surfaces) {
+        });
+        for_each_metered(plain.surfaces, meter_, [&](const PlainSurface &ps) {
             Surface *s = scene_.new_surface();
             scene_.add_surface_tail(o, s);
             s->flags = ps.flags;
@@ -80,7 +81,7 @@ public:
                 const PlainRef &r = plain.refs[ps.first_ref + i];
                 scene_.surface_add_corner(s, vertices_[r.vertex], r.u, r.v);
             }
-        }
+        });
         made_.push_back(o);
         for (const PlainObject &kid : plain.kids) {
             Object *k = scene_.new_object(kid.kind);
@@ -94,6 +95,7 @@ public:
 private:
     Scene &scene_;
     uint32_t material_offset_;
+    WorkMeter *meter_;
     std::vector<Vertex *> vertices_;  // the current object's vertices by file index
     std::vector<Object *> made_;
 };
@@ -113,15 +115,24 @@ void check_placements(const PlainObject &plain, const Placement &parent) {
     for (const PlainObject &kid : plain.kids) check_placements(kid, here);
 }
 
+uint64_t items_of(const PlainObject &o) {
+    uint64_t n = o.vertices.size() + o.surfaces.size();
+    for (const PlainObject &kid : o.kids) n += items_of(kid);
+    return n;
+}
+
 }  // namespace
 
-std::vector<Object *> build_scene_objects(const PlainModel &model, Scene &scene) {
+std::vector<Object *> build_scene_objects(const PlainModel &model, Scene &scene, WorkMeter *meter) {
     for (const PlainObject &root : model.roots) check_placements(root, Placement{});
+    uint64_t items = 0;
+    for (const PlainObject &root : model.roots) items += items_of(root);
+    meter_start(meter, "building the scene", items);
     size_t materials_before = scene.materials.size();
     std::vector<Object *> top;
     try {
         scene.materials.insert(scene.materials.end(), model.materials.begin(), model.materials.end());
-        Builder builder(scene, static_cast<uint32_t>(materials_before));
+        Builder builder(scene, static_cast<uint32_t>(materials_before), meter);
         auto add_top = [&](const PlainObject &plain, const Placement &parent) {
             // A world with geometry of its own becomes an ordinary object.
             Object *o = scene.new_object(plain.kind == ObjectKind::world ? ObjectKind::poly : plain.kind);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "io/plain_model.h"
+#include "io/work_meter.h"
 #include "scene/scene.h"
 
 #include <vector>
@@ -24,6 +25,7 @@ struct PlacementOutOfRange {
     uint32_t line;    // the object's OBJECT line
     size_t vertex;    // the vertex's index in the object
 };
-std::vector<Object *> build_scene_objects(const PlainModel &model, Scene &scene);
+// The meter, when given, counts the vertices and surfaces built.
+std::vector<Object *> build_scene_objects(const PlainModel &model, Scene &scene, WorkMeter *meter = nullptr);
 
 }  // namespace zel::host::io

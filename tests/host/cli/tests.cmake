@@ -27,3 +27,6 @@ zel_add_test(cli_render_textures_test
   LIBS zel_host_render JPEG::JPEG)
 target_include_directories(cli_render_textures_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/host/render)
 add_dependencies(cli_render_textures_test zel)
+
+# The progress line of zel grow and zel run, on a pseudo-terminal.
+zel_add_test(cli_progress_display_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/progress_display_test.cpp LIBS zel_host_cli)
