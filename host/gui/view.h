@@ -41,6 +41,9 @@ public:
     void set_moving(bool moving) { moving_ = moving; }
     bool moving() const { return moving_; }
     static constexpr size_t moving_primitives = 300000;
+    // What draws the view ("OpenGL: llvmpipe (...)" or "software rasteriser"); empty before the
+    // first paint.
+    std::string renderer_name() const { return renderer_ ? renderer_->name() : std::string(); }
     // Scenes larger than this are drawn with one sample a pixel even when still.
     static constexpr size_t still_smooth_primitives = 500000;
 

@@ -196,6 +196,18 @@ int cmd_view_select_rectangle(ClientData data, Tcl_Interp *interp, int objc, Tcl
     return TCL_OK;
 }
 
+// What draws the view, and whether it is drawn as moving (fewer primitives until it stops).
+int cmd_view_renderer(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
+    const std::string name = window_of(data).view().renderer_name();
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(name.data(), int(name.size())));
+    return TCL_OK;
+}
+
+int cmd_view_moving(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(window_of(data).view().moving()));
+    return TCL_OK;
+}
+
 const host::HostTclCommand view_commands[] = {
     {"view_size", cmd_view_size},
     {"view_orbit", cmd_view_drag<&View::orbit>},
@@ -208,6 +220,8 @@ const host::HostTclCommand view_commands[] = {
     {"view_project", cmd_view_project},
     {"view_pick", cmd_view_pick},
     {"view_select_rectangle", cmd_view_select_rectangle},
+    {"view_renderer", cmd_view_renderer},
+    {"view_moving", cmd_view_moving},
 };
 
 }  // namespace

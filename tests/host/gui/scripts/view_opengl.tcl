@@ -1,0 +1,60 @@
+# The view draws through OpenGL (Mesa's llvmpipe on the X server's machine, no GPU needed), with
+# the model's textures; while it turns it is drawn as moving, and whole again once it stops.
+source [file join [file dirname [info script]] common.tcl]
+
+set dir $::env(ZEL_TEST_OUTPUT)
+update
+check "OpenGL draws the view" {[string match "OpenGL: *" [host::view_renderer]]}
+
+# A panel facing the front view, white, with a texture of a red top half and a blue bottom
+# half, written by Tk beside the model.
+set texture [image create photo -width 8 -height 8]
+$texture put #dd0000 -to 0 0 8 4
+$texture put #0000dd -to 0 4 8 8
+$texture write [file join $dir halves.png] -format png
+image delete $texture
+set model [file join $dir textured_panel.ac]
+set f [open $model w]
+puts $f "AC3Db
+MATERIAL \"white\" rgb 1 1 1  amb 0.2 0.2 0.2  emis 0 0 0  spec 0 0 0  shi 1  trans 0
+OBJECT world
+kids 1
+OBJECT poly
+name \"panel\"
+texture \"halves.png\"
+numvert 4
+-1 -1 0
+1 -1 0
+1 1 0
+-1 1 0
+numsurf 1
+SURF 0x00
+mat 0
+refs 4
+0 0 0
+1 1 0
+2 1 1
+3 0 1
+kids 0"
+close $f
+host::window_open $model
+host::view_set front
+update
+
+# Which half shows where: the photo of the view, at the panel's upper and lower middle.
+proc colour_at {x y z} {
+    lassign [project $x $y $z] px py
+    return [::host::view_image get [expr {int($px)}] [expr {int($py)}]]
+}
+lassign [colour_at 0 0.5 0] r g b
+check "the texture's top half shows at the top ($r $g $b)" {$r > 120 && $g < 40 && $b < 40}
+lassign [colour_at 0 -0.5 0] r g b
+check "its bottom half at the bottom ($r $g $b)" {$b > 120 && $r < 40 && $g < 40}
+
+# A turn draws the view as moving; a moment later it is whole again.
+host::view_orbit 10 0
+check "a turn draws the view as moving" {[host::view_moving]}
+after 400
+update
+check "still again after the turn" {![host::view_moving]}
+pass
