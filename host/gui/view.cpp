@@ -82,7 +82,7 @@ render::Image View::paint_at(host::Scene &scene, int width, int height) {
     render::RenderOptions options = options_;
     if (moving_) {
         options.samples = 1;
-        options.max_primitives = moving_primitives;
+        options.max_primitives = moving_primitives_;
     } else if (primitives_ > still_smooth_primitives) {
         options.samples = 1;  // smooth edges would cost a large scene three times its frame
     }

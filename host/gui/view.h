@@ -35,12 +35,15 @@ public:
     void fit_scene() { refit_ = true; }
     void fit(const render::Bounds &box);
 
-    // While the view is turned, zoomed or panned, frames draw at most moving_primitives of the
-    // scene's triangles and segments, spread over all of it, without smoothing the edges; the
-    // first frame after it stops draws everything.
-    void set_moving(bool moving) { moving_ = moving; }
+    // While the view of a scene of more than moving_primitives() triangles and segments is
+    // turned, zoomed or panned, frames draw that many of them, spread over all of the scene,
+    // without smoothing the edges; the first frame after it stops draws everything. Smaller
+    // scenes draw every frame whole.
+    void set_moving(bool moving) { moving_ = moving && primitives_ > moving_primitives_; }
     bool moving() const { return moving_; }
-    static constexpr size_t moving_primitives = 300000;
+    bool draws_moving_frames() const { return primitives_ > moving_primitives_; }
+    size_t moving_primitives() const { return moving_primitives_; }
+    void set_moving_primitives(size_t n) { moving_primitives_ = n; }
     // What draws the view ("OpenGL: llvmpipe (...)" or "software rasteriser"); empty before the
     // first paint.
     std::string renderer_name() const { return renderer_ ? renderer_->name() : std::string(); }
@@ -82,6 +85,7 @@ private:
     render::SceneDrawStyle style_{true, true};
     render::RenderOptions options_{};
     bool moving_ = false;
+    size_t moving_primitives_ = 300000;
     size_t primitives_ = 0;  // triangles and segments of the scene
     std::string model_path_;
     std::unique_ptr<render::TextureSet> textures_;

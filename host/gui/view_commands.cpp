@@ -208,6 +208,22 @@ int cmd_view_moving(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) 
     return TCL_OK;
 }
 
+// host::view_moving_limit ?PRIMITIVES?: the most triangles and segments a frame draws while
+// the view moves (tests set it low to see moving frames on a small scene).
+int cmd_view_moving_limit(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    View &v = window_of(data).view();
+    if (objc == 2) {
+        Tcl_WideInt n = 0;
+        if (Tcl_GetWideIntFromObj(interp, objv[1], &n) != TCL_OK || n < 1)
+            return tcl_error(interp, "usage: host::view_moving_limit ?PRIMITIVES? (1 or more)");
+        v.set_moving_primitives(size_t(n));
+    } else if (objc != 1) {
+        return tcl_error(interp, "usage: host::view_moving_limit ?PRIMITIVES?");
+    }
+    Tcl_SetObjResult(interp, Tcl_NewWideIntObj(Tcl_WideInt(v.moving_primitives())));
+    return TCL_OK;
+}
+
 const host::HostTclCommand view_commands[] = {
     {"view_size", cmd_view_size},
     {"view_orbit", cmd_view_drag<&View::orbit>},
@@ -222,6 +238,7 @@ const host::HostTclCommand view_commands[] = {
     {"view_select_rectangle", cmd_view_select_rectangle},
     {"view_renderer", cmd_view_renderer},
     {"view_moving", cmd_view_moving},
+    {"view_moving_limit", cmd_view_moving_limit},
 };
 
 }  // namespace

@@ -165,8 +165,9 @@ void Window::request_paint(bool scene_changed) {
 }
 
 void Window::view_moved() {
-    view_.set_moving(true);
     request_paint(false);
+    if (!view_.draws_moving_frames()) return;
+    view_.set_moving(true);
     if (settle_timer_) Tcl_DeleteTimerHandler(static_cast<Tcl_TimerToken>(settle_timer_));
     settle_timer_ = opened_ ? Tcl_CreateTimerHandler(250, settle_view, this) : nullptr;
 }

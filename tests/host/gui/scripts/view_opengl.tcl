@@ -51,10 +51,15 @@ check "the texture's top half shows at the top ($r $g $b)" {$r > 120 && $g < 40 
 lassign [colour_at 0 -0.5 0] r g b
 check "its bottom half at the bottom ($r $g $b)" {$b > 120 && $r < 40 && $g < 40}
 
-# A turn draws the view as moving; a moment later it is whole again.
+# A small scene is drawn whole while it turns; one larger than the limit is drawn as moving,
+# and whole again a moment after the turn.
 host::view_orbit 10 0
-check "a turn draws the view as moving" {[host::view_moving]}
+check "a small scene turns whole" {![host::view_moving]}
+host::view_moving_limit 1
+host::view_orbit 10 0
+check "a large one turns as moving" {[host::view_moving]}
 after 400
 update
-check "still again after the turn" {![host::view_moving]}
+check "and is whole again after the turn" {![host::view_moving]}
+host::view_moving_limit 300000
 pass
