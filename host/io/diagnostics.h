@@ -19,6 +19,9 @@ public:
 
     void warn(uint32_t line, std::string_view text);
     void warn_file(std::string_view text);  // a warning about the whole file, without a line
+    // Warnings past the first max_warnings, counted only (a reader that kept their texts no
+    // further, having passed on max_warnings of them before).
+    void count_more_warnings(size_t n) { dropped_warnings_ += n; }
     // Records the error (the first one wins) and returns false, so callers can `return fail(..)`.
     bool fail(uint32_t line, std::string_view text);
     bool fail_file(std::string_view text);

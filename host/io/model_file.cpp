@@ -59,7 +59,7 @@ bool parse(Format format, std::string_view text, const std::string &file_name, b
     case Format::ac: return io::parse_ac(text, model, diag, plan);
     case Format::obj: {
         io::ModelFolder folder(file_name, allow_files);
-        return io::parse_obj(text, model, diag, &folder);
+        return io::parse_obj(text, model, diag, &folder, plan);
     }
     case Format::gltf: return io::parse_gltf(text, io::GltfForm::json, file_name, allow_files, model, diag);
     case Format::glb: return io::parse_gltf(text, io::GltfForm::binary, file_name, allow_files, model, diag);

@@ -2,6 +2,8 @@
 
 #include "io/model_validate.h"
 #include "io/mtl_reader.h"
+#include "io/obj_statements.h"
+#include "io/obj_statements_parallel.h"
 #include "io/text_lines.h"
 
 #include <set>
@@ -10,197 +12,6 @@
 
 namespace zel::host::io {
 namespace {
-
-// Indices are stored 1-based and already made absolute; 0 means "not given".
-struct ObjCorner {
-    uint32_t v = 0, vt = 0, vn = 0;
-};
-
-struct ObjElement {
-    uint32_t group = 0;
-    uint32_t material = 0;
-    uint32_t line = 0;
-    bool is_line = false;
-    bool smooth = false;
-    uint32_t first = 0, count = 0;  // corners[first, first + count)
-};
-
-struct ObjGroup {
-    std::string name;
-    uint32_t line = 0;
-};
-
-struct ObjLibrary {
-    std::string name;
-    uint32_t line = 0;
-};
-
-struct ObjData {
-    std::vector<ObjLibrary> libraries;
-    std::vector<HostPoint3> positions;
-    std::vector<uint32_t> position_group;  // the group each vertex was declared in
-    std::vector<std::pair<float, float>> uvs;
-    uint32_t normal_count = 0;
-    std::vector<ObjGroup> groups;
-    std::vector<ObjElement> elements;
-    std::vector<ObjCorner> corners;
-};
-
-class ObjParser {
-public:
-    ObjParser(std::string_view text, ObjData &data, PlainModel &model, Diagnostics &diag)
-        : cur_(text), data_(data), model_(model), diag_(diag) {
-        data_.groups.push_back({"default", 0});
-    }
-    bool parse();
-
-private:
-    bool floats(Fields &f, std::string_view key, float *out, int required, int most);
-    bool element(Fields &f, bool is_line);
-    bool index(std::string_view field, uint32_t defined, const char *what, uint32_t &out);
-    uint32_t material(std::string_view name);
-    uint32_t line() const { return cur_.line_number(); }
-
-    LineCursor cur_;
-    ObjData &data_;
-    PlainModel &model_;
-    Diagnostics &diag_;
-    std::unordered_map<std::string, uint32_t> material_index_;
-    bool has_material_ = false;
-    uint32_t material_ = 0;
-    bool smooth_ = false;
-};
-
-bool ObjParser::floats(Fields &f, std::string_view key, float *out, int required, int most) {
-    for (int i = 0; i < most; ++i) {
-        std::string_view field;
-        if (!f.next(field)) {
-            if (i < required)
-                return diag_.fail(line(), "expected " + std::to_string(required) + " numbers after '" +
-                                              std::string(key) + "'");
-            return true;
-        }
-        NumberStatus st = parse_float(field, out[i]);
-        if (st != NumberStatus::ok)
-            return diag_.fail(line(), "each number after '" + std::string(key) + "' " + describe(st) +
-                                          ", found " + shown(field));
-    }
-    return true;
-}
-
-// An index as written: 1 is the first element, -1 the latest one defined so far.
-bool ObjParser::index(std::string_view field, uint32_t defined, const char *what, uint32_t &out) {
-    int64_t i = 0;
-    NumberStatus st = parse_int(field, i);
-    if (st != NumberStatus::ok)
-        return diag_.fail(line(), std::string("a ") + what + " index " + describe(st) + ", found " + shown(field));
-    if (i == 0) return diag_.fail(line(), std::string("a ") + what + " index of 0 is not valid: indices count from 1");
-    if (i < 0) {
-        if (i < -static_cast<int64_t>(defined))  // not -i: that overflows for the most negative
-            return diag_.fail(line(), std::string(what) + " index " + std::string(field) + " reaches back past the first " +
-                                          what + ": only " + std::to_string(defined) + " are defined so far");
-        i = static_cast<int64_t>(defined) + i + 1;
-    }
-    if (i > static_cast<int64_t>(UINT32_MAX))
-        return diag_.fail(line(), std::string(what) + " index " + std::string(field) + " is out of range");
-    out = static_cast<uint32_t>(i);
-    return true;
-}
-
-uint32_t ObjParser::material(std::string_view name) {
-    auto [it, added] = material_index_.try_emplace(std::string(name), static_cast<uint32_t>(model_.materials.size()));
-    if (added) {
-        model_.materials.emplace_back();
-        model_.materials.back().name = std::string(name);
-    }
-    return it->second;
-}
-
-bool ObjParser::element(Fields &f, bool is_line) {
-    ObjElement e;
-    e.group = static_cast<uint32_t>(data_.groups.size() - 1);
-    e.line = line();
-    e.is_line = is_line;
-    e.smooth = smooth_ && !is_line;
-    if (!has_material_) {
-        material_ = material("default");
-        has_material_ = true;
-    }
-    e.material = material_;
-    e.first = static_cast<uint32_t>(data_.corners.size());
-    std::string_view field;
-    while (f.next(field)) {
-        ObjCorner c;
-        std::string_view parts[3];
-        size_t n = 0;
-        for (size_t start = 0; n < 3;) {
-            size_t slash = field.find('/', start);
-            parts[n++] = field.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-            if (slash == std::string_view::npos) break;
-            start = slash + 1;
-        }
-        if (parts[0].empty()) return diag_.fail(line(), "expected a vertex index, found " + shown(field));
-        auto defined = [](size_t count) { return static_cast<uint32_t>(count > UINT32_MAX ? UINT32_MAX : count); };
-        if (!index(parts[0], defined(data_.positions.size()), "vertex", c.v)) return false;
-        if (n > 1 && !parts[1].empty() && !index(parts[1], defined(data_.uvs.size()), "texture coordinate", c.vt))
-            return false;
-        if (n > 2 && !parts[2].empty() && !index(parts[2], data_.normal_count, "normal", c.vn)) return false;
-        data_.corners.push_back(c);
-    }
-    e.count = static_cast<uint32_t>(data_.corners.size() - e.first);
-    uint32_t needed = is_line ? 2 : 3;
-    if (e.count < needed) {
-        diag_.warn(line(), std::string(is_line ? "a line needs at least 2 vertices" : "a face needs at least 3 vertices") +
-                               "; left out");
-        data_.corners.resize(e.first);
-        return true;
-    }
-    data_.elements.push_back(e);
-    return true;
-}
-
-bool ObjParser::parse() {
-    std::string_view text;
-    while (cur_.next_line(text)) {
-        size_t hash = text.find('#');
-        if (hash != std::string_view::npos) text = text.substr(0, hash);
-        Fields f(text);
-        std::string_view key;
-        if (!f.next(key)) continue;
-        if (key == "v") {
-            float xyz[3];
-            if (!floats(f, key, xyz, 3, 3)) return false;  // a w or a colour may follow: ignored
-            data_.positions.push_back({xyz[0], xyz[1], xyz[2]});
-            data_.position_group.push_back(static_cast<uint32_t>(data_.groups.size() - 1));
-        } else if (key == "vt") {
-            float uv[2] = {0, 0};
-            if (!floats(f, key, uv, 1, 2)) return false;
-            data_.uvs.emplace_back(uv[0], uv[1]);
-        } else if (key == "vn") {
-            float n[3];
-            if (!floats(f, key, n, 3, 3)) return false;
-            ++data_.normal_count;  // the host computes its own normals
-        } else if (key == "f") {
-            if (!element(f, false)) return false;
-        } else if (key == "l") {
-            if (!element(f, true)) return false;
-        } else if (key == "o" || key == "g") {
-            std::string_view name = f.rest();
-            data_.groups.push_back({std::string(name.empty() ? "default" : name), line()});
-        } else if (key == "usemtl") {
-            material_ = material(f.rest());
-            has_material_ = true;
-        } else if (key == "s") {
-            std::string_view v = f.rest();
-            smooth_ = !(v.empty() || v == "off" || v == "0");
-        } else if (key == "mtllib") {
-            if (!f.rest().empty()) data_.libraries.push_back({std::string(f.rest()), line()});
-        } else {
-            diag_.warn(line(), "unsupported statement " + shown(key) + " skipped");
-        }
-    }
-    return true;
-}
 
 // Indices past the end of the file's elements.
 bool validate_indices(const ObjData &data, Diagnostics &diag) {
@@ -339,9 +150,18 @@ void apply_libraries(const ObjData &data, PlainModel &model, Diagnostics &diag, 
 }  // namespace
 
 bool parse_obj(std::string_view text, PlainModel &model, Diagnostics &diag, ModelFolder *folder) {
+    return parse_obj(text, model, diag, folder, ParallelPlan::for_run());
+}
+
+bool parse_obj(std::string_view text, PlainModel &model, Diagnostics &diag, ModelFolder *folder,
+               const ParallelPlan &plan) {
     ObjData data;
-    ObjParser parser(text, data, model, diag);
-    if (!parser.parse()) return false;
+    if (!plan.splits(text.size(), plan.bytes_per_block) ||
+        !parse_obj_statements_parallel(text, plan, data, model, diag)) {
+        data = ObjData{};
+        ObjParser parser(text, data, model, diag);
+        if (!parser.parse()) return false;
+    }
     if (!validate_indices(data, diag)) return false;
     build_objects(data, model, diag);
     if (folder != nullptr && folder->allows_files() && !data.libraries.empty()) apply_libraries(data, model, diag, *folder);

@@ -3,6 +3,7 @@
 
 #include "io/diagnostics.h"
 #include "io/model_folder.h"
+#include "io/parallel_plan.h"
 #include "io/plain_model.h"
 
 #include <string_view>
@@ -20,6 +21,11 @@ namespace zel::host::io {
 // another gets a copy. `f` becomes a polygon, `l` an open line. Indices are checked here
 // (0, before the first element, or past the last one are errors). As in .ac files, NaN and
 // infinite numbers are refused.
+//
+// A large text is read in pieces on the run's threads (or as `plan` says), with the same model,
+// warnings and errors for every thread count (obj_statements_parallel.h).
 bool parse_obj(std::string_view text, PlainModel &model, Diagnostics &diag, ModelFolder *folder = nullptr);
+bool parse_obj(std::string_view text, PlainModel &model, Diagnostics &diag, ModelFolder *folder,
+               const ParallelPlan &plan);
 
 }  // namespace zel::host::io

@@ -4,6 +4,8 @@ set(ZEL_IO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/text_lines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ac_blocks_parallel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ac_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/obj_statements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/obj_statements_parallel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obj_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mtl_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model_validate.cpp

@@ -6,6 +6,7 @@
 #include "io/ac_reader.h"
 #include "io/ac_writer.h"
 #include "io/diagnostics.h"
+#include "io/obj_reader.h"
 #include "io/obj_writer.h"
 #include "io/output_buffer.h"
 #include "io/parallel_plan.h"
@@ -101,11 +102,14 @@ void put_object(std::string &out, const io::PlainObject &o) {
     for (const io::PlainObject &kid : o.kids) put_object(out, kid);
 }
 
-Read read_ac(std::string_view text, const ParallelPlan &plan) {
-    io::Diagnostics diag("model.ac");
+enum class Reader { ac, obj };
+
+Read read_model(Reader reader, std::string_view text, const ParallelPlan &plan) {
+    io::Diagnostics diag(reader == Reader::ac ? "model.ac" : "model.obj");
     io::PlainModel model;
     Read r;
-    r.ok = io::parse_ac(text, model, diag, plan);
+    r.ok = reader == Reader::ac ? io::parse_ac(text, model, diag, plan)
+                                : io::parse_obj(text, model, diag, nullptr, plan);
     r.error = diag.error();
     r.warnings = diag.take_warnings();
     if (r.ok) {
@@ -117,10 +121,10 @@ Read read_ac(std::string_view text, const ParallelPlan &plan) {
 }
 
 void expect_same_reads(std::string_view text, const std::string &what,
-                       const std::vector<ParallelPlan> &plans = split_plans) {
-    const Read one = read_ac(text, serial());
+                       const std::vector<ParallelPlan> &plans = split_plans, Reader reader = Reader::ac) {
+    const Read one = read_model(reader, text, serial());
     for (const ParallelPlan &plan : plans) {
-        const Read split = read_ac(text, plan);
+        const Read split = read_model(reader, text, plan);
         EXPECT_EQ(split.ok, one.ok) << what << "; " << plan_name(plan);
         EXPECT_EQ(split.error, one.error) << what << "; " << plan_name(plan);
         EXPECT_EQ(split.warnings, one.warnings) << what << "; " << plan_name(plan);
@@ -254,6 +258,72 @@ TEST(ParallelRead, damaged_ac_files_read_as_the_serial_reader_reads_them) {
     }
 }
 
+// An OBJ text of groups, materials, smoothing and every kind of statement, as lines.
+std::vector<std::string> obj_lines(int vertices) {
+    std::vector<std::string> lines = {"# test", "mtllib m.mtl"};
+    for (int i = 0; i < vertices; ++i) {
+        if (i % 40 == 10) lines.push_back(i % 80 == 10 ? "o part" + std::to_string(i) : "g group" + std::to_string(i));
+        lines.push_back("v " + std::to_string(i * 0.5) + " " + std::to_string(-i) + " 1e-3  # a comment");
+        if (i % 3 == 0) lines.push_back("vt 0." + std::to_string(i % 10) + " 1");
+        if (i % 5 == 0) lines.push_back("vn 0 0 1");
+        if (i % 13 == 0) lines.push_back(i % 26 == 0 ? "usemtl red" : "usemtl blue green");
+        if (i % 17 == 0) lines.push_back(i % 34 == 0 ? "s 1" : "s off");
+        if (i >= 4 && i % 2 == 0) {
+            const std::string a = std::to_string(i - 3), b = std::to_string(i - 2), c = std::to_string(i - 1);
+            lines.push_back(i % 6 == 0 ? "f " + a + "/1 " + b + "/1/1 " + c + "//1" : "l " + a + " " + b);
+        }
+    }
+    return lines;
+}
+
+const ReadCase obj_read_cases[] = {
+    {"clean", [](std::vector<std::string> &) {}},
+    {"elements before any usemtl, s or group",
+     [](std::vector<std::string> &l) {
+         l.insert(l.begin() + 2, {"v 0 0 0", "v 1 0 0", "v 0 1 0", "f 1 2 3"});
+     }},
+    {"negative indices", [](std::vector<std::string> &l) { l[find_line(l, "usemtl red", 100) + 1] = "f -1 -2 -3"; }},
+    {"an index reaching back too far", [](std::vector<std::string> &l) { l.insert(l.begin() + 4, "f -1 -2 -3"); }},
+    {"an index of 0", [](std::vector<std::string> &l) { l.push_back("f 0 1 2"); }},
+    {"an index past the end", [](std::vector<std::string> &l) { l.push_back("f 1 2 99999"); }},
+    {"a vertex that is not a number", [](std::vector<std::string> &l) { l[150] = "v 1 x 2"; }},
+    {"short faces and lines, left out",
+     [](std::vector<std::string> &l) {
+         for (size_t i = 20; i < l.size(); i += 15) l.insert(l.begin() + std::ptrdiff_t(i), i % 2 ? "f 1 2" : "l 3");
+     }},
+    {"unsupported statements",
+     [](std::vector<std::string> &l) {
+         for (size_t i = 7; i < l.size(); i += 3) l.insert(l.begin() + std::ptrdiff_t(i), "curv 0 1 2");
+     }},
+    {"a byte-order mark", [](std::vector<std::string> &l) { l[0] = "\xEF\xBB\xBF" + l[0]; }},
+    {"a byte-order mark inside", [](std::vector<std::string> &l) { l[100] = "\xEF\xBB\xBF" + l[100]; }},
+};
+
+TEST(ParallelRead, obj_texts_read_as_the_serial_reader_reads_them) {
+    for (const ReadCase &c : obj_read_cases) {
+        std::vector<std::string> lines = obj_lines(300);
+        c.edit(lines);
+        expect_same_reads(joined(lines), c.name, split_plans, Reader::obj);
+        expect_same_reads(joined(lines, "\r\n"), std::string(c.name) + " (CRLF)", split_plans, Reader::obj);
+    }
+    std::mt19937 random(21);
+    const std::string alphabet = " \t\n0123456789.-/#fvlgosusemtl";
+    for (int round = 0; round < 100; ++round) {
+        std::vector<std::string> lines = obj_lines(60 + round);
+        for (int edits = 1 + round % 3; edits > 0; --edits) {
+            const size_t at = random() % lines.size();
+            switch (random() % 4) {
+            case 0: lines.erase(lines.begin() + std::ptrdiff_t(at)); break;
+            case 1: std::swap(lines[at], lines[random() % lines.size()]); break;
+            case 2: lines.insert(lines.begin() + std::ptrdiff_t(at), lines[random() % lines.size()]); break;
+            default:
+                if (!lines[at].empty()) lines[at][random() % lines[at].size()] = alphabet[random() % alphabet.size()];
+            }
+        }
+        expect_same_reads(joined(lines), "OBJ round " + std::to_string(round), split_plans, Reader::obj);
+    }
+}
+
 // ---- writing --------------------------------------------------------------------------------
 
 struct Written {
@@ -300,8 +370,9 @@ TEST(ParallelWrite, corpus_models_are_written_as_the_serial_writers_write_them) 
         Scene scene;
         ASSERT_TRUE(load_model(path, scene).ok) << path;
         expect_same_writes(scene, path, larger_split_plans);
-        // And their .ac text reads back the same in blocks.
+        // And their texts read back the same in blocks.
         expect_same_reads(write(scene, Form::ac, serial()).text, path, larger_split_plans);
+        expect_same_reads(write(scene, Form::obj_polylines, serial()).text, path, larger_split_plans, Reader::obj);
     }
 }
 
@@ -340,10 +411,14 @@ TEST(ParallelWrite, a_million_vertex_model_is_written_and_read_as_by_one_thread)
     for (const int threads : {2, 3, 8}) plans.push_back(ParallelPlan{.threads = threads});
     expect_same_writes(scene, "a million vertices", plans);
 
-    const std::string text = write(scene, Form::ac, serial()).text;
-    const Read one = read_ac(text, serial());
-    ASSERT_TRUE(one.ok) << one.error;
-    for (const ParallelPlan &plan : plans) EXPECT_TRUE(read_ac(text, plan) == one) << plan_name(plan);
+    for (const Form form : {Form::ac, Form::obj_segments}) {
+        const Reader reader = form == Form::ac ? Reader::ac : Reader::obj;
+        const std::string text = write(scene, form, serial()).text;
+        const Read one = read_model(reader, text, serial());
+        ASSERT_TRUE(one.ok) << one.error;
+        for (const ParallelPlan &plan : plans)
+            EXPECT_TRUE(read_model(reader, text, plan) == one) << form_name(form) << "; " << plan_name(plan);
+    }
 }
 
 }  // namespace
