@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -85,6 +86,23 @@ TEST(RenderCommand, grown_tubes_look_the_same_with_their_back_faces_skipped) {
         EXPECT_LE(covered[0], covered[1] * 108 / 100);
     }
     fs::remove_all(dir);
+}
+
+// With no OpenGL to be had (glvnd finds no EGL vendor here), the software rasteriser draws the
+// picture and one line on standard error says why.
+TEST(RenderCommand, without_opengl_the_software_rasteriser_draws_and_says_so_once) {
+    const std::string out = (fs::temp_directory_path() / "zel_render_fallback.png").string();
+    setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent-zel-vendor.json", 1);
+    const zel::test::ZelRun r = zel::test::run_zel({"render", model, "-o", out, "--size", "160x90"}, ZEL_BIN_DIR);
+    unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("zel: no OpenGL drawing (", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("the built-in software rasteriser draws instead"), std::string::npos) << r.err;
+    render::Image img;
+    std::string error;
+    ASSERT_TRUE(render::read_png(out, img, error)) << error;
+    EXPECT_NE(img.at(80, 45), render::to_rgb8(render::RenderOptions{}.background));
 }
 
 TEST(RenderCommand, refuses_bad_options_and_unwritable_pictures_with_a_message) {
