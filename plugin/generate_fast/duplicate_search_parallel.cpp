@@ -2,10 +2,13 @@
 #include "generate_fast/duplicate_search_parallel.h"
 
 #include "generate/duplicates.h"
+#include "generate_fast/resident_memory.h"
 #include "memory/big_blocks.h"
 #include "threads/parallel_for.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
 
 namespace zel {
 
@@ -105,24 +108,38 @@ void RootTable::start_batch(size_t count, int threads) {
     const size_t total = size_ + count;
     blocks_.reserve(total / entries_per_block + 1);
     while (blocks_.size() * entries_per_block < total) {
-        void *block = take_big_blocks(big_block_size, true);
+        // The first block takes only the pages that a small run touches.
+        void *block = take_big_blocks(big_block_size, !blocks_.empty());
         if (block == nullptr) throw std::bad_alloc();
         blocks_.push_back(static_cast<Entry *>(block));
     }
     accepted_.resize(total, 0);
     size_ = total;
-    if (2 * total <= slot_count_) return;
+
+    // The batch's entries resident before the workers file into them.
+    std::vector<std::pair<void *, void *>> fresh;
+    for (size_t n = batch_first_; n < total;) {
+        const size_t end = std::min(total, (n / entries_per_block + 1) * entries_per_block);
+        fresh.emplace_back(&entry(uint32_t(n)), &entry(uint32_t(end - 1)) + 1);
+        n = end;
+    }
+    if (2 * total <= slot_count_) {
+        make_resident(fresh, threads);
+        return;
+    }
 
     // A larger table, and every hit so far filed in it again.
     size_t slots = smallest_slot_count;
     while (slots < 2 * total) slots *= 2;
     const size_t bytes = slots * sizeof(Slot);
-    void *memory = take_big_blocks(bytes, true);
+    void *memory = take_big_blocks(bytes, bytes > big_block_size);
     if (memory == nullptr) throw std::bad_alloc();
     release_slots();
     slots_ = static_cast<Slot *>(memory);
     slot_count_ = slots;
     slot_bytes_ = bytes;
+    fresh.emplace_back(slots_, slots_ + slots);
+    make_resident(fresh, threads);
     parallel_for(batch_first_, 4096, threads, [&](size_t begin, size_t end) {
         for (size_t n = begin; n < end; ++n) {
             const Vector3 &root = entry(uint32_t(n)).root;

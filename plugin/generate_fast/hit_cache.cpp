@@ -120,6 +120,19 @@ const CachedTriangle *HitCache::find(const HitKey &key) {
     return found;
 }
 
+void HitCache::prepare_shared_finds() {
+    if (!previous_.entries.empty() && previous_.slots.empty()) previous_.build_slots();
+}
+
+const CachedTriangle *HitCache::find_shared(const HitKey &key, size_t &guess) const {
+    const std::vector<CachedTriangle> &entries = previous_.entries;
+    if (guess < entries.size() && same_key(entries[guess].key, key)) return &entries[guess++];
+    if (entries.empty()) return nullptr;
+    const CachedTriangle *found = previous_.find(key, hash_of(key));
+    if (found != nullptr) guess = size_t(found - entries.data()) + 1;
+    return found;
+}
+
 bool HitCache::fits(size_t more_hits) const {
     return cost(current_.entries.size() + 1, current_.hits.size() + more_hits) <= budget_;
 }

@@ -58,6 +58,12 @@ public:
 
     // The last run's entry for `key`, or nullptr. Stays valid until the next start_run.
     const CachedTriangle *find(const HitKey &key);
+    // The same from many threads at once, once prepare_shared_finds() has run (on one thread,
+    // after start_run): each caller keeps its own guess, the entry after its last one found (0 to
+    // begin with). Of entries with equal keys it may find another than find() would; they hold
+    // the same walk.
+    void prepare_shared_finds();
+    const CachedTriangle *find_shared(const HitKey &key, size_t &guess) const;
     const CachedHit *hits_of(const CachedTriangle &entry) const {
         return previous_.hits.data() + entry.first_hit;
     }

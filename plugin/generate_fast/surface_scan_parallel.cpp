@@ -6,8 +6,10 @@
 #include "generate_fast/grid_snap_closed_form.h"
 #include "generate_fast/grid_walk_windowed.h"
 #include "generate_fast/hit_cache.h"
+#include "generate_fast/resident_memory.h"
 #include "generate_fast/root_draws.h"
 #include "generate_fast/surface_scan_windowed.h"
+#include "memory/big_blocks.h"
 #include "settings/hair_settings.h"
 #include "threads/parallel_for.h"
 
@@ -20,6 +22,8 @@
 namespace zel {
 
 namespace {
+
+constexpr size_t tasks_per_chunk = 256;
 
 // A triangle of the block with its grid: its own, or that of the cache's entry for it.
 struct BlockTriangle {
@@ -105,6 +109,7 @@ private:
     std::vector<WalkTask> tasks_;
     std::vector<Accepted> accepted_;
     std::vector<CandidatePair> candidates_;  // of the wave, by hit number
+    size_t store_blocks_ = 0;  // the strand store's blocks before the wave's strands
     uint32_t strand_count_ = 0;
     bool limit_passed_ = false;
     bool out_of_memory_ = false;
@@ -161,17 +166,17 @@ HostList *ParallelScan::read_block(HostList *cell) {
 
 // Each triangle's grid and prepared rays, or its entry in the cache.
 void ParallelScan::plan_block() {
-    if (cache_ != nullptr) {
-        for (BlockTriangle &b : block_) {
-            b.key = make_hit_key(b.triangle.position, b.triangle.normal, spacing_);
-            b.cached = cache_->find(b.key);
-        }
-    }
+    if (cache_ != nullptr) cache_->prepare_shared_finds();
     const float strands_per_unit = settings_.strands_per_unit;
     parallel_for(block_.size(), 256, threads_, [&](size_t begin, size_t end) {
+        size_t guess = 0;
         for (size_t i = begin; i < end; ++i) {
             BlockTriangle &b = block_[i];
-            if (b.cached != nullptr) continue;
+            if (cache_ != nullptr) {
+                b.key = make_hit_key(b.triangle.position, b.triangle.normal, spacing_);
+                b.cached = cache_->find_shared(b.key, guess);
+                if (b.cached != nullptr) continue;
+            }
             const ScanTriangle &t = b.triangle;
             b.planned = plan_triangle_grid_closed_form(t.position, t.normal, strands_per_unit,
                                                        b.grid);
@@ -213,13 +218,15 @@ uint64_t ParallelScan::wave_budget() const {
 }
 
 bool ParallelScan::run_wave(size_t first_task, size_t end_task) {
-    // Pieces of work of about chunk_rays each.
+    // Pieces of work of about chunk_rays each, and of a few hundred tasks at most: triangles
+    // whose hits come from the cache cost little each, but not nothing.
     std::vector<HitChunk> chunks;
     for (size_t t = first_task; t < end_task;) {
         HitChunk chunk;
         chunk.first_task = t;
         uint64_t cost = 0;
-        while (t < end_task && cost < sizes_.chunk_rays) cost += tasks_[t++].cost;
+        while (t < end_task && cost < sizes_.chunk_rays && t - chunk.first_task < tasks_per_chunk)
+            cost += tasks_[t++].cost;
         chunk.end_task = t;
         chunks.push_back(std::move(chunk));
     }
@@ -327,6 +334,7 @@ void ParallelScan::take_hits(std::vector<HitChunk> &chunks) {
     size_t hit_count = 0;
     for (const HitChunk &chunk : chunks) hit_count += chunk.hits.size();
     accepted_.reserve(hit_count);
+    store_blocks_ = settings_.strand_list.store.block_count();
     const uint16_t segments = static_cast<uint16_t>(settings_.segments);
     stop_chunk_ = chunks.size();
     stop_hit_ = 0;
@@ -385,6 +393,14 @@ void ParallelScan::grow(const std::vector<Accepted> &accepted) {
             draws_.skip(random_);
         }
     }
+
+    // The store's new big blocks resident, a block per thread.
+    const StrandStore &store = settings_.strand_list.store;
+    std::vector<std::pair<void *, void *>> fresh;
+    for (size_t i = store_blocks_; i < store.block_count(); ++i)
+        if (void *block = store.big_block(i))
+            fresh.emplace_back(block, static_cast<std::byte *>(block) + big_block_size);
+    make_resident(fresh, threads_);
 
     const uint16_t segments = static_cast<uint16_t>(settings_.segments);
     const HairSettings &settings = settings_;

@@ -30,7 +30,7 @@ class HitCache;
 // How much work the stages take at a time; the defaults serve, tests make them small so that
 // bands, waves and blocks begin and end everywhere. Nothing that the scan makes depends on them.
 struct ParallelScanSizes {
-    size_t block_triangles = 16384;  // triangles read from the host at a time (or one surface's)
+    size_t block_triangles = 32768;  // triangles read from the host at a time (or one surface's)
     uint64_t wave_rays = uint64_t(1) << 21;  // rays (or cached hits) whose hits are taken at once
     uint64_t chunk_rays = 16384;     // rays per piece of work; larger grids go in bands of rows
     size_t strands_per_chunk = 256;  // strands grown per piece of work

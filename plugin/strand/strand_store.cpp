@@ -42,8 +42,10 @@ void *StrandStore::take(size_t size, size_t alignment) {
 
 // A new current block with room for `size` bytes; what is left of the old one stays unused.
 bool StrandStore::add_block(size_t size) {
+    // Room for the record first, so that the push below cannot fail; doubling, since in the
+    // sanitizer build every piece is a block.
     try {
-        blocks_.reserve(blocks_.size() + 1);
+        if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 16);
     } catch (const std::bad_alloc &) {
         return false;
     }

@@ -29,6 +29,13 @@ public:
     // Gives every block back. What was taken must no longer be used.
     void release_all();
 
+    // The blocks taken so far, in order, and which of them are big blocks (big_block_size bytes,
+    // memory/big_blocks.h): a caller that fills the pieces of many new blocks on several threads
+    // can make those blocks resident first, a block per thread, instead of faulting the pages of
+    // one block from many threads at once.
+    size_t block_count() const { return blocks_.size(); }
+    void *big_block(size_t i) const { return blocks_[i].big ? blocks_[i].memory : nullptr; }
+
 private:
     struct Block {
         void *memory;

@@ -74,6 +74,10 @@ TEST_P(AllocationFailure, every_failing_allocation_gives_the_result_or_a_message
     test::HostHarness host;
     add_square(host.scene, run.down);
     const size_t objects = host.scene.object_count();
+    // One run first, so that what a process makes once (the plug-in's worker threads, which a
+    // failed allocation only leaves fewer of) is there before any allocation fails.
+    call_kzel_go(run);
+    preview_object = nullptr;
     for (size_t n = 0;; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
         // The square alone, as at the start.
