@@ -4,20 +4,24 @@
 #
 #   usage: scripts/scale.sh [BIN_DIR]     (default build/bench/bin, made by `make bench`)
 #
-# Per run: strands; vertices of the hair object; seconds inside the plug-in (kzel_go: scan,
-# growth, duplicate search, object building, normals, insertion); seconds to save the .ac; the
-# whole `zel run` (load, grow, save, exit); seconds to read the written file back (`zel info`);
-# peak resident memory; that memory per hair vertex; and the same run with the plain duplicate
-# walk and the plain ray scan (ZEL_PLAIN_DUPLICATES=1 ZEL_PLAIN_SCAN=1) where it finishes within
-# PLAIN_LIMIT seconds, with the ratio plain / fast. The two runs must write identical bytes
-# (checked with cmp).
+# Per run: the threads it used (`zel --threads N`); strands; vertices of the hair object; seconds
+# inside the plug-in (kzel_go: scan, growth, duplicate search, object building, normals,
+# insertion); seconds to save the .ac; the whole `zel run` (load, grow, save, exit); seconds to
+# read the written file back (`zel info`); peak resident memory; that memory per hair vertex; and
+# the same run with the plain duplicate walk and the plain ray scan (ZEL_PLAIN_DUPLICATES=1
+# ZEL_PLAIN_SCAN=1, which run on one thread) where it finishes within PLAIN_LIMIT seconds, with
+# the ratio plain / fast. The runs named in THREAD_RUNS (default "1M tubes-1M") are made at each
+# of THREADS (default "1 2 4 8 all"; all: the cores this process may use), the others at all
+# threads. Every run of a row's model must write the bytes of its first (checked with cmp): every
+# thread count, and the plain run.
 # Then the realtime preview: a run that deletes the previous preview, generates and asks for a
 # redraw, repeated on about 20,000 strands; and what deleting a preview of a million strands
 # adds to the next preview run.
 #
 # Environment: PLAIN_LIMIT (default 60) bounds the plain runs; RUNS picks rows by name
-# (default "10k 100k 1M 4M tubes-1M"; "none" measures only the realtime preview); WORK is the folder for models (default: a new one in /tmp,
-# removed at the end unless KEEP=1).
+# (default "10k 100k 1M 4M tubes-1M"; "none" measures only the realtime preview); THREADS and
+# THREAD_RUNS as above; WORK is the folder for models (default: a new one in /tmp, removed at the
+# end unless KEEP=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +31,9 @@ make_icosphere="$bin_dir/make_icosphere"
 plain_limit=${PLAIN_LIMIT:-60}
 runs=${RUNS:-"10k 100k 1M 4M tubes-1M"}
 [ "$runs" = none ] && runs=""
+thread_counts=${THREADS:-"1 2 4 8 all"}
+thread_runs=${THREAD_RUNS:-"1M tubes-1M"}
+all_threads=$(nproc)
 for tool in "$zel" "$make_icosphere"; do
   if [ ! -x "$tool" ]; then
     echo "scale: $tool is not built; run 'make bench' first" >&2
@@ -58,7 +65,7 @@ kzel_args() {  # density sides realtime preview seed
 
 # One run of `zel run`: prints "generate save vertices lines polygons" from inside, then the peak
 # memory in kB and the wall seconds of the whole process on the last line.
-run_once() {  # density sides out.ac plain(0/1)
+run_once() {  # density sides out.ac plain(0/1) threads
   local script="$work/run.tcl"
   cat > "$script" <<EOF
 set t0 [clock microseconds]
@@ -73,8 +80,8 @@ EOF
   [ "$4" = 1 ] && prefix=(timeout "$plain_limit" env ZEL_PLAIN_DUPLICATES=1 ZEL_PLAIN_SCAN=1)
   local start end status=0
   start=$(date +%s.%N)
-  "${prefix[@]}" /usr/bin/time -f "scale-time: %M" -o "$work/time.txt" "$zel" run "$sphere" "$script" \
-    > "$work/run.out" 2> "$work/run.err" || status=$?
+  "${prefix[@]}" /usr/bin/time -f "scale-time: %M" -o "$work/time.txt" "$zel" --threads "$5" run \
+    "$sphere" "$script" > "$work/run.out" 2> "$work/run.err" || status=$?
   [ "$status" = 124 ] && return 124  # the plain walk did not finish within the limit
   [ "$status" = 0 ] || { cat "$work/run.err" >&2; return 1; }
   end=$(date +%s.%N)
@@ -90,8 +97,8 @@ seconds_of() {  # command...: wall seconds
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
 
-[ -n "$runs" ] && printf '%-9s %9s %10s %9s %7s %14s %8s %8s %9s %9s %7s\n' run strands vertices \
-  generate save "load+grow+save" "read" "peak MB" "B/vertex" "plain" "ratio"
+[ -n "$runs" ] && printf '%-9s %7s %9s %10s %9s %7s %14s %8s %8s %9s %9s %7s\n' run threads strands \
+  vertices generate save "load+grow+save" "read" "peak MB" "B/vertex" "plain" "ratio"
 plain_finished=1
 for name in $runs; do
   case $name in
@@ -103,37 +110,54 @@ for name in $runs; do
     *) echo "scale: unknown run '$name'" >&2; exit 2 ;;
   esac
   density=$(density_for "$n")
-  out="$work/$name.ac"
-  mapfile -t measured < <(run_once "$density" "$sides" "$out" 0)
-  read -r generate save vertices lines polygons <<< "${measured[0]}"
-  read -r peak_kb wall <<< "${measured[1]}"
-  strands=$(( sides == 1 ? lines : polygons / (3 * sides) ))
-  read_s=$(seconds_of "$zel" info "$out")
-
-  # The plain walk costs the square of the strand count: it runs within PLAIN_LIMIT seconds,
-  # and once a run has not finished in time the larger ones are not tried.
-  plain="-" ratio="-"
-  if [ "$sides" = 1 ] && [ "$plain_finished" = 1 ]; then
-    if mapfile -t measured < <(run_once "$density" 1 "$work/$name.plain.ac" 1 || echo timeout) &&
-       [ "${measured[0]}" != timeout ]; then
-      read -r plain_generate _ <<< "${measured[0]}"
-      if ! cmp -s "$out" "$work/$name.plain.ac"; then
-        echo "scale: $name: the plain run wrote other bytes than the fast one" >&2
+  counts=all
+  case " $thread_runs " in *" $name "*) counts=$thread_counts ;; esac
+  first=""
+  for count in $counts; do
+    threads=$count
+    [ "$threads" = all ] && threads=$all_threads
+    out="$work/$name.$threads.ac"
+    mapfile -t measured < <(run_once "$density" "$sides" "$out" 0 "$threads")
+    read -r generate save vertices lines polygons <<< "${measured[0]}"
+    read -r peak_kb wall <<< "${measured[1]}"
+    strands=$(( sides == 1 ? lines : polygons / (3 * sides) ))
+    read_s=$(seconds_of "$zel" --threads "$threads" info "$out")
+    if [ -z "$first" ]; then
+      first=$out
+    else
+      if ! cmp -s "$first" "$out"; then
+        echo "scale: $name: $threads threads wrote other bytes than $(basename "$first")" >&2
         exit 1
       fi
-      plain=$(printf '%.3f' "$plain_generate")
-      ratio=$(awk -v p="$plain_generate" -v g="$generate" 'BEGIN { printf "%.0f", p / g }')
-    else
-      plain_finished=0
-      plain=">$plain_limit"
-      ratio=$(awk -v p="$plain_limit" -v g="$generate" 'BEGIN { printf ">%.0f", p / g }')
+      rm -f "$out"
     fi
-    rm -f "$work/$name.plain.ac"
-  fi
-  printf '%-9s %9d %10d %9.3f %7.3f %14.3f %8s %8.0f %9.0f %9s %7s\n' "$name" "$strands" "$vertices" \
-    "$generate" "$save" "$wall" "$read_s" "$(awk -v k="$peak_kb" 'BEGIN { print k / 1024 }')" \
-    "$(awk -v k="$peak_kb" -v v="$vertices" 'BEGIN { print k * 1024 / v }')" "$plain" "$ratio"
-  rm -f "$out"
+
+    # The plain walk costs the square of the strand count: it runs within PLAIN_LIMIT seconds,
+    # once per row, and once a run has not finished in time the larger ones are not tried.
+    plain="-" ratio="-"
+    if [ "$sides" = 1 ] && [ "$plain_finished" = 1 ] && [ "$out" = "$first" ]; then
+      if mapfile -t measured < <(run_once "$density" 1 "$work/$name.plain.ac" 1 1 || echo timeout) &&
+         [ "${measured[0]}" != timeout ]; then
+        read -r plain_generate _ <<< "${measured[0]}"
+        if ! cmp -s "$out" "$work/$name.plain.ac"; then
+          echo "scale: $name: the plain run wrote other bytes than the fast one" >&2
+          exit 1
+        fi
+        plain=$(printf '%.3f' "$plain_generate")
+        ratio=$(awk -v p="$plain_generate" -v g="$generate" 'BEGIN { printf "%.0f", p / g }')
+      else
+        plain_finished=0
+        plain=">$plain_limit"
+        ratio=$(awk -v p="$plain_limit" -v g="$generate" 'BEGIN { printf ">%.0f", p / g }')
+      fi
+      rm -f "$work/$name.plain.ac"
+    fi
+    printf '%-9s %7s %9d %10d %9.3f %7.3f %14.3f %8s %8.0f %9.0f %9s %7s\n' "$name" "$threads" \
+      "$strands" "$vertices" "$generate" "$save" "$wall" "$read_s" \
+      "$(awk -v k="$peak_kb" 'BEGIN { print k / 1024 }')" \
+      "$(awk -v k="$peak_kb" -v v="$vertices" 'BEGIN { print k * 1024 / v }')" "$plain" "$ratio"
+  done
+  rm -f "$first"
 done
 if [ -n "$runs" ]; then
   echo "(seconds; plain: the run with the plain duplicate walk and ray scan, '>' where it had not"
@@ -141,7 +165,8 @@ if [ -n "$runs" ]; then
 fi
 
 # Realtime: preview runs on about 20,000 strands, each deleting the previous preview object,
-# generating and asking for a redraw; the length alternates as a slider would move it.
+# generating and asking for a redraw; the length alternates as a slider would move it. On one
+# thread and on all.
 density=$(density_for 20000)
 cat > "$work/preview.tcl" <<EOF
 set times {}
@@ -155,7 +180,10 @@ set times [lsort -real [lrange \$times 2 end]]
 set n [llength \$times]
 puts "realtime preview, [dict get [host::info "#1"] lines] strands, \$n runs: median [format %.1f [lindex \$times [expr {\$n / 2}]]] ms, slowest [format %.1f [lindex \$times end]] ms"
 EOF
-"$zel" run "$sphere" "$work/preview.tcl" 2> "$work/preview.err" | grep '^realtime' || { cat "$work/preview.err" >&2; exit 1; }
+for threads in 1 "$all_threads"; do
+  "$zel" --threads "$threads" run "$sphere" "$work/preview.tcl" 2> "$work/preview.err" |
+    grep '^realtime' | sed "s/^/$threads threads: /" || { cat "$work/preview.err" >&2; exit 1; }
+done
 
 # Deleting a big preview: a preview run of a few strands right after a preview of about a
 # million (it deletes that object first), against the same small run after a small one.
