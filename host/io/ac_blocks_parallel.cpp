@@ -84,13 +84,22 @@ bool read_vertex(std::string_view line, HostPoint3 &p) {
 
 struct VertexPiece {
     size_t start = 0, end = 0;  // its lines: [start, end)
-    std::vector<HostPoint3> points;
+    PlainArray<HostPoint3> points;
     uint32_t newlines = 0;
     bool failed = false;  // the nonblank line after `points` does not read as a vertex
 };
 
+// Room for what a piece can hold, so that its arrays never move: the shortest vertex line
+// ("0 0 0") takes 6 bytes, the shortest ref line 6, a surface at least 20. Untouched room costs
+// address space only.
+size_t at_most(size_t start, size_t bound, size_t text_size, size_t bytes_per_item) {
+    const size_t end = std::min(bound, text_size);
+    return end > start ? (end - start) / bytes_per_item + 1 : 0;
+}
+
 void read_vertex_piece(std::string_view text, size_t start, size_t bound, VertexPiece &piece) {
     piece.start = start;
+    piece.points.reserve(at_most(start, bound, text.size(), 6));
     size_t p = start;
     while (p < bound && p < text.size()) {
         const Line l = line_at(text, p);
@@ -135,8 +144,8 @@ struct ParsedSurface {
 
 struct SurfacePiece {
     size_t first = none;             // its first SURF line
-    std::vector<PlainSurface> kept;  // lines from `first`, first_ref into `refs`
-    std::vector<PlainRef> refs;      // lines from `first`
+    PlainArray<PlainSurface> kept;   // lines from `first`, first_ref into `refs`
+    PlainArray<PlainRef> refs;       // lines from `first`
     std::vector<ParsedSurface> parsed;
     Stop stop = Stop::bound;
 };
@@ -224,6 +233,10 @@ void read_surface_piece(std::string_view text, size_t start, size_t bound, Surfa
         if (!l.text.empty() && first_field(l.text) == "SURF") break;
     }
     piece.first = p;
+    // A surface may run on past the bound: its refs then make the array grow.
+    piece.kept.reserve(at_most(p, bound, text.size(), 20));
+    piece.parsed.reserve(at_most(p, bound, text.size(), 20));
+    piece.refs.reserve(at_most(p, bound, text.size(), 6));
     uint32_t newlines = 0;
     for (;;) {
         if (!read_surface(text, l, p, newlines, piece)) {
@@ -271,7 +284,7 @@ bool only_blank_lines(std::string_view text, size_t from, size_t to, uint32_t &f
 }  // namespace
 
 bool read_vertices_parallel(std::string_view text, size_t from, uint32_t count, const ParallelPlan &plan,
-                            std::vector<HostPoint3> &vertices, BlockEnd &end) {
+                            PlainArray<HostPoint3> &vertices, BlockEnd &end) {
     if (count == 0) return false;
     const size_t size = piece_size(plan, uint64_t(count) * 36);  // "-0.123456 0.1234567 -0.12345678"
     const size_t per_round = 4 * size_t(std::max(plan.threads, 1));
@@ -293,9 +306,14 @@ bool read_vertices_parallel(std::string_view text, size_t from, uint32_t count, 
                 end = {last.end, at.newlines + last.newlines};
                 piece.points.resize(wanted);
                 taken.push_back(std::move(piece));
+                std::vector<size_t> at_piece(taken.size() + 1, 0);
+                for (size_t k = 0; k < taken.size(); ++k) at_piece[k + 1] = at_piece[k] + taken[k].points.size();
                 vertices.clear();
-                vertices.reserve(count);
-                for (const VertexPiece &t : taken) vertices.insert(vertices.end(), t.points.begin(), t.points.end());
+                vertices.resize(count);
+                parallel_for(taken.size(), 1, plan.threads, [&](size_t k, size_t) {
+                    std::copy(taken[k].points.begin(), taken[k].points.end(),
+                              vertices.begin() + std::ptrdiff_t(at_piece[k]));
+                });
                 return true;
             }
             if (piece.failed || piece.end >= text.size()) return false;

@@ -40,7 +40,7 @@ struct BlockWarning {
 // `count` vertex lines ("x y z", more numbers ignored; blank lines skipped) from `from`, a line
 // start in `text`. On success `vertices` holds them (replacing what it held).
 bool read_vertices_parallel(std::string_view text, size_t from, uint32_t count, const ParallelPlan &plan,
-                            std::vector<HostPoint3> &vertices, BlockEnd &end);
+                            PlainArray<HostPoint3> &vertices, BlockEnd &end);
 
 // `count` surfaces (SURF, optional mat lines, refs and the ref lines) from `from`, whose line
 // number is `from_line`. On success the object's surfaces and refs are replaced by the block's,

@@ -87,7 +87,7 @@ LoadResult load(std::string_view text, const std::string &file_name, bool allow_
         io::ParallelPlan plan = io::ParallelPlan::for_run();
         plan.meter = meter;
         if (parse(format, text, file_name, allow_files, model, diag, plan) && io::validate_model(model, diag)) {
-            result.objects = io::build_scene_objects(model, scene, meter);
+            result.objects = io::build_scene_objects(model, scene, meter, plan.threads);
             result.ok = true;
         }
     } catch (const io::PlacementOutOfRange &out) {

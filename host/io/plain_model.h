@@ -4,6 +4,7 @@
 // Vertex positions are as in the file (local to their object); rot and loc are kept apart.
 #pragma once
 
+#include "memory/big_block_allocator.h"
 #include "scene/scene.h"
 
 #include <cstdint>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace zel::host::io {
+
+// The arrays of a model that may hold millions of items: big ones in whole huge pages.
+template <class T> using PlainArray = std::vector<T, BigBlockAllocator<T>>;
 
 struct PlainRef {
     uint32_t vertex = 0;  // index into the object's vertices
@@ -45,9 +49,9 @@ struct PlainObject {
     double rot[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     double loc[3] = {0, 0, 0};
 
-    std::vector<HostPoint3> vertices;
-    std::vector<PlainSurface> surfaces;
-    std::vector<PlainRef> refs;  // every surface's refs, one after the other
+    PlainArray<HostPoint3> vertices;
+    PlainArray<PlainSurface> surfaces;
+    PlainArray<PlainRef> refs;  // every surface's refs, one after the other
     std::vector<PlainObject> kids;
 };
 

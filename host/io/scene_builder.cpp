@@ -42,10 +42,34 @@ struct Placement {
     }
 };
 
+// A plain object as the scene's bulk fill reads it (Scene::fill_object).
+struct PlainSource {
+    const PlainObject *plain;
+    Placement here;
+    uint32_t material_offset;
+
+    static HostPoint3 position(const void *s, size_t i) {
+        const PlainSource &p = *static_cast<const PlainSource *>(s);
+        return p.here.apply(p.plain->vertices[i]);
+    }
+    static FillSurface surface(const void *s, size_t i) {
+        const PlainSource &p = *static_cast<const PlainSource *>(s);
+        const PlainSurface &ps = p.plain->surfaces[i];
+        return {ps.flags, ps.material + p.material_offset, ps.first_ref, ps.ref_count};
+    }
+    static FillRef ref(const void *s, size_t k) {
+        const PlainRef &r = static_cast<const PlainSource *>(s)->plain->refs[k];
+        return {r.vertex, r.u, r.v};
+    }
+};
+
+// Objects with fewer items are made one by one: the bulk fill's threads would not pay.
+constexpr size_t fill_from_items = 65536;
+
 class Builder {
 public:
-    Builder(Scene &scene, uint32_t material_offset, WorkMeter *meter)
-        : scene_(scene), material_offset_(material_offset), meter_(meter) {}
+    Builder(Scene &scene, uint32_t material_offset, WorkMeter *meter, int threads)
+        : scene_(scene), material_offset_(material_offset), meter_(meter), threads_(threads) {}
 
     // Fills `o` from `plain` and builds its kids under it; each new object is attached to its
     // parent as soon as it exists, so destroying the top object frees all of them.
@@ -65,6 +89,30 @@ public:
         o->locked = plain.locked;
         o->folded = plain.folded;
 
+        if (!(threads_ > 1 && plain.vertices.size() + plain.surfaces.size() >= fill_from_items &&
+              fill_at_once(o, plain, here)))
+            add_one_by_one(o, plain, here);
+        made_.push_back(o);
+        for (const PlainObject &kid : plain.kids) {
+            Object *k = scene_.new_object(kid.kind);
+            scene_.attach(o, k);
+            fill(k, kid, here);
+        }
+    }
+
+    const std::vector<Object *> &made() const { return made_; }
+
+private:
+    bool fill_at_once(Object *o, const PlainObject &plain, const Placement &here) {
+        const PlainSource source{&plain, here, material_offset_};
+        const ObjectFill items{plain.vertices.size(), plain.surfaces.size(), &source,
+                               PlainSource::position, PlainSource::surface,  PlainSource::ref};
+        if (!scene_.fill_object(o, items, threads_)) return false;
+        meter_add(meter_, plain.vertices.size() + plain.surfaces.size());
+        return true;
+    }
+
+    void add_one_by_one(Object *o, const PlainObject &plain, const Placement &here) {
         vertices_.clear();
         for_each_metered(plain.vertices, meter_, [&](const HostPoint3 &p) {
             HostPoint3 w = here.apply(p);
@@ -82,20 +130,12 @@ public:
                 scene_.surface_add_corner(s, vertices_[r.vertex], r.u, r.v);
             }
         });
-        made_.push_back(o);
-        for (const PlainObject &kid : plain.kids) {
-            Object *k = scene_.new_object(kid.kind);
-            scene_.attach(o, k);
-            fill(k, kid, here);
-        }
     }
 
-    const std::vector<Object *> &made() const { return made_; }
-
-private:
     Scene &scene_;
     uint32_t material_offset_;
     WorkMeter *meter_;
+    int threads_;
     std::vector<Vertex *> vertices_;  // the current object's vertices by file index
     std::vector<Object *> made_;
 };
@@ -123,7 +163,7 @@ uint64_t items_of(const PlainObject &o) {
 
 }  // namespace
 
-std::vector<Object *> build_scene_objects(const PlainModel &model, Scene &scene, WorkMeter *meter) {
+std::vector<Object *> build_scene_objects(const PlainModel &model, Scene &scene, WorkMeter *meter, int threads) {
     for (const PlainObject &root : model.roots) check_placements(root, Placement{});
     uint64_t items = 0;
     for (const PlainObject &root : model.roots) items += items_of(root);
@@ -132,7 +172,7 @@ std::vector<Object *> build_scene_objects(const PlainModel &model, Scene &scene,
     std::vector<Object *> top;
     try {
         scene.materials.insert(scene.materials.end(), model.materials.begin(), model.materials.end());
-        Builder builder(scene, static_cast<uint32_t>(materials_before), meter);
+        Builder builder(scene, static_cast<uint32_t>(materials_before), meter, threads);
         auto add_top = [&](const PlainObject &plain, const Placement &parent) {
             // A world with geometry of its own becomes an ordinary object.
             Object *o = scene.new_object(plain.kind == ObjectKind::world ? ObjectKind::poly : plain.kind);

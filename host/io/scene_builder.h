@@ -25,7 +25,9 @@ struct PlacementOutOfRange {
     uint32_t line;    // the object's OBJECT line
     size_t vertex;    // the vertex's index in the object
 };
-// The meter, when given, counts the vertices and surfaces built.
-std::vector<Object *> build_scene_objects(const PlainModel &model, Scene &scene, WorkMeter *meter = nullptr);
+// The meter, when given, counts the vertices and surfaces built. With more than one thread,
+// large objects are filled at once (Scene::fill_object): the same scene, built on `threads`.
+std::vector<Object *> build_scene_objects(const PlainModel &model, Scene &scene, WorkMeter *meter = nullptr,
+                                          int threads = 1);
 
 }  // namespace zel::host::io

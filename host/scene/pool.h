@@ -85,6 +85,60 @@ public:
 
     size_t live() const { return live_; }
 
+    // Whether freed items wait to be taken again (make() takes them first).
+    bool has_freed() const {
+#ifdef ZEL_POOL_DIRECT
+        return false;
+#else
+        return free_ != nullptr;
+#endif
+    }
+
+    // For building many items at once: the next `n` slots that make() would hand out (none may
+    // be waiting freed: has_freed() false), as runs of neighbouring slots, appended to `runs`.
+    // They count as live; each must be constructed in place (new (slot) T{...}) before use.
+    // When memory runs out part way the slots taken are given back before std::bad_alloc goes on.
+    void take_runs(size_t n, std::vector<std::pair<T *, size_t>> &runs) {
+#ifdef ZEL_POOL_DIRECT
+        const size_t first = runs.size();
+        try {
+            for (size_t i = 0; i < n; ++i) {
+                runs.emplace_back(nullptr, 1);
+                runs.back().first = make();
+            }
+        } catch (...) {
+            if (runs.size() > first && runs.back().first == nullptr) runs.pop_back();
+            for (size_t r = first; r < runs.size(); ++r) release(runs[r].first);
+            runs.resize(first);
+            throw;
+        }
+#else
+        static_assert(sizeof(Slot) == sizeof(T), "a run steps from item to item");
+        const size_t first = runs.size();
+        try {
+            while (n > 0) {
+                // The taker writes the slots on several threads, faulting in their pages side
+                // by side: nothing is asked of the background thread, which would do it alone.
+                if (cursor_ == limit_) advance(false);
+                const size_t k = std::min(n, size_t(limit_ - cursor_));
+                T *start = reinterpret_cast<T *>(cursor_);
+                if (runs.size() > first && reinterpret_cast<Slot *>(runs.back().first) + runs.back().second == cursor_)
+                    runs.back().second += k;
+                else
+                    runs.emplace_back(start, k);
+                cursor_ += k;
+                live_ += k;
+                n -= k;
+            }
+        } catch (...) {
+            for (size_t r = first; r < runs.size(); ++r)
+                for (size_t i = 0; i < runs[r].second; ++i) release(runs[r].first + i);
+            runs.resize(first);
+            throw;
+        }
+#endif
+    }
+
     // How far past the cursor pages are faulted in ahead.
     static constexpr size_t prefault_distance = 2 * big_block_size;
 
@@ -160,7 +214,7 @@ private:
     }
 
     // The cursor reached limit_: the end of the chunk, or the point to look ahead again.
-    void advance() {
+    void advance(bool look = true) {
         if (cursor_ == end_) {
             Chunk chunk = spare_.slots != nullptr ? spare_ : new_chunk();
             try {
@@ -177,7 +231,7 @@ private:
             prefault_ = next_chunk_bytes() >= big_block_size && run_thread_count() > 1 && prefault_supported();
         }
         limit_ = end_;
-        if (prefault_) look_ahead();
+        if (prefault_ && look) look_ahead();
     }
 
     // Asks for the pages up to prefault_distance past the cursor, in this chunk and the next

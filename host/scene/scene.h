@@ -5,6 +5,7 @@
 // the scene's pools (pool.h) and stay at one address for their whole life.
 #pragma once
 
+#include "scene/object_fill.h"
 #include "scene/vertex_users.h"
 #include "zel_host.h"
 
@@ -162,6 +163,14 @@ public:
     // Refused (false) when the vertex and the surface belong to different objects.
     bool surface_add_corner(Surface *s, Vertex *v, float u, float v_coord);
     void set_surface_type(Surface *s, uint32_t type);
+    // Fills an object that has no vertices or surfaces yet from `fill`, on `threads` threads:
+    // what the calls above, one item after another in order, would make (object_fill.h). Every
+    // ref must name one of the new vertices. False, having done nothing, when the scene is not
+    // in a state where that holds (deleted items waiting to be given back, freed items waiting
+    // to be taken again): the caller then makes the items one by one. When memory runs out,
+    // std::bad_alloc goes up with the object as it was, or (short of cells for the vertex
+    // users) with its items in place and consistent, for the caller to destroy.
+    bool fill_object(Object *o, const ObjectFill &fill, int threads);
 
     // The tree. attach puts an object under a parent (taking it from its old parent) and marks
     // its subtree live when the parent is live; it refuses the world, unknown objects and

@@ -10,6 +10,7 @@
 #include "io/obj_writer.h"
 #include "io/output_buffer.h"
 #include "io/parallel_plan.h"
+#include "io/scene_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -411,6 +412,33 @@ TEST(ParallelWrite, a_million_vertex_model_is_written_and_read_as_by_one_thread)
     for (const int threads : {2, 3, 8}) plans.push_back(ParallelPlan{.threads = threads});
     expect_same_writes(scene, "a million vertices", plans);
 
+    // The scene built from it at once on several threads is the one built item by item.
+    {
+        const std::string text = write(scene, Form::ac, serial()).text;
+        io::Diagnostics diag("big.ac");
+        io::PlainModel model;
+        ASSERT_TRUE(io::parse_ac(text, model, diag, serial()));
+        auto built = [&](int threads) {
+            Scene to;
+            io::build_scene_objects(model, to, nullptr, threads);
+            std::string normals;
+            to.for_each_object([&](Object *obj) {
+                for (const Vertex *v : obj->vertices) {
+                    normals.append(reinterpret_cast<const char *>(&v->rec.normal), sizeof v->rec.normal);
+                    size_t users = 0;
+                    for (const Surface *user : users_of(*v)) users += user->corner_total;
+                    normals.append(reinterpret_cast<const char *>(&users), sizeof users);
+                }
+            });
+            return std::make_pair(snapshot(to), normals);
+        };
+        const auto one = built(1);
+        for (const int threads : {2, 3, 8}) {
+            const auto split = built(threads);
+            EXPECT_EQ(first_difference(split.first, one.first), "") << threads << " threads";
+            EXPECT_TRUE(split.second == one.second) << threads << " threads";
+        }
+    }
     for (const Form form : {Form::ac, Form::obj_segments}) {
         const Reader reader = form == Form::ac ? Reader::ac : Reader::obj;
         const std::string text = write(scene, form, serial()).text;

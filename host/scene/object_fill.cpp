@@ -1,0 +1,159 @@
+// Filling a new object at once: the slots taken in the order the one-by-one calls take them,
+// the items written in place on several threads, the vertex users linked in surface order.
+#include "scene/scene.h"
+
+#include "scene/item_range.h"
+#include "scene/scene_pools.h"
+#include "threads/parallel_for.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace zel::host {
+
+namespace {
+
+template <class T> using Runs = std::vector<std::pair<T *, size_t>>;
+
+// Walks the slots of runs from a position on.
+template <class T> class RunCursor {
+public:
+    RunCursor(const Runs<T> &runs, const std::vector<size_t> &starts, size_t at) : runs_(runs) {
+        if (starts.empty()) return;  // no slots: next() is never called
+        run_ = size_t(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+        offset_ = at - starts[run_];
+    }
+    T *next() {
+        while (offset_ == runs_[run_].second) {
+            ++run_;
+            offset_ = 0;
+        }
+        return runs_[run_].first + offset_++;
+    }
+
+private:
+    const Runs<T> &runs_;
+    size_t run_ = 0, offset_ = 0;
+};
+
+template <class T> std::vector<size_t> run_starts(const Runs<T> &runs) {
+    std::vector<size_t> starts;
+    starts.reserve(runs.size());
+    size_t at = 0;
+    for (const auto &r : runs) {
+        starts.push_back(at);
+        at += r.second;
+    }
+    return starts;
+}
+
+constexpr size_t vertices_per_chunk = 16384;
+constexpr size_t surfaces_per_chunk = 4096;
+
+}  // namespace
+
+bool Scene::fill_object(Object *o, const ObjectFill &fill, int threads) {
+    if (o == nullptr || !o->vertices.empty() || !o->surfaces.empty() || !graveyard_.empty()) return false;
+    if (pools_->vertices.has_freed() || pools_->surfaces.has_freed() || pools_->corners.has_freed()) return false;
+
+    // The corners before each chunk of surfaces.
+    const size_t chunks = chunk_count(fill.surfaces, surfaces_per_chunk);
+    std::vector<size_t> corners_before(chunks + 1, 0);
+    parallel_for(fill.surfaces, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
+        size_t n = 0;
+        for (size_t i = begin; i < end; ++i) n += fill.surface(fill.source, i).ref_count;
+        corners_before[begin / surfaces_per_chunk + 1] = n;
+    });
+    for (size_t k = 0; k < chunks; ++k) corners_before[k + 1] += corners_before[k];
+    const size_t corner_count = corners_before[chunks];
+
+    // Every slot first, so that running out of memory leaves nothing half made.
+    Runs<Vertex> vertex_runs;
+    Runs<Surface> surface_runs;
+    Runs<CornerCell> corner_runs;
+    auto give_back = [&] {
+        for (auto &[first, n] : vertex_runs)
+            for (size_t i = 0; i < n; ++i) pools_->vertices.release(first + i);
+        for (auto &[first, n] : surface_runs)
+            for (size_t i = 0; i < n; ++i) pools_->surfaces.release(first + i);
+        for (auto &[first, n] : corner_runs)
+            for (size_t i = 0; i < n; ++i) pools_->corners.release(first + i);
+        o->vertices.clear();
+        o->surfaces.clear();
+    };
+    try {
+        pools_->vertices.take_runs(fill.vertices, vertex_runs);
+        pools_->surfaces.take_runs(fill.surfaces, surface_runs);
+        pools_->corners.take_runs(corner_count, corner_runs);
+        o->vertices.resize(fill.vertices);
+        o->surfaces.resize(fill.surfaces);
+    } catch (...) {
+        give_back();
+        throw;
+    }
+
+    // Vertices, then surfaces with their corners, each written by one thread.
+    const std::vector<size_t> vertex_starts = run_starts(vertex_runs), surface_starts = run_starts(surface_runs),
+                              corner_starts = run_starts(corner_runs);
+    parallel_for(fill.vertices, vertices_per_chunk, threads, [&](size_t begin, size_t end) {
+        RunCursor<Vertex> slots(vertex_runs, vertex_starts, begin);
+        auto it = std::next(o->vertices.begin(), std::ptrdiff_t(begin));
+        for (size_t i = begin; i < end; ++i, ++it) {
+            Vertex *v = new (slots.next()) Vertex{};
+            v->rec.position = fill.position(fill.source, i);
+            v->owner_id = o->id;
+            *it = v;
+        }
+    });
+    parallel_for(fill.surfaces, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
+        RunCursor<Surface> slots(surface_runs, surface_starts, begin);
+        const size_t first_corner = corners_before[begin / surfaces_per_chunk];
+        RunCursor<CornerCell> cells(corner_runs, corner_starts, first_corner);
+        auto it = std::next(o->surfaces.begin(), std::ptrdiff_t(begin));
+        for (size_t i = begin; i < end; ++i, ++it) {
+            const FillSurface f = fill.surface(fill.source, i);
+            Surface *s = new (slots.next()) Surface{};
+            s->flags = f.flags;
+            s->material = f.material;
+            s->owner = o;
+            for (uint32_t k = 0; k < f.ref_count; ++k) {
+                const FillRef r = fill.ref(fill.source, f.first_ref + k);
+                CornerCell *item = new (cells.next()) CornerCell{};
+                item->corner.rec.vertex = &o->vertices[r.vertex]->rec;
+                item->corner.rec.u = r.u;
+                item->corner.rec.v = r.v;
+                item->cell.data = &item->corner.rec;
+                if (s->corners_tail != nullptr)
+                    s->corners_tail->next = &item->cell;
+                else
+                    s->rec.corners = &item->cell;
+                s->corners_tail = &item->cell;
+            }
+            s->corner_total = f.ref_count;
+            s->rec.corner_count = uint16_t(std::min<uint32_t>(f.ref_count, 0xFFFF));
+            *it = s;
+        }
+    });
+
+    // The users in the order the surfaces began to use each vertex. Surfaces come in order, so
+    // a surface that already uses a vertex is its newest user.
+    for (Surface *s : o->surfaces)
+        for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) {
+            Vertex *v = vertex_of(static_cast<HostCorner *>(cell->data)->vertex);
+            if (v->first_user == nullptr) {
+                v->first_user = s;
+                continue;
+            }
+            HostList *newest = v->later_users;
+            if ((newest != nullptr ? newest->data : v->first_user) == s) continue;
+            HostList *user = pools_->index_cells.make();
+            user->data = s;
+            user->next = newest != nullptr ? newest->next : user;
+            if (newest != nullptr) newest->next = user;
+            v->later_users = user;
+        }
+    return true;
+}
+
+}  // namespace zel::host
