@@ -66,11 +66,15 @@ struct HitChunk {
     bool searched_all = true;  // every hit's pairs were found as it was filed
 };
 
-// An accepted hit and the memory of its strand.
-struct Accepted {
-    const FoundHit *hit;
-    void *record;
-};
+// Fresh memory for `count` items of a trivial type, made resident on `threads` threads when it
+// is large, so that the main thread filling it does not fault its pages one by one.
+template <typename T>
+void reserve_resident(std::vector<T> &items, size_t count, int threads) {
+    if (items.capacity() >= count) return;
+    items.reserve(count);
+    if (count * sizeof(T) >= big_block_size)
+        make_resident({{items.data(), items.data() + items.capacity()}}, threads);
+}
 
 class ParallelScan {
 public:
@@ -92,7 +96,7 @@ private:
     void find_hits(std::vector<HitChunk> &chunks);
     void find_candidates(std::vector<HitChunk> &chunks, uint32_t hit_count);
     void take_hits(std::vector<HitChunk> &chunks);
-    void grow(const std::vector<Accepted> &accepted);
+    void grow();
     void record_in_cache(const std::vector<HitChunk> &chunks);
     bool stopped() const { return limit_passed_ || out_of_memory_; }
 
@@ -107,7 +111,8 @@ private:
 
     std::vector<BlockTriangle> block_;
     std::vector<WalkTask> tasks_;
-    std::vector<Accepted> accepted_;
+    std::vector<const FoundHit *> accepted_;  // the wave's accepted hits, in creation order
+    std::vector<void *> records_;             // the memory of their strands
     std::vector<CandidatePair> candidates_;  // of the wave, by hit number
     size_t store_blocks_ = 0;  // the strand store's blocks before the wave's strands
     uint32_t strand_count_ = 0;
@@ -143,6 +148,7 @@ ScanOutcome ParallelScan::run(HostList *surfaces) {
 // the block is full; returns the first surface not read.
 HostList *ParallelScan::read_block(HostList *cell) {
     block_.clear();
+    block_.reserve(sizes_.block_triangles);
     while (cell != nullptr && block_.size() < sizes_.block_triangles) {
         HostSurface *surface = static_cast<HostSurface *>(cell->data);
         const bool smooth = surface_get_shading(surface) != 0;
@@ -242,7 +248,7 @@ bool ParallelScan::run_wave(size_t first_task, size_t end_task) {
     candidates_.clear();
     if (table_) find_candidates(chunks, hit_count);
     take_hits(chunks);
-    grow(accepted_);
+    grow();
     if (cache_ != nullptr) record_in_cache(chunks);
     return !stopped();
 }
@@ -331,16 +337,18 @@ void ParallelScan::find_candidates(std::vector<HitChunk> &chunks, uint32_t hit_c
 // strand. Main thread.
 void ParallelScan::take_hits(std::vector<HitChunk> &chunks) {
     accepted_.clear();
+    records_.clear();
     size_t hit_count = 0;
     for (const HitChunk &chunk : chunks) hit_count += chunk.hits.size();
-    accepted_.reserve(hit_count);
-    store_blocks_ = settings_.strand_list.store.block_count();
-    const uint16_t segments = static_cast<uint16_t>(settings_.segments);
+    reserve_resident(accepted_, hit_count, threads_);
+    reserve_resident(records_, hit_count, threads_);
     stop_chunk_ = chunks.size();
     stop_hit_ = 0;
+
+    // Duplicates and the limit.
     size_t next_candidate = 0;
     std::vector<uint32_t> candidates;
-    for (size_t k = 0; k < chunks.size(); ++k) {
+    for (size_t k = 0; k < chunks.size() && !limit_passed_; ++k) {
         const HitChunk &chunk = chunks[k];
         for (size_t i = 0; i < chunk.hits.size(); ++i) {
             const FoundHit &h = chunk.hits[i];
@@ -357,23 +365,43 @@ void ParallelScan::take_hits(std::vector<HitChunk> &chunks) {
                     continue;
             }
             ++strand_count_;
-            if (strand_count_ > settings_.maximum_strands) limit_passed_ = true;
-            void *record = limit_passed_ ? nullptr : settings_.strand_list.take_record(segments);
-            if (record == nullptr) {
-                out_of_memory_ = !limit_passed_;
+            if (strand_count_ > settings_.maximum_strands) {
+                limit_passed_ = true;
                 stop_chunk_ = k;
                 stop_hit_ = i;
-                return;
+                break;
             }
             if (table_) table_->accept(number);
-            accepted_.push_back({&h, record});
+            accepted_.push_back(&h);
         }
+    }
+
+    // The memory of every accepted strand, in creation order. Where it runs out, the scan
+    // ends at that strand, as it would have before any later hit was looked at.
+    store_blocks_ = settings_.strand_list.store.block_count();
+    records_.resize(accepted_.size());  // within the capacity: no fresh memory
+    const size_t taken = settings_.strand_list.take_records(
+        static_cast<uint16_t>(settings_.segments), accepted_.size(), records_.data());
+    if (taken < accepted_.size()) {
+        const FoundHit *missing = accepted_[taken];
+        out_of_memory_ = true;
+        limit_passed_ = false;
+        for (size_t k = 0; k < chunks.size(); ++k) {
+            const FoundHit *first = chunks[k].hits.data();
+            if (missing >= first && missing < first + chunks[k].hits.size()) {
+                stop_chunk_ = k;
+                stop_hit_ = size_t(missing - first);
+            }
+        }
+        accepted_.resize(taken);
+        records_.resize(taken);
     }
 }
 
 // The accepted strands made, placed and grown, each run of them from the generator jumped ahead
 // to its first draw, and appended to the list; the run's generator then stands past their draws.
-void ParallelScan::grow(const std::vector<Accepted> &accepted) {
+void ParallelScan::grow() {
+    const std::vector<const FoundHit *> &accepted = accepted_;
     if (accepted.empty()) return;
     const size_t per_chunk = sizes_.strands_per_chunk;
     const size_t chunk_total = chunk_count(accepted.size(), per_chunk);
@@ -407,11 +435,11 @@ void ParallelScan::grow(const std::vector<Accepted> &accepted) {
     parallel_for(accepted.size(), per_chunk, threads_, [&](size_t begin, size_t end) {
         Random random = starts[begin / per_chunk];
         for (size_t j = begin; j < end; ++j) {
-            const FoundHit &h = *accepted[j].hit;
+            const FoundHit &h = *accepted[j];
             const BlockTriangle &b = block_[h.triangle];
             const TriangleGrid &grid = b.walk_grid();
             const TriangleRays &rays = b.walk_rays();
-            Strand *strand = StrandList::make_in(accepted[j].record, segments);
+            Strand *strand = StrandList::make_in(records_[j], segments);
             strand->source_surface = b.triangle.surface;
             strand->root = h.hit;
             Vector3 origin = grid.origin;
@@ -422,12 +450,11 @@ void ParallelScan::grow(const std::vector<Accepted> &accepted) {
             };
             place_and_grow_strand(settings, b.triangle, grid, cast, origin, h.hit, *strand,
                                   random);
-            strand->next =
-                j + 1 < accepted.size() ? static_cast<Strand *>(accepted[j + 1].record) : nullptr;
+            strand->next = j + 1 < accepted.size() ? static_cast<Strand *>(records_[j + 1]) : nullptr;
         }
     });
-    settings_.strand_list.append_linked(static_cast<Strand *>(accepted.front().record),
-                                        static_cast<Strand *>(accepted.back().record));
+    settings_.strand_list.append_linked(static_cast<Strand *>(records_.front()),
+                                        static_cast<Strand *>(records_.back()));
 }
 
 // The wave's triangles into the cache, as the windowed scan keeps them: a cached one kept, a

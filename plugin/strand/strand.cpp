@@ -41,9 +41,20 @@ Strand *StrandList::make(uint16_t segments) {
     return record != nullptr ? make_in(record, segments) : nullptr;
 }
 
+namespace {
+
+size_t record_size(uint16_t segments) {
+    return sizeof(Strand) + 2 * (size_t(segments) + 1) * sizeof(Vector3);
+}
+
+}  // namespace
+
 void *StrandList::take_record(uint16_t segments) {
-    const size_t polyline = 2 * (size_t(segments) + 1) * sizeof(Vector3);
-    return store.take(sizeof(Strand) + polyline, alignof(Strand));
+    return store.take(record_size(segments), alignof(Strand));
+}
+
+size_t StrandList::take_records(uint16_t segments, size_t count, void **out) {
+    return store.take_many(record_size(segments), alignof(Strand), count, out);
 }
 
 Strand *StrandList::make_in(void *record, uint16_t segments) {

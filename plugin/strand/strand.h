@@ -49,6 +49,8 @@ struct StrandList {
     // its polyline from the store (nullptr when memory runs out), untouched, and the strand made
     // in it. The first keeps the store's order; the second may run anywhere, once per record.
     void *take_record(uint16_t segments);
+    // take_record() `count` times into out[0..count); how many were taken before memory ran out.
+    size_t take_records(uint16_t segments, size_t count, void **out);
     static Strand *make_in(void *record, uint16_t segments);
     void append(Strand *strand);
     // Appends first..last, already linked through `next` in that order, last->next nullptr.

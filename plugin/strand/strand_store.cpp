@@ -40,6 +40,12 @@ void *StrandStore::take(size_t size, size_t alignment) {
     return piece;
 }
 
+size_t StrandStore::take_many(size_t size, size_t alignment, size_t count, void **out) {
+    for (size_t i = 0; i < count; ++i)
+        if ((out[i] = take(size, alignment)) == nullptr) return i;
+    return count;
+}
+
 // A new current block with room for `size` bytes; what is left of the old one stays unused.
 bool StrandStore::add_block(size_t size) {
     // Room for the record first, so that the push below cannot fail; doubling, since in the

@@ -26,6 +26,8 @@ public:
     // `size` bytes aligned to `alignment` (a power of two, at most that of std::max_align_t),
     // or nullptr when memory runs out.
     void *take(size_t size, size_t alignment);
+    // take() `count` times into out[0..count); returns how many were taken before memory ran out.
+    size_t take_many(size_t size, size_t alignment, size_t count, void **out);
     // Gives every block back. What was taken must no longer be used.
     void release_all();
 
