@@ -15,12 +15,23 @@ std::vector<Vertex *> number_vertices(Object &o, uint32_t first_index, int threa
     });
     std::vector<Vertex *> extras;
     if (!o.foreign_corners) return extras;
+    // The corners that name other vertices, found block by block and taken in order.
+    constexpr size_t surfaces_per_chunk = 16384;
+    std::vector<std::vector<Vertex *>> found(chunk_count(o.surfaces.size(), surfaces_per_chunk));
+    parallel_for(o.surfaces.size(), surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
+        std::vector<Vertex *> &mine = found[begin / surfaces_per_chunk];
+        for_each_in(o.surfaces, begin, end, [&](Surface *s) {
+            for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) {
+                Vertex *v = vertex_of(static_cast<HostCorner *>(cell->data)->vertex);
+                if (!owned_by(*v, o)) mine.push_back(v);
+            }
+        });
+    });
     uint32_t next = first_index + uint32_t(o.vertices.size());
     std::unordered_set<Vertex *> seen;
-    for (Surface *s : o.surfaces)
-        for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) {
-            Vertex *v = vertex_of(static_cast<HostCorner *>(cell->data)->vertex);
-            if (owned_by(*v, o) || !seen.insert(v).second) continue;
+    for (const std::vector<Vertex *> &chunk : found)
+        for (Vertex *v : chunk) {
+            if (!seen.insert(v).second) continue;
             v->index = next++;
             extras.push_back(v);
         }

@@ -68,7 +68,7 @@ void OutputBuffer::put_block(const TextBlock &block) {
     non_finite_ += block.non_finite_floats();
     const std::string_view text = block.text();
     // A large block goes out as it is, without a copy into the buffer.
-    if (text.size() < capacity_ / 2) {
+    if (text.size() < std::min<size_t>(capacity_ / 2, 64 << 10)) {
         put(text);
         return;
     }

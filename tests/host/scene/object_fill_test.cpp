@@ -133,9 +133,12 @@ TEST(ObjectFill, leaves_objects_with_items_and_scenes_with_freed_or_dead_items_a
     scene.destroy_object(m.object);
     host::Object *o = scene.new_object();
     EXPECT_FALSE(scene.fill_object(o, source.fill(), 4));  // dead items to give back first
+    EXPECT_TRUE(o->vertices.empty() && o->surfaces.empty());
     scene.reclaim_deleted();
+#ifndef ZEL_POOL_DIRECT  // the sanitizer build gives each item an allocation of its own
     EXPECT_FALSE(scene.fill_object(o, source.fill(), 4));  // their slots are taken first
     EXPECT_TRUE(o->vertices.empty() && o->surfaces.empty());
+#endif
 }
 
 }  // namespace
