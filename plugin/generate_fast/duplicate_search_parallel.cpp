@@ -59,8 +59,10 @@ size_t RootTable::claim(const RootCell &brick) {
     for (size_t i = size_t(key) & mask;; i = (i + 1) & mask) {
         std::atomic_ref<uint64_t> slot(slots_[i].key);
         uint64_t seen = slot.load(std::memory_order_seq_cst);
-        if (seen == 0 && slot.compare_exchange_strong(seen, key, std::memory_order_seq_cst))
+        if (seen == 0 && slot.compare_exchange_strong(seen, key, std::memory_order_seq_cst)) {
+            bricks_.fetch_add(1, std::memory_order_relaxed);
             return i;
+        }
         if (seen == key) return i;
     }
 }
@@ -123,14 +125,16 @@ void RootTable::start_batch(size_t count, int threads) {
         fresh.emplace_back(&entry(uint32_t(n)), &entry(uint32_t(end - 1)) + 1);
         n = end;
     }
-    if (2 * total <= slot_count_) {
+    // Every hit of the batch may start a brick of its own: the table stays at most half full.
+    const size_t bricks = bricks_.load(std::memory_order_relaxed) + count;
+    if (2 * bricks <= slot_count_) {
         make_resident(fresh, threads);
         return;
     }
 
     // A larger table, and every hit so far filed in it again.
     size_t slots = smallest_slot_count;
-    while (slots < 2 * total) slots *= 2;
+    while (slots < 2 * bricks) slots *= 2;
     const size_t bytes = slots * sizeof(Slot);
     void *memory = take_big_blocks(bytes, bytes > big_block_size);
     if (memory == nullptr) throw std::bad_alloc();
@@ -138,6 +142,7 @@ void RootTable::start_batch(size_t count, int threads) {
     slots_ = static_cast<Slot *>(memory);
     slot_count_ = slots;
     slot_bytes_ = bytes;
+    bricks_.store(0, std::memory_order_relaxed);
     fresh.emplace_back(slots_, slots_ + slots);
     make_resident(fresh, threads);
     parallel_for(batch_first_, 4096, threads, [&](size_t begin, size_t end) {

@@ -107,7 +107,8 @@ private:
     size_t batch_first_ = 0;  // the first hit of the current batch
     // Open addressing over bricks.
     Slot *slots_ = nullptr;
-    size_t slot_count_ = 0;  // a power of two, at least twice the hits filed (and so the bricks)
+    size_t slot_count_ = 0;  // a power of two, at least twice the bricks that can have hits
+    std::atomic<size_t> bricks_{0};  // slots claimed
     size_t slot_bytes_ = 0;
 };
 
