@@ -20,8 +20,9 @@
 #
 # Environment: PLAIN_LIMIT (default 60) bounds the plain runs; RUNS picks rows by name
 # (default "10k 100k 1M 4M tubes-1M"; "none" measures only the realtime preview); THREADS and
-# THREAD_RUNS as above; WORK is the folder for models (default: a new one in /tmp, removed at the
-# end unless KEEP=1).
+# THREAD_RUNS as above; REPEATS (default 1) makes every row that many runs and reads, and shows
+# the median of each time and of the peak memory (on a machine that others share, 5 or more);
+# WORK is the folder for models (default: a new one in /tmp, removed at the end unless KEEP=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,6 +34,7 @@ runs=${RUNS:-"10k 100k 1M 4M tubes-1M"}
 [ "$runs" = none ] && runs=""
 thread_counts=${THREADS:-"1 2 4 8 all"}
 thread_runs=${THREAD_RUNS:-"1M tubes-1M"}
+repeats=${REPEATS:-1}
 all_threads=$(nproc)
 for tool in "$zel" "$make_icosphere"; do
   if [ ! -x "$tool" ]; then
@@ -89,6 +91,10 @@ EOF
   echo "$(sed -n 's/^scale-time: //p' "$work/time.txt") $(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')"
 }
 
+median() {  # numbers...: the middle one (the lower middle of an even count)
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
 seconds_of() {  # command...: wall seconds
   local start end
   start=$(date +%s.%N)
@@ -117,11 +123,26 @@ for name in $runs; do
     threads=$count
     [ "$threads" = all ] && threads=$all_threads
     out="$work/$name.$threads.ac"
-    mapfile -t measured < <(run_once "$density" "$sides" "$out" 0 "$threads")
-    read -r generate save vertices lines polygons <<< "${measured[0]}"
-    read -r peak_kb wall <<< "${measured[1]}"
+    generates=() saves=() walls=() reads=() peaks=()
+    for ((repeat = 0; repeat < repeats; ++repeat)); do
+      this="$out"
+      [ "$repeat" -gt 0 ] && this="$work/$name.$threads.again.ac"
+      mapfile -t measured < <(run_once "$density" "$sides" "$this" 0 "$threads")
+      read -r generate save vertices lines polygons <<< "${measured[0]}"
+      read -r peak_kb wall <<< "${measured[1]}"
+      generates+=("$generate") saves+=("$save") walls+=("$wall") peaks+=("$peak_kb")
+      reads+=("$(seconds_of "$zel" --threads "$threads" info "$this")")
+      if [ "$this" != "$out" ]; then
+        if ! cmp -s "$out" "$this"; then
+          echo "scale: $name: a second run at $threads threads wrote other bytes than the first" >&2
+          exit 1
+        fi
+        rm -f "$this"
+      fi
+    done
+    generate=$(median "${generates[@]}") save=$(median "${saves[@]}") wall=$(median "${walls[@]}")
+    read_s=$(median "${reads[@]}") peak_kb=$(median "${peaks[@]}")
     strands=$(( sides == 1 ? lines : polygons / (3 * sides) ))
-    read_s=$(seconds_of "$zel" --threads "$threads" info "$out")
     if [ -z "$first" ]; then
       first=$out
     else
@@ -162,6 +183,7 @@ done
 if [ -n "$runs" ]; then
   echo "(seconds; plain: the run with the plain duplicate walk and ray scan, '>' where it had not"
   echo " finished after ${plain_limit} s and was stopped, '-' where it was not tried; ratio: plain / generate)"
+  if [ "$repeats" -gt 1 ]; then echo "(each time and the peak memory: the median of $repeats runs)"; fi
 fi
 
 # Realtime: preview runs on about 20,000 strands, each deleting the previous preview object,
