@@ -6,7 +6,7 @@ P := $(if $(filter true 1,$(CI)),ci-,)
 
 PREFIX ?= /usr/local
 
-.PHONY: deps build test test-release test-asan fuzz memcheck demo bench install package clean
+.PHONY: deps build test test-release test-asan test-tsan fuzz memcheck demo bench install package clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -24,6 +24,12 @@ test-asan: deps
 	cmake --preset $(P)asan >/dev/null
 	cmake --build --preset $(P)asan -j $(JOBS)
 	ctest --preset $(P)asan -j $(JOBS)
+
+# ThreadSanitizer over the tests (not part of `make test`).
+test-tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 # The fuzzers run about a minute each under CI (FUZZ_SECONDS), 20 seconds otherwise.
 fuzz: deps

@@ -13,7 +13,7 @@
 namespace zel::test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool address_limit_usable = false;
 #else
 constexpr bool address_limit_usable = true;
