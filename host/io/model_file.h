@@ -42,6 +42,10 @@ struct SaveResult {
     explicit operator bool() const { return ok; }
 };
 
+// "" when the path's extension names a model format; otherwise the message that load_model and
+// save_model give for it, so that a command can refuse an output name before doing any work.
+std::string unknown_format_error(const std::string &path);
+
 // Writes the whole scene. The file is written to a temporary file in the same folder and
 // renamed over `path` only when complete and on disk. An OBJ file gets its material library
 // beside it, written the same way just before it ("scene.obj" and "scene.mtl").
