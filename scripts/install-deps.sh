@@ -20,6 +20,7 @@ packages=(
   clang libclang-rt-14-dev
   clang-format
   valgrind
+  lintian
 )
 
 missing=()
