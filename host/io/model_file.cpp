@@ -107,6 +107,10 @@ LoadResult load(std::string_view text, const std::string &file_name, bool allow_
 
 }  // namespace
 
+std::string unknown_format_error(const std::string &path) {
+    return format_of(path) == Format::unknown ? path + ": " + unknown_format_text : "";
+}
+
 LoadResult load_model_text(std::string_view text, const std::string &file_name, Scene &scene) {
     return load(text, file_name, false, scene, nullptr);
 }

@@ -12,8 +12,8 @@
 namespace zel::host::io {
 
 enum class ObjLineForm {
-    segments,   // one `l a b` per segment: Blender and assimp agree on it
-    polylines,  // one `l a b c ...` per line surface
+    polylines,  // one `l a b c ...` per line surface: a strand reads back as one line
+    segments,   // one `l a b` per segment, for importers that take only two indices of an `l`
 };
 
 // Writes `o NAME` (every object has one: ExportNames gives unnamed ones theirs, so that no

@@ -1,8 +1,5 @@
-#include "gui/material_palette_script.h"
-
-namespace zel::gui {
-
-const char *const material_palette_script = R"TCL(
+# The material palette beside the view: ::host::palette_show draws what the C++ side passes,
+# a click picks a material, and a new colour comes from Tk's chooser (tests redefine it).
 namespace eval ::host {
     # {materials current} as the panel last drew them.
     variable palette_shown {}
@@ -79,6 +76,3 @@ proc ::host::palette_new_colour {} {
     ::host::window_try [list ::host::material [format "#%02x%02x%02x" \
         [expr {$r >> 8}] [expr {$g >> 8}] [expr {$b >> 8}]]]
 }
-)TCL";
-
-}  // namespace zel::gui

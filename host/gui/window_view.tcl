@@ -1,8 +1,5 @@
-#include "gui/window_script.h"
-
-namespace zel::gui {
-
-const char *const window_view_script = R"TCL(
+# The mouse and keys on the view (turn, pan, zoom, select by click and by rectangle), the
+# dialogs tied to the window, the busy feedback and the preview's out-of-date mark.
 namespace eval ::host {
     # The drag in progress: button, what it does (orbit, pan, rectangle, pan_or_toggle), where
     # it started, where it was last, whether it moved past a click, and Shift at the press.
@@ -236,6 +233,3 @@ proc ::host::window_busy_hide {what} {
     if {[llength $window_note_before] == 2} { ::host::window_set_note {*}$window_note_before }
     set window_note_before {}
 }
-)TCL";
-
-}  // namespace zel::gui

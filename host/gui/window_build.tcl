@@ -1,8 +1,5 @@
-#include "gui/window_script.h"
-
-namespace zel::gui {
-
-const char *const window_build_script = R"TCL(
+# The main window: its menus with their shortcuts, the view and the status bar, message boxes,
+# the upkeep of the Edit, Select and Tools menus, the note and the title.
 namespace eval ::host {
     variable window_status ""
     variable window_note ""
@@ -210,6 +207,3 @@ proc ::host::window_fill_select_menu {} {
         incr shown
     }
 }
-)TCL";
-
-}  // namespace zel::gui

@@ -1,8 +1,5 @@
-#include "gui/window_script.h"
-
-namespace zel::gui {
-
-const char *const window_files_script = R"TCL(
+# The File menu's work: open, save, save as, export, render picture and quit, with the
+# question before work is thrown away (::host::ask_save, which tests may redefine).
 set ::host::window_model_types {
     {{AC3D models} {.ac}} {{Wavefront OBJ} {.obj}} {{glTF 2.0} {.glb .gltf}} {{All files} *}
 }
@@ -74,6 +71,3 @@ proc ::host::window_render_dialog {} {
     set path [tk_getSaveFile -parent . -defaultextension .png -filetypes {{{PNG pictures} {.png}}}]
     if {$path ne ""} { ::host::window_try [list ::host::window_render $path] }
 }
-)TCL";
-
-}  // namespace zel::gui
