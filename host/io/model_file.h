@@ -2,8 +2,8 @@
 // extension (case-insensitive).
 #pragma once
 
-#include "io/obj_writer.h"
-#include "io/work_meter.h"
+#include "io/obj/obj_writer.h"
+#include "io/text/work_meter.h"
 #include "scene/scene.h"
 
 #include <string>
