@@ -7,6 +7,7 @@
 #include "commands/scene_objects.h"
 #include "cli/session.h"
 #include "cli/subcommands.h"
+#include "io/model_file.h"
 #include "render/scene_picture.h"
 
 #include <tcl.h>
@@ -105,6 +106,7 @@ int run_grow(Invocation &inv) {
     if (!inv.args.has("-o")) return inv.usage_error("missing -o OUT");
     const std::string out = inv.args.value_or("-o", "");
     if (out.empty()) return inv.usage_error("-o needs a file name");
+    if (std::string why = host::unknown_format_error(out); !why.empty()) return inv.usage_error(why);
     const bool force = inv.args.has("--force");
     if (std::string why = check_output_path(out, file, force); !why.empty()) return inv.fail(why);
 

@@ -4,7 +4,7 @@
 // a redraw) once it has lasted the delay, at the next progress tick after that.
 //
 // The Tcl side is ::host::window_busy_show LINE, ::host::window_busy_text LINE and
-// ::host::window_busy_hide WHAT (window_script.cpp).
+// ::host::window_busy_hide WHAT (window_view.tcl).
 #pragma once
 
 #include <chrono>

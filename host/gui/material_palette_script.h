@@ -1,4 +1,5 @@
-// The Tcl side of the material palette, as procedures in ::host.
+// The Tcl side of the material palette, as procedures in ::host: material_palette.tcl beside
+// this header, built into the program.
 #pragma once
 
 namespace zel::gui {

@@ -14,8 +14,10 @@ set(ZEL_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/view_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_commands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_files_script.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_script.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_view_script.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/material_palette.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/material_palette_script.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/material_palette.cpp)
+# The window's Tcl, one file per job, built into the program (window_script.h,
+# material_palette_script.h).
+zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_build.tcl zel::gui::window_build_script)
+zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_files.tcl zel::gui::window_files_script)
+zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_view.tcl zel::gui::window_view_script)
+zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/material_palette.tcl zel::gui::material_palette_script)

@@ -1,5 +1,5 @@
 // The Tcl side of the main window, as procedures in ::host, in three scripts that Window::open
-// evaluates in this order.
+// evaluates in this order. Each is a .tcl file beside this header, built into the program.
 #pragma once
 
 namespace zel::gui {
@@ -7,13 +7,13 @@ namespace zel::gui {
 // ::host::window_build (makes the window: menus with their shortcuts, the view, the status
 // bar), ::host::message_box, the Edit, Select and Tools menus' upkeep, ::host::window_set_note
 // and the title.
-extern const char *const window_build_script;
+extern const char *const window_build_script;  // window_build.tcl
 // File: open, save, save as, export, render picture and quit, with the question before work is
 // thrown away (::host::ask_save, which tests may redefine).
-extern const char *const window_files_script;
+extern const char *const window_files_script;  // window_files.tcl
 // The mouse and keys on the view (turn, pan, zoom, select by click and by rectangle), the
 // dialogs tied to the window (placed beside it, the view turned from them), the busy feedback
 // and the preview's out-of-date mark.
-extern const char *const window_view_script;
+extern const char *const window_view_script;  // window_view.tcl
 
 }  // namespace zel::gui

@@ -59,12 +59,18 @@ TEST_F(FormatsTest, hair_grown_into_gltf_reads_back_with_its_objects_and_counts)
 
 TEST_F(FormatsTest, hair_grown_into_obj_is_an_object_of_its_own_with_the_materials_beside_it) {
     grow("hair.obj", {"--density", "200"});
+    grow("hair.ac", {"--density", "200"});
     EXPECT_TRUE(fs::exists(path("hair.mtl")));
     json j = info("hair.obj");
     EXPECT_EQ(j["format"], "obj");
     EXPECT_EQ(j["warnings"], json::array());
     ASSERT_EQ(j["objects"].size(), 2u);
     EXPECT_EQ(j["objects"][1]["name"], "zel");
+    // Each strand is one `l` of all its vertices, and reads back as one line.
+    const json hair = info("hair.ac")["objects"][1];
+    EXPECT_GT(hair["lines"].get<int>(), 1);
+    EXPECT_EQ(j["objects"][1]["lines"], hair["lines"]);
+    EXPECT_EQ(j["objects"][1]["vertices"], hair["vertices"]);
     // The tile's grass material comes back from the library with its colour.
     json ac = info("tile.ac");
     EXPECT_EQ(j["materials"][0]["name"], ac["materials"][0]["name"]);

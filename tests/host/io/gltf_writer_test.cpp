@@ -3,8 +3,8 @@
 #include "support/gltf_checks.h"
 #include "io_test_support.h"
 
-#include "io/gltf_writer.h"
-#include "io/output_buffer.h"
+#include "io/gltf/gltf_writer.h"
+#include "io/text/output_buffer.h"
 #include "topology/triangulate.h"
 
 #include <gtest/gtest.h>
