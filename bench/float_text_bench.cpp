@@ -1,7 +1,7 @@
 // Float to text as the writers do it: std::to_chars (what OutputBuffer::put_float used) against
 // write_float, on vertex-like coordinates and on random bit patterns. Each value's text goes
 // right after the previous one, as in a model file.
-#include "io/float_text.h"
+#include "io/text/float_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Every one of the 2^32 float bit patterns through write_float and through std::to_chars, the
 // range split over the machine's cores; prints how many texts differ (and the first few).
 // Usage: float_text_exhaustive [threads]
-#include "io/float_text.h"
+#include "io/text/float_text.h"
 
 #include <atomic>
 #include <charconv>

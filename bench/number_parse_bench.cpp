@@ -1,7 +1,7 @@
 // Reading the numbers of a model file: std::from_chars (what parse_float used for every number)
 // against parse_float with its quick path for plain decimals, on the writers' texts of
 // vertex-like coordinates and on texts with exponents, which the quick path hands on.
-#include "io/text_lines.h"
+#include "io/text/text_lines.h"
 
 #include <benchmark/benchmark.h>
 

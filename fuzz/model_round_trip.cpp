@@ -1,11 +1,11 @@
 // The readers' round trip under the fuzzer.
 #include "model_round_trip.h"
 
-#include "io/ac_writer.h"
-#include "io/gltf_writer.h"
+#include "io/ac/ac_writer.h"
+#include "io/gltf/gltf_writer.h"
 #include "io/model_file.h"
-#include "io/obj_writer.h"
-#include "io/output_buffer.h"
+#include "io/obj/obj_writer.h"
+#include "io/text/output_buffer.h"
 #include "scene/scene.h"
 
 #include <cstdio>

@@ -7,7 +7,9 @@
 #include "commands/scene_objects.h"
 #include "cli/session.h"
 #include "cli/subcommands.h"
+#include "io/model_file.h"
 #include "render/scene_picture.h"
+#include "render/trace/strand_width.h"
 
 #include <tcl.h>
 
@@ -105,6 +107,7 @@ int run_grow(Invocation &inv) {
     if (!inv.args.has("-o")) return inv.usage_error("missing -o OUT");
     const std::string out = inv.args.value_or("-o", "");
     if (out.empty()) return inv.usage_error("-o needs a file name");
+    if (std::string why = host::unknown_format_error(out); !why.empty()) return inv.usage_error(why);
     const bool force = inv.args.has("--force");
     if (std::string why = check_output_path(out, file, force); !why.empty()) return inv.fail(why);
 
@@ -146,7 +149,9 @@ int run_grow(Invocation &inv) {
     if (inv.args.has("--render")) {
         const std::string picture = inv.args.value_or("--render", "");
         // Hair in its own colour unless the user chose one for it.
-        const render::PictureOptions look{.show_hair = !session->scene.material_chosen, .model_path = file};
+        render::PictureOptions look{.show_hair = !session->scene.material_chosen, .model_path = file};
+        // Line strands as thick as grown, whether or not the settings block was written.
+        look.look.strand_width = render::recorded_thickness("// Zel settings\n// Thickness: " + texts[6]).value_or(0);
         std::vector<std::string> notes;
         bool written = false;
         {

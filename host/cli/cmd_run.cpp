@@ -2,6 +2,7 @@
 #include "commands/scene_objects.h"
 #include "cli/session.h"
 #include "cli/subcommands.h"
+#include "io/model_file.h"
 
 #include <tcl.h>
 
@@ -24,6 +25,7 @@ static int run_run(Invocation &inv) {
     const std::string out = inv.args.value_or("-o", "");
     if (inv.args.has("-o")) {
         if (out.empty()) return inv.usage_error("-o needs a file name");
+        if (std::string why = host::unknown_format_error(out); !why.empty()) return inv.usage_error(why);
         if (std::string why = check_output_path(out, file, force); !why.empty()) return inv.fail(why);
     }
     if (!std::ifstream(script)) return inv.fail("cannot read script '" + script + "'");

@@ -56,7 +56,9 @@ std::string manual_page(const std::string &version) {
             "is written), 2 for a command line that cannot be used.\n";
     page += ".SH FILES\n.TP\n.I zel.p, zel.tcl\nThe plug-in and its dialog, looked for beside \\fBzel\\fR, then in "
             "\\fI../lib/zel/\\fR from it; the same two files go into the AC3D modeller's plug-in folder.\n";
-    page += ".SH \"SEE ALSO\"\nThe README of the source tree.\n";
+    page += ".SH \"SEE ALSO\"\n\\fIREADME.md\\fR in \\fI/usr/share/doc/zel/\\fR (\\fIPREFIX/share/doc/zel/\\fR for an "
+            "installation under another prefix): the model files, the command line and the plug-in in the "
+            "modeller, with examples.\n";
     return page;
 }
 

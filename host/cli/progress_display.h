@@ -4,7 +4,7 @@
 // a file or a pipe (tests, scripts) stay as they are.
 #pragma once
 
-#include "io/work_meter.h"
+#include "io/text/work_meter.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -2,7 +2,7 @@
 
 #include "commands/materials.h"
 #include "commands/scene_objects.h"
-#include "io/json_writer.h"
+#include "io/text/json_writer.h"
 
 #include <algorithm>
 #include <map>

@@ -1,15 +1,15 @@
 #include "io/model_file.h"
 
-#include "io/ac_reader.h"
-#include "io/ac_writer.h"
-#include "io/atomic_file.h"
-#include "io/diagnostics.h"
-#include "io/file_text.h"
-#include "io/gltf_reader.h"
-#include "io/gltf_writer.h"
-#include "io/model_validate.h"
-#include "io/obj_reader.h"
-#include "io/scene_builder.h"
+#include "io/ac/ac_reader.h"
+#include "io/ac/ac_writer.h"
+#include "io/text/atomic_file.h"
+#include "io/text/diagnostics.h"
+#include "io/text/file_text.h"
+#include "io/gltf/gltf_reader.h"
+#include "io/gltf/gltf_writer.h"
+#include "io/model/model_validate.h"
+#include "io/obj/obj_reader.h"
+#include "io/model/scene_builder.h"
 #include "threads/thread_count.h"
 
 #include <cerrno>
@@ -106,6 +106,10 @@ LoadResult load(std::string_view text, const std::string &file_name, bool allow_
 }
 
 }  // namespace
+
+std::string unknown_format_error(const std::string &path) {
+    return format_of(path) == Format::unknown ? path + ": " + unknown_format_text : "";
+}
 
 LoadResult load_model_text(std::string_view text, const std::string &file_name, Scene &scene) {
     return load(text, file_name, false, scene, nullptr);

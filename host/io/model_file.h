@@ -2,8 +2,8 @@
 // extension (case-insensitive).
 #pragma once
 
-#include "io/obj_writer.h"
-#include "io/work_meter.h"
+#include "io/obj/obj_writer.h"
+#include "io/text/work_meter.h"
 #include "scene/scene.h"
 
 #include <string>
@@ -31,7 +31,7 @@ LoadResult load_model(const std::string &path, Scene &scene, io::WorkMeter *mete
 LoadResult load_model_text(std::string_view text, const std::string &file_name, Scene &scene);
 
 struct SaveOptions {
-    io::ObjLineForm obj_lines = io::ObjLineForm::segments;  // how OBJ writes line surfaces
+    io::ObjLineForm obj_lines = io::ObjLineForm::polylines;  // how OBJ writes line surfaces
     io::WorkMeter *meter = nullptr;                         // follows the writing when given
 };
 
@@ -41,6 +41,10 @@ struct SaveResult {
     std::vector<std::string> warnings;
     explicit operator bool() const { return ok; }
 };
+
+// "" when the path's extension names a model format; otherwise the message that load_model and
+// save_model give for it, so that a command can refuse an output name before doing any work.
+std::string unknown_format_error(const std::string &path);
 
 // Writes the whole scene. The file is written to a temporary file in the same folder and
 // renamed over `path` only when complete and on disk. An OBJ file gets its material library

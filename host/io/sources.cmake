@@ -1,35 +1,16 @@
+# Model files by format above the text and number code they share, and the front door that the
+# rest of the host uses (model_file: the format chosen by the file's name; replace_model: the
+# window's Open).
+include(${CMAKE_CURRENT_LIST_DIR}/text/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/model/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ac/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/obj/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/gltf/sources.cmake)
 set(ZEL_IO_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/diagnostics.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/short_decimal.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/text_lines.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ac_blocks_parallel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ac_reader.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/obj_statements.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/obj_statements_parallel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/obj_reader.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mtl_reader.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/model_validate.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/glb_container.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/model_folder.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gltf_files.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gltf_accessors.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gltf_validate.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gltf_to_plain.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gltf_reader.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/scene_builder.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/float_decimal.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/float_text.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/text_block.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/output_buffer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/text_out.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/object_vertices.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ac_writer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/obj_materials.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/obj_writer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/export_names.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gltf_writer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/file_text.cpp
+  ${ZEL_IO_TEXT_SOURCES}
+  ${ZEL_IO_MODEL_SOURCES}
+  ${ZEL_IO_AC_SOURCES}
+  ${ZEL_IO_OBJ_SOURCES}
+  ${ZEL_IO_GLTF_SOURCES}
   ${CMAKE_CURRENT_LIST_DIR}/model_file.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/replace_model.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/json_writer.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/replace_model.cpp)

@@ -3,7 +3,6 @@
 #include "render/selection_outline.h"
 #include "topology/triangulate.h"
 
-#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -14,17 +13,6 @@ using host::Scene;
 using host::Surface;
 
 namespace {
-
-// What the plug-in writes at the start of the data field, and the name of its undo step.
-constexpr std::string_view settings_header = "// Zel settings";
-constexpr std::string_view hair_name = "zel";
-
-bool starts_with_no_case(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
 
 Vec3f vec(const HostPoint3 &p) { return {p.x, p.y, p.z}; }
 
@@ -148,31 +136,6 @@ Colour selected_look(Colour material, const SceneDrawStyle &style) {
 
 Colour preview_look(Colour material, const SceneDrawStyle &style) {
     return mix(material, style.preview_colour, style.preview_share);
-}
-
-bool is_grown_hair(const Scene &scene, const Object &object) {
-    if (object.data && object.data->compare(0, settings_header.size(), settings_header) == 0) return true;
-    for (const host::UndoStep &step : scene.undo_steps())
-        if (step.object == &object && step.name == hair_name) return true;
-    return false;
-}
-
-bool is_closed_around(const Object &object) {
-    for (const Surface *s : object.surfaces) {
-        if (!s->is_polygon()) continue;
-        for (const HostList *cell = s->rec.corners; cell; cell = cell->next) {
-            const host::Vertex &v = *host::vertex_of(static_cast<const HostCorner *>(cell->data)->vertex);
-            int users = 0;
-            for (const Surface *u : host::users_of(v)) users += u != nullptr;
-            if (users >= 3) return true;
-        }
-        return false;  // the first polygon decides: hair is made of strands alike
-    }
-    return false;
-}
-
-bool is_hair_object(const Scene &scene, const Object &object) {
-    return starts_with_no_case(object.name, hair_name) || is_grown_hair(scene, object);
 }
 
 void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData &out, TextureSet *textures) {

@@ -5,6 +5,7 @@
 
 #include "render/draw_data.h"
 #include "render/textures/texture_set.h"
+#include "scene/hair_objects.h"
 #include "scene/scene.h"
 
 namespace zel::render {
@@ -29,15 +30,10 @@ struct SceneDrawStyle {
 Colour selected_look(Colour material, const SceneDrawStyle &style);
 Colour preview_look(Colour material, const SceneDrawStyle &style);
 
-// Whether an object is the plug-in's hair: its data field holds the settings block, its name
-// is the plug-in's, or a "zel" undo step added it.
-bool is_hair_object(const host::Scene &scene, const host::Object &object);
-// Whether it is hair that the plug-in made, by its settings block or its undo step (a name
-// alone is no proof).
-bool is_grown_hair(const host::Scene &scene, const host::Object &object);
-// Whether the object's strands are tubes, closed around: a vertex of its first polygon is used
-// by three polygons or more (a ribbon's by two at most, each quad standing alone across).
-bool is_closed_around(const host::Object &object);
+// The hair tests live with the scene; the drawing and its callers name them from here too.
+using host::is_closed_around;
+using host::is_grown_hair;
+using host::is_hair_object;
 
 // Replaces `out` with everything visible in the scene (hidden objects are left out). Objects
 // that name a texture draw with it when `textures` can read it; without `textures`, none does.

@@ -1,6 +1,7 @@
 // Installation: `cmake --install` into a temporary prefix gives a zel that works from any
 // folder, with its plug-in, dialog, example and manual page; the Debian package that CPack makes
-// depends on the packages of exactly the libraries that zel and zel.p link.
+// depends on the packages of exactly the libraries that zel and zel.p link, and lintian finds nothing
+// to warn about in it.
 #include "support/zel_run.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ TEST(Install, the_installed_zel_grows_on_the_example_from_another_folder) {
                                 elsewhere.path());
     ASSERT_EQ(installed.status, 0) << describe(installed);
     for (const char *file : {"bin/zel", "lib/zel/zel.p", "lib/zel/zel.tcl", "share/zel/examples/groundtile.ac",
-                             "share/man/man1/zel.1"})
+                             "share/man/man1/zel.1.gz", "share/doc/zel/README.md", "share/doc/zel/copyright",
+                             "share/doc/zel/changelog.gz"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
 
     const std::string zel = (prefix / "bin/zel").string();
@@ -104,7 +106,7 @@ std::string package_of(const std::string &path, const fs::path &cwd) {
     return "";
 }
 
-TEST(Install, the_package_depends_on_the_libraries_zel_links) {
+TEST(Install, the_package_depends_on_the_libraries_zel_links_and_is_lintian_clean) {
     if (!fs::exists("/usr/bin/dpkg-shlibdeps")) GTEST_SKIP() << "no dpkg-shlibdeps (dpkg-dev)";
     TempFolder out;
     ZelRun packed = run_tool({ZEL_CPACK, "-G", "DEB", "--config", (build_folder() / "CPackConfig.cmake").string(), "-B",
@@ -129,6 +131,15 @@ TEST(Install, the_package_depends_on_the_libraries_zel_links) {
             expected.insert(package);
         }
     EXPECT_EQ(depends, expected) << fields.out;
+
+    // No maintainer scripts: there is no library of the system's in the package to run ldconfig for.
+    ZelRun control = run_tool({"/usr/bin/dpkg-deb", "-I", deb.string()}, out.path());
+    EXPECT_EQ(control.out.find("postinst"), std::string::npos) << control.out;
+
+    if (!fs::exists("/usr/bin/lintian")) GTEST_SKIP() << "no lintian";
+    ZelRun lint = run_tool({"/usr/bin/lintian", "--fail-on", "error,warning", "--tag-display-limit", "0", deb.string()},
+                           out.path());
+    EXPECT_EQ(lint.status, 0) << describe(lint);
 }
 
 }  // namespace

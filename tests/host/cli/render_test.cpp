@@ -68,7 +68,8 @@ TEST(RenderCommand, grown_tubes_look_the_same_with_their_back_faces_skipped) {
         for (int software = 0; software < 2; ++software) {
             if (software) setenv("ZEL_RENDERER", "software", 1);
             const std::string out = (dir / ("p" + std::to_string(software) + ".png")).string();
-            r = zel({"render", grown, "-o", out, "--size", "300x240", "--azimuth", "20", "--elevation", "15"});
+            r = zel({"render", grown, "-o", out, "--size", "300x240", "--azimuth", "20", "--elevation", "15",
+                     "--renderer", "gl"});
             unsetenv("ZEL_RENDERER");
             ASSERT_EQ(r.status, 0) << r.output;
             std::string error;
@@ -89,11 +90,11 @@ TEST(RenderCommand, grown_tubes_look_the_same_with_their_back_faces_skipped) {
 }
 
 // With no OpenGL to be had (glvnd finds no EGL vendor here), the software rasteriser draws the
-// picture and one line on standard error says why.
+// OpenGL path's picture and one line on standard error says why.
 TEST(RenderCommand, without_opengl_the_software_rasteriser_draws_and_says_so_once) {
     const std::string out = (fs::temp_directory_path() / "zel_render_fallback.png").string();
     setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent-zel-vendor.json", 1);
-    const zel::test::ZelRun r = zel::test::run_zel({"render", model, "-o", out, "--size", "160x90"}, ZEL_BIN_DIR);
+    const zel::test::ZelRun r = zel::test::run_zel({"render", model, "-o", out, "--size", "160x90", "--renderer", "gl"}, ZEL_BIN_DIR);
     unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

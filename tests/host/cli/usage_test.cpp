@@ -91,6 +91,11 @@ TEST_F(CliTest, unusable_command_lines_are_refused) {
         {{"info", "m.ac", "--threads", "-2"}, "zel info: option '--threads' needs a whole number of 1 or more, not '-2'"},
         {{"run", "m.ac", "s.tcl", "--threads", "2x"}, "not '2x'"},
         {{}, "zel: no command given"},
+        // An output name of no model format is refused before the model is read (nosuch.ac is
+        // not there) or anything is grown.
+        {{"grow", "nosuch.ac", "-o", "x.abc"}, "zel grow: x.abc: unknown model format: expected a file name ending in"},
+        {{"grow", "m.ac", "-o", "out"}, "zel grow: out: unknown model format"},
+        {{"run", "nosuch.ac", "s.tcl", "-o", "x.png"}, "zel run: x.png: unknown model format"},
     };
     for (const Case &c : cases) {
         ZelRun r = zel(c.args);

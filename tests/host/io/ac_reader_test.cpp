@@ -1,7 +1,7 @@
 // The .ac reader: every quirk of real files as a small literal input, and located errors.
 #include "io_test_support.h"
 
-#include "io/ac_reader.h"
+#include "io/ac/ac_reader.h"
 
 #include <gtest/gtest.h>
 

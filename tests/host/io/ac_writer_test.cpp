@@ -1,7 +1,7 @@
 // The .ac writer: the conservative form, straight from scene items.
 #include "io_test_support.h"
 
-#include "io/ac_writer.h"
+#include "io/ac/ac_writer.h"
 
 #include <gtest/gtest.h>
 

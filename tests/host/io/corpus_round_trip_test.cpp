@@ -2,7 +2,7 @@
 // reader (assimp) sees the same geometry in our file as in the original.
 #include "io_test_support.h"
 
-#include "io/diagnostics.h"
+#include "io/text/diagnostics.h"
 
 #include <gtest/gtest.h>
 

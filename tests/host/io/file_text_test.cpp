@@ -2,7 +2,7 @@
 // bytes as one read from start to end, and pipes, folders and missing files are met as before.
 #include "io_test_support.h"
 
-#include "io/file_text.h"
+#include "io/text/file_text.h"
 
 #include <gtest/gtest.h>
 

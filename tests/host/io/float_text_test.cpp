@@ -1,8 +1,8 @@
 // write_float against std::to_chars(first, last, value), the plain overload it stands in for:
 // the hard cases in a table, then seeded random bit patterns. All 2^32 floats are compared by
 // bench/float_text_exhaustive.cpp, which takes about a minute on all cores.
-#include "io/float_text.h"
-#include "io/output_buffer.h"
+#include "io/text/float_text.h"
+#include "io/text/output_buffer.h"
 
 #include <gtest/gtest.h>
 

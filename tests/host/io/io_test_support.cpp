@@ -1,8 +1,8 @@
 #include "io_test_support.h"
 
-#include "io/ac_writer.h"
-#include "io/obj_writer.h"
-#include "io/output_buffer.h"
+#include "io/ac/ac_writer.h"
+#include "io/obj/obj_writer.h"
+#include "io/text/output_buffer.h"
 
 #include <algorithm>
 #include <bit>

@@ -48,7 +48,7 @@ uint32_t bits(float f);
 
 // The scene written as .ac or OBJ text in memory.
 std::string ac_text(Scene &scene);
-std::string obj_text(Scene &scene, io::ObjLineForm lines = io::ObjLineForm::segments);
+std::string obj_text(Scene &scene, io::ObjLineForm lines = io::ObjLineForm::polylines);
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {

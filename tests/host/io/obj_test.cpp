@@ -1,7 +1,7 @@
 // The OBJ reader and writer.
 #include "io_test_support.h"
 
-#include "io/export_names.h"
+#include "io/model/export_names.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // Small blocks make small models cross many blocks; a million-vertex model takes the usual ones.
 #include "io_test_support.h"
 
-#include "io/ac_reader.h"
-#include "io/ac_writer.h"
-#include "io/diagnostics.h"
-#include "io/obj_reader.h"
-#include "io/obj_writer.h"
-#include "io/output_buffer.h"
-#include "io/parallel_plan.h"
-#include "io/scene_builder.h"
+#include "io/ac/ac_reader.h"
+#include "io/ac/ac_writer.h"
+#include "io/text/diagnostics.h"
+#include "io/obj/obj_reader.h"
+#include "io/obj/obj_writer.h"
+#include "io/text/output_buffer.h"
+#include "io/text/parallel_plan.h"
+#include "io/model/scene_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The quick reading of plain decimals against std::from_chars, which reads everything else: the
 // same bits whenever the quick path answers, on hard cases and on seeded random texts of every
 // kind a model file may hold.
-#include "io/short_decimal.h"
-#include "io/text_lines.h"
+#include "io/text/short_decimal.h"
+#include "io/text/text_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Lines, fields and numbers as the readers see them.
-#include "io/text_lines.h"
+#include "io/text/text_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -341,6 +341,7 @@ TEST(ScenePicture, hair_on_top_of_the_head_shows_above_it_in_the_front_view) {
     options.height = 150;
     options.angles = *render::view_named("front");
     options.show_hair = true;
+    options.look.strand_width = 0.04;  // a few pixels, so that the strands show in their colour
     std::string error;
     std::vector<std::string> notes;
     ASSERT_TRUE(write_scene_picture(s.scene, options, path, error, notes)) << error;

@@ -1,0 +1,28 @@
+// The scene written as glTF 2.0, as .glb or as .gltf with its buffer embedded.
+#pragma once
+
+#include "io/gltf/gltf_form.h"
+#include "io/text/output_buffer.h"
+#include "scene/scene.h"
+
+#include <string>
+#include <vector>
+
+namespace zel::host::io {
+
+// One node per object, in the object tree's order and shape, named as ExportNames says, with
+// the object's data field as a string "data" in its extras; an object with surfaces has a mesh
+// of its own:
+// - line surfaces as a LINES primitive per material, an index pair per segment (a closed line
+//   closes back to its first vertex), over the object's vertices as they stand;
+// - polygon surfaces as a TRIANGLES primitive per material, through the host's triangulation,
+//   with the corners' normals and texture coordinates (a corner's (vertex, normal, u, v) is one
+//   glTF vertex; v is written as 1 - v, the format's t running down the image).
+// Positions are world positions, as the scene holds them, and nodes carry no transform. One
+// material per used material (and texture, and sidedness): base colour from the colour,
+// transparency as alpha, emission, roughness from the shininess, no metal; the object's
+// texture as an image named by its path. The binary data is written straight from the scene,
+// never held as JSON. Sets Vertex::index.
+void write_gltf(Scene &scene, OutputBuffer &out, GltfForm form, std::vector<std::string> &warnings);
+
+}  // namespace zel::host::io

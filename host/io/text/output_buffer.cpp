@@ -1,0 +1,110 @@
+#include "io/text/output_buffer.h"
+
+#include "io/text/number_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace zel::host::io {
+
+OutputBuffer::OutputBuffer(int fd, size_t capacity)
+    : fd_(fd), buffer_(new char[capacity < number_text_room ? number_text_room : capacity]),
+      capacity_(capacity < number_text_room ? number_text_room : capacity) {}
+
+OutputBuffer::OutputBuffer(std::string &memory, size_t capacity)
+    : memory_(&memory), buffer_(new char[capacity < number_text_room ? number_text_room : capacity]),
+      capacity_(capacity < number_text_room ? number_text_room : capacity) {}
+
+// Writes n bytes that follow the total_ bytes written so far; the caller then counts them.
+void OutputBuffer::write_out(const char *p, size_t n) {
+    if (memory_ != nullptr) {
+        memory_->append(p, n);
+        return;
+    }
+    if (error_ != 0) return;  // once a write failed nothing more is written; flush() says so
+    size_t left = n;
+    while (left > 0) {
+        ssize_t done = ::write(fd_, p, left);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            error_ = errno;
+            return;
+        }
+        if (done == 0) {
+            error_ = EIO;
+            return;
+        }
+        p += done;
+        left -= static_cast<size_t>(done);
+    }
+    if (writeback_early_) start_writeback(total_ + n);
+}
+
+void OutputBuffer::drain() {
+    if (used_ == 0) return;
+    write_out(buffer_.get(), used_);
+    total_ += used_;
+    used_ = 0;
+}
+
+void OutputBuffer::start_writeback(uint64_t written_to) {
+#ifdef __linux__
+    // The disk starts on what is written while the rest is formatted; the final fsync then
+    // waits only for the last part. A file that cannot (a pipe) is simply not asked again.
+    constexpr uint64_t step = uint64_t(32) << 20;
+    if (written_to < written_back_ + step) return;
+    if (sync_file_range(fd_, off64_t(written_back_), off64_t(written_to - written_back_), SYNC_FILE_RANGE_WRITE) != 0)
+        writeback_early_ = false;
+    written_back_ = written_to;
+#else
+    (void)written_to;
+#endif
+}
+
+void OutputBuffer::put_block(const TextBlock &block) {
+    non_finite_ += block.non_finite_floats();
+    const std::string_view text = block.text();
+    // A large block goes out as it is, without a copy into the buffer.
+    if (text.size() < std::min<size_t>(capacity_ / 2, 64 << 10)) {
+        put(text);
+        return;
+    }
+    drain();
+    write_out(text.data(), text.size());
+    total_ += text.size();
+}
+
+void OutputBuffer::put(std::string_view text) {
+    while (!text.empty()) {
+        if (used_ == capacity_) drain();
+        size_t n = std::min(text.size(), capacity_ - used_);
+        std::memcpy(buffer_.get() + used_, text.data(), n);
+        used_ += n;
+        text.remove_prefix(n);
+    }
+}
+
+void OutputBuffer::put_float(float value) {
+    reserve(number_text_room);
+    used_ = size_t(float_text(buffer_.get() + used_, value, non_finite_) - buffer_.get());
+}
+
+void OutputBuffer::put_uint(uint64_t value) {
+    reserve(number_text_room);
+    used_ = size_t(uint_text(buffer_.get() + used_, value) - buffer_.get());
+}
+
+void OutputBuffer::put_hex(uint32_t value, int min_digits) {
+    reserve(number_text_room);
+    used_ = size_t(hex_text(buffer_.get() + used_, value, min_digits) - buffer_.get());
+}
+
+bool OutputBuffer::flush() {
+    drain();
+    return error_ == 0;
+}
+
+}  // namespace zel::host::io

@@ -1,0 +1,71 @@
+// A large output buffer for the writers: text goes into memory and out in big writes, numbers
+// are formatted without streams (floats by write_float, the text std::to_chars would give).
+#pragma once
+
+#include "io/text/text_block.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zel::host::io {
+
+class OutputBuffer {
+public:
+    static constexpr size_t default_capacity = size_t(1) << 20;
+
+    // Writes to an open file descriptor (not closed here).
+    explicit OutputBuffer(int fd, size_t capacity = default_capacity);
+    // Collects everything in `memory` (for tests and in-memory round trips).
+    explicit OutputBuffer(std::string &memory, size_t capacity = default_capacity);
+    OutputBuffer(const OutputBuffer &) = delete;
+    OutputBuffer &operator=(const OutputBuffer &) = delete;
+
+    void put(std::string_view text);
+    void put(char c) {
+        if (used_ == capacity_) drain();
+        buffer_[used_++] = c;
+    }
+    // The shortest text that reads back to the same float ("-0" for negative zero).
+    void put_float(float value);
+    void put_uint(uint64_t value);
+    // Lower-case hexadecimal digits, at least min_digits of them (min_digits <= 8).
+    void put_hex(uint32_t value, int min_digits);
+    // A block formatted elsewhere (its NaN and infinities counted here too).
+    void put_block(const TextBlock &block);
+
+    // For a regular file that will be synced when complete: the disk is asked to start on
+    // every 32 MiB as it is written (sync_file_range), so that the final fsync waits for less.
+    void write_back_early() { writeback_early_ = fd_ >= 0; }
+
+    // Writes out what is buffered. False once any write has failed; error_number() says why.
+    bool flush();
+    bool failed() const { return error_ != 0; }
+    int error_number() const { return error_; }
+    uint64_t bytes_written() const { return total_ + used_; }
+    // How many NaN or infinite values went through put_float.
+    uint64_t non_finite_floats() const { return non_finite_; }
+
+private:
+    void drain();
+    void write_out(const char *p, size_t n);
+    void start_writeback(uint64_t written_to);
+    void reserve(size_t n) {
+        if (capacity_ - used_ < n) drain();
+    }
+
+    int fd_ = -1;
+    std::string *memory_ = nullptr;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_;
+    size_t used_ = 0;
+    uint64_t total_ = 0;
+    int error_ = 0;
+    uint64_t non_finite_ = 0;
+    bool writeback_early_ = false;
+    uint64_t written_back_ = 0;  // the file's bytes that the disk was asked to start on
+};
+
+}  // namespace zel::host::io
