@@ -3,6 +3,7 @@
 #include "io/model/export_names.h"
 #include "io/gltf/material_pbr.h"
 #include "io/model/object_vertices.h"
+#include "scene/hair_objects.h"
 #include "topology/triangulate.h"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace zel::host::io {
@@ -73,6 +75,7 @@ struct ObjectPlan {
     std::vector<LineGroup> lines;
     std::vector<uint32_t> line_group_of_material;  // scene material -> index in `lines`
     std::vector<TriangleGroup> triangles;
+    bool two_sided = false;  // ribbon hair: every polygon seen from both sides
 };
 
 // JSON text must be UTF-8; names from older files are often Latin-1. (The JSON is dumped with
@@ -237,6 +240,7 @@ private:
         plan.extras = number_vertices(o, 0);
         plan.vertex_count = uint32_t(o.vertices.size() + plan.extras.size());
         plan.line_group_of_material.assign(std::max<size_t>(scene_.materials.size(), 1), none);
+        plan.two_sided = is_ribbon_hair(scene_, o);
         bool has_lines = false;
         for (Surface *s : o.surfaces) {
             if (s->is_line() && segments_of(*s) != 0) {
@@ -275,7 +279,8 @@ private:
             return;
         }
         const uint32_t material =
-            material_for(scene_material(s.material), o.texture.value_or(""), (s.flags & surface_two_sided_flag) != 0);
+            material_for(scene_material(s.material), o.texture.value_or(""),
+                         (s.flags & surface_two_sided_flag) != 0 || plan.two_sided);
         auto group = std::find_if(plan.triangles.begin(), plan.triangles.end(),
                                   [&](const TriangleGroup &g) { return g.material == material; });
         if (group == plan.triangles.end()) {
@@ -408,12 +413,36 @@ private:
         return out;
     }
 
+    // One name per glTF material, as importers match materials by name: the first use of a scene
+    // material keeps its name, and a later one with another texture or sidedness (or another
+    // material of the same name) takes a name that says how it differs.
+    std::vector<std::string> material_names() const {
+        const Material fallback;
+        std::vector<std::string> names;
+        std::set<std::string> taken;
+        for (const auto &[index, texture, two_sided] : materials_) {
+            const std::string &base = index < scene_.materials.size() ? scene_.materials[index].name : fallback.name;
+            std::string name = base;
+            if (taken.count(name) != 0) {
+                std::string variant = texture.empty() ? "plain" : texture.substr(texture.find_last_of('/') + 1);
+                if (two_sided) variant += ", two-sided";
+                name = base + " (" + variant + ")";
+            }
+            for (int n = 2; taken.count(name) != 0; ++n) name = base + " " + std::to_string(n);
+            taken.insert(name);
+            names.push_back(std::move(name));
+        }
+        return names;
+    }
+
     void add_materials(Json &doc) {
         if (materials_.empty()) return;
         Json materials = Json::array(), textures = Json::array(), images = Json::array();
         std::map<std::string, int> texture_of;
         const Material fallback;
-        for (const auto &[index, texture, two_sided] : materials_) {
+        const std::vector<std::string> names = material_names();
+        for (size_t k = 0; k < materials_.size(); ++k) {
+            const auto &[index, texture, two_sided] = materials_[k];
             const Material &m = index < scene_.materials.size() ? scene_.materials[index] : fallback;
             auto unit = [](float v) { return std::isfinite(v) ? std::clamp(double(v), 0.0, 1.0) : 0.0; };
             Json pbr = {{"baseColorFactor", {unit(m.rgb[0]), unit(m.rgb[1]), unit(m.rgb[2]), 1.0 - unit(m.trans)}},
@@ -427,7 +456,7 @@ private:
                 }
                 pbr["baseColorTexture"] = {{"index", it->second}};
             }
-            Json material = {{"name", m.name}, {"pbrMetallicRoughness", std::move(pbr)}};
+            Json material = {{"name", names[k]}, {"pbrMetallicRoughness", std::move(pbr)}};
             if (m.emis[0] > 0 || m.emis[1] > 0 || m.emis[2] > 0)
                 material["emissiveFactor"] = {unit(m.emis[0]), unit(m.emis[1]), unit(m.emis[2])};
             if (unit(m.trans) > 0) material["alphaMode"] = "BLEND";
