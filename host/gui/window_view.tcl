@@ -4,6 +4,8 @@ namespace eval ::host {
     # The drag in progress: button, what it does (orbit, pan, rectangle, pan_or_toggle), where
     # it started, where it was last, whether it moved past a click, and Shift at the press.
     variable window_drag {}
+    # The view that the orientation widget's end under the press asks for, if any.
+    variable window_drag_widget {}
     variable window_tied
     array set window_tied {}
     variable window_busy_held {}
@@ -18,9 +20,10 @@ proc ::host::window_bind_view {} {
         bind .view <B$b-Motion> {::host::window_motion %x %y}
         bind .view <ButtonRelease-$b> {::host::window_release %x %y}
     }
-    bind .view <MouseWheel> {::host::view_zoom [expr {%D > 0 ? 1.15 : 1 / 1.15}]}
-    bind .view <Button-4> {::host::view_zoom 1.15}
-    bind .view <Button-5> {::host::view_zoom [expr {1 / 1.15}]}
+    # The wheel zooms towards the pointer: what is under it stays there.
+    bind .view <MouseWheel> {::host::view_zoom [expr {%D > 0 ? 1.15 : 1 / 1.15}] %x %y}
+    bind .view <Button-4> {::host::view_zoom 1.15 %x %y}
+    bind .view <Button-5> {::host::view_zoom [expr {1 / 1.15}] %x %y}
     foreach {key dx dy} {Left -20 0 Right 20 0 Up 0 -20 Down 0 20} {
         bind . <Key-$key> [list ::host::view_orbit $dx $dy]
         bind . <Shift-Key-$key> [list ::host::view_pan [expr {-$dx}] [expr {-$dy}]]
@@ -40,6 +43,7 @@ proc ::host::window_press {button x y state} {
         default { set mode rectangle }
     }
     set ::host::window_drag [list $button $mode $x $y $x $y 0 $shift]
+    set ::host::window_drag_widget [expr {$button == 1 ? [::host::window_orientation_at $x $y] : ""}]
     focus .view
 }
 
@@ -72,7 +76,10 @@ proc ::host::window_release {x y} {
         }
         return
     }
-    if {$button == 1} {
+    if {$button == 1 && $::host::window_drag_widget ne ""} {
+        ::host::view_set $::host::window_drag_widget
+        ::host::window_set_note "Looking from the $::host::window_drag_widget" info
+    } elseif {$button == 1} {
         ::host::view_pick $x $y [expr {$shift || $mode eq "rectangle" ? "toggle" : "replace"}]
     }
 }

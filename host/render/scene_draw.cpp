@@ -1,5 +1,6 @@
 #include "render/scene_draw.h"
 
+#include "render/selection_outline.h"
 #include "topology/triangulate.h"
 
 #include <cmath>
@@ -14,6 +15,11 @@ using host::Surface;
 namespace {
 
 Vec3f vec(const HostPoint3 &p) { return {p.x, p.y, p.z}; }
+
+Colour mix(Colour a, Colour b, float t) {
+    if (t >= 1) return b;
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 Colour material_colour(const Scene &scene, uint32_t index) {
     if (index >= scene.materials.size()) return {1, 1, 1};
@@ -124,6 +130,14 @@ int32_t texture_index(const Object &o, TextureSet *textures, DrawData &out) {
 
 }  // namespace
 
+Colour selected_look(Colour material, const SceneDrawStyle &style) {
+    return mix(material, style.selected, style.selection_share);
+}
+
+Colour preview_look(Colour material, const SceneDrawStyle &style) {
+    return mix(material, style.preview_colour, style.preview_share);
+}
+
 void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData &out, TextureSet *textures) {
     out.clear();
     // Room for everything first: growing arrays of millions of vertices copies them again and again.
@@ -152,17 +166,20 @@ void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData
         // quad a segment and show from both sides.
         const bool one_sided = is_grown_hair(scene, *o) && is_closed_around(*o);
         ObjectTriangles triangles(*o, out, texture_index(*o, textures, out), one_sided);
+        const bool preview = o == style.preview;
         for (Surface *s : o->surfaces) {
             Colour c = material_colour(scene, s->material);
             if (style.show_selection && s->selected)
-                c = style.selected;
+                c = selected_look(c, style);
             else if (style.show_hair && (hair || s->is_line()))
                 c = style.hair;
+            if (preview) c = preview_look(c, style);
             if (s->is_line())
                 add_line(*s, c, out);
             else
                 triangles.add(*s, to_rgba8(c));
         }
+        if (style.show_selection && style.selection_share < 1) add_selection_outline(*o, style.selected, out);
     });
 }
 

@@ -15,7 +15,20 @@ struct SceneDrawStyle {
     bool show_hair = false;       // hair in its own colour (the window, grown results)
     render::Colour selected{1.0f, 0.55f, 0.15f};
     render::Colour hair{0.45f, 0.85f, 1.0f};
+    // How much of the selection's colour a selected surface takes (1: all of it); below 1 the
+    // surface keeps a share of its own, and the border of each object's selected polygons is
+    // drawn in the selection's colour (selection_outline.h).
+    float selection_share = 1;
+    // An object drawn as not yet made (the window's realtime preview), lightened towards
+    // `preview_colour` by `preview_share`, so that it never looks like hair already applied.
+    const host::Object *preview = nullptr;
+    render::Colour preview_colour{0.9f, 0.97f, 1.0f};
+    float preview_share = 0.55f;
 };
+
+// The colours that a surface of `material`'s colour takes when selected, and in the preview.
+Colour selected_look(Colour material, const SceneDrawStyle &style);
+Colour preview_look(Colour material, const SceneDrawStyle &style);
 
 // The hair tests live with the scene; the drawing and its callers name them from here too.
 using host::is_closed_around;

@@ -71,5 +71,5 @@ set zoom [host::view_zoom_factor]
 key <plus>
 check "+ zooms in" {[host::view_zoom_factor] > $zoom}
 key <Home>
-check_eq "Home fits the scene again" [host::view_zoom_factor] 1.0
+check_eq "Home fits the scene again" [host::view_zoom_factor] $zoom
 pass
