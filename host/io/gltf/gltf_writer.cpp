@@ -196,6 +196,8 @@ public:
         if (clamped_materials_ != 0)
             warnings_.push_back(std::to_string(clamped_materials_) +
                                 " surfaces named a material the scene does not have; written with material 0");
+        if (textured_lines_)
+            warnings_.push_back("lines with texture coordinates are written without them (glTF lines here carry positions only)");
         if (untriangulated_ != 0)
             warnings_.push_back(std::to_string(untriangulated_) +
                                 " polygons have no triangles (fewer than three corners, or no area) and are left out");
@@ -517,6 +519,7 @@ private:
             const HostList *first = s->rec.corners;
             const HostList *cell = first;
             for (; cell->next != nullptr; cell = cell->next) {
+                textured_lines_ |= corner(cell)->u != 0 || corner(cell)->v != 0;
                 out.push(vertex_of(corner(cell)->vertex)->index);
                 out.push(vertex_of(corner(cell->next)->vertex)->index);
             }
@@ -589,6 +592,7 @@ private:
     uint64_t non_finite_ = 0;
     size_t clamped_materials_ = 0;
     size_t untriangulated_ = 0;
+    bool textured_lines_ = false;  // some line corner has texture coordinates, which are not written
 };
 
 }  // namespace

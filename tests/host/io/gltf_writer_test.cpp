@@ -116,6 +116,22 @@ TEST(GltfWriter, writes_a_node_per_object_with_meshes_and_materials) {
     EXPECT_EQ(doc["materials"].size(), 4u);  // and the outer triangle's red, one-sided
 }
 
+// glTF lines carry positions only: texture coordinates on lines are said to be dropped, once.
+TEST(GltfWriter, texture_coordinates_of_lines_are_named_as_dropped) {
+    for (const auto &[uv, warned] : {std::pair{"0 0", false}, std::pair{"0.5 1", true}}) {
+        const std::string ac = std::string("AC3Db\nOBJECT world\nkids 1\nOBJECT poly\nnumvert 2\n0 0 0\n1 0 0\nnumsurf 2\n") +
+                               "SURF 0x2\nrefs 2\n0 0 0\n1 " + uv + "\nSURF 0x2\nrefs 2\n1 " + uv + "\n0 0 0\nkids 0\n";
+        Scene scene;
+        ASSERT_TRUE(load_model_text(ac, "l.ac", scene).ok);
+        std::vector<std::string> warnings;
+        gltf_bytes(scene, io::GltfForm::binary, &warnings);
+        EXPECT_EQ(warnings, warned ? std::vector<std::string>{"lines with texture coordinates are written without them "
+                                                              "(glTF lines here carry positions only)"}
+                                   : std::vector<std::string>{})
+            << uv;
+    }
+}
+
 // Importers match materials by name: every glTF material has its own, whatever the scene's
 // materials are called and however often one is used with another texture or sidedness.
 TEST(GltfWriter, every_material_has_a_name_of_its_own) {
