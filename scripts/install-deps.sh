@@ -11,6 +11,7 @@ packages=(
   libpng-dev libjpeg-dev
   libtinygltf-dev
   libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
+  libembree-dev
   libgtest-dev libgmock-dev googletest
   nlohmann-json3-dev
   libbenchmark-dev

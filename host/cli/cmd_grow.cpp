@@ -8,7 +8,9 @@
 #include "cli/session.h"
 #include "cli/subcommands.h"
 #include "io/model_file.h"
+#include "io/text/diagnostics.h"
 #include "render/scene_picture.h"
+#include "render/trace/strand_width.h"
 
 #include <tcl.h>
 
@@ -148,14 +150,16 @@ int run_grow(Invocation &inv) {
     if (inv.args.has("--render")) {
         const std::string picture = inv.args.value_or("--render", "");
         // Hair in its own colour unless the user chose one for it.
-        const render::PictureOptions look{.show_hair = !session->scene.material_chosen, .model_path = file};
+        render::PictureOptions look{.show_hair = !session->scene.material_chosen, .model_path = file};
+        // Line strands as thick as grown, whether or not the settings block was written.
+        look.look.strand_width = render::recorded_thickness("// Zel settings\n// Thickness: " + texts[6]).value_or(0);
         std::vector<std::string> notes;
         bool written = false;
         {
             ProgressStep step(session->progress.get(), "drawing " + picture);
             written = render::write_scene_picture(session->scene, look, picture, why, notes);
         }
-        for (const std::string &note : notes) std::cerr << note << "\n";
+        for (const std::string &note : notes) std::cerr << host::io::escape_control_bytes(note, true) << "\n";
         if (!written) return inv.fail(why);
         std::cout << "wrote " << picture << "\n";
     }

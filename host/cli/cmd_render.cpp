@@ -1,7 +1,9 @@
-// zel render FILE -o OUT.png [--size WxH] [--view NAME] [--azimuth DEG] [--elevation DEG]:
-// a picture of the model, drawn by the host's renderer.
+// zel render FILE -o OUT.png [--size WxH] [--view NAME] [--azimuth DEG] [--elevation DEG]
+// [--renderer trace|gl] [--strand-width W] [--taper T] [--samples N]: a picture of the model,
+// traced (or drawn with OpenGL).
 #include "cli/session.h"
 #include "cli/subcommands.h"
+#include "io/text/diagnostics.h"
 #include "render/scene_picture.h"
 
 #include <cmath>
@@ -18,12 +20,43 @@ constexpr OptionSpec render_options[] = {
     {"--view", "NAME", "iso, front, back, left, right, top or bottom", false, "iso"},
     {"--azimuth", "DEG", "turn the eye around the vertical axis (0 front, 90 right); overrides --view"},
     {"--elevation", "DEG", "raise the eye (90 top, -90 bottom); overrides --view"},
+    {"--renderer", "NAME", "trace (strands with their width, shadows) or gl (the window's OpenGL drawing)", false, "trace"},
+    {"--strand-width", "W", "width of line strands without a settings block, in model units (default: the scene's diagonal / 1000)"},
+    {"--taper", "T", "strands narrow from root to tip by this share, from 0 (none) to 1 (to a point)", false, "0"},
+    {"--samples", "N", "samples a pixel when traced, from 1 to 256", false, "8"},
 };
 
-bool read_degrees(const std::string &text, double &out) {
+bool read_number(const std::string &text, double &out) {
     char *end = nullptr;
     out = std::strtod(text.c_str(), &end);
     return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+// The options of the picture's look; "" when they read, else what is wrong.
+std::string read_look(const ParsedArgs &args, render::PictureLook &look) {
+    const std::string renderer = args.value_or("--renderer", "trace");
+    if (renderer == "gl")
+        look.renderer = render::PictureRenderer::gl;
+    else if (renderer != "trace")
+        return "--renderer wants trace or gl, not '" + renderer + "'";
+    if (args.has("--strand-width")) {
+        const std::string text = args.value_or("--strand-width", "");
+        if (!read_number(text, look.strand_width) || !(look.strand_width > 0))
+            return "--strand-width wants a width above 0, not '" + text + "'";
+    }
+    if (args.has("--taper")) {
+        const std::string text = args.value_or("--taper", "");
+        if (!read_number(text, look.taper) || look.taper < 0 || look.taper > 1)
+            return "--taper wants a number from 0 to 1, not '" + text + "'";
+    }
+    if (args.has("--samples")) {
+        const std::string text = args.value_or("--samples", "");
+        double n = 0;
+        if (!read_number(text, n) || n != std::floor(n) || n < 1 || n > 256)
+            return "--samples wants a whole number from 1 to 256, not '" + text + "'";
+        look.samples = int(n);
+    }
+    return "";
 }
 
 int run_render(Invocation &inv) {
@@ -45,10 +78,11 @@ int run_render(Invocation &inv) {
     for (auto [name, target] : {std::pair{"--azimuth", &options.angles.azimuth}, {"--elevation", &options.angles.elevation}}) {
         if (!inv.args.has(name)) continue;
         const std::string text = inv.args.value_or(name, "");
-        if (!read_degrees(text, *target)) return inv.usage_error(std::string(name) + " wants a number of degrees, not '" + text + "'");
+        if (!read_number(text, *target)) return inv.usage_error(std::string(name) + " wants a number of degrees, not '" + text + "'");
     }
     if (options.angles.elevation < -90 || options.angles.elevation > 90)
         return inv.usage_error("--elevation must be from -90 to 90");
+    if (std::string why = read_look(inv.args, options.look); !why.empty()) return inv.usage_error(why);
     if (std::string why = check_output_path(out, file, false); !why.empty()) return inv.fail(why);
 
     auto session = open_session(inv, {.model = file, .load_plugin = false});
@@ -57,7 +91,7 @@ int run_render(Invocation &inv) {
     std::string error;
     std::vector<std::string> notes;
     const bool written = render::write_scene_picture(session->scene, options, out, error, notes);
-    for (const std::string &note : notes) std::cerr << note << "\n";
+    for (const std::string &note : notes) std::cerr << host::io::escape_control_bytes(note, true) << "\n";
     if (!written) return inv.fail(error);
     std::cout << "wrote " << out << " (" << options.width << "x" << options.height << ")\n";
     return 0;
@@ -66,14 +100,19 @@ int run_render(Invocation &inv) {
 }  // namespace
 
 const Subcommand render_subcommand = {
-    "render", "FILE -o OUT.png [--size WxH] [--view NAME] [--azimuth DEG --elevation DEG]",
-    "draw the model into a PNG picture with the host's renderer",
+    "render", "FILE -o OUT.png [--size WxH] [--view NAME] [--azimuth DEG --elevation DEG] [look options]",
+    "draw the model into a PNG picture: ray traced, or with OpenGL",
     render_options, 1, 1, run_render,
     "The camera looks at the centre of everything that draws and fits all of it into the\n"
-    "picture. Polygons are shaded from their normals in their material colours and textures\n"
-    "(found beside FILE as it names them); line surfaces (line hair) are drawn as lines.\n"
-    "--azimuth and --elevation start from the --view's angles. Drawing is done by OpenGL\n"
-    "(Mesa, no display needed), or by a software rasteriser where OpenGL cannot be had or\n"
-    "ZEL_RENDERER=software is set.\n"};
+    "picture. --azimuth and --elevation start from the --view's angles.\n"
+    "The picture is ray traced on every core (Embree): polygons in their material colours and\n"
+    "textures (found beside FILE as it names them), line strands (line hair) as round fibres,\n"
+    "lit by a key light over the viewer's shoulder with shadows and by the sky with ambient\n"
+    "occlusion. A hair object that carries the plug-in's settings block draws its strands with\n"
+    "the recorded thickness as their width; other line surfaces take --strand-width. Every\n"
+    "thread count gives the same picture, bit for bit.\n"
+    "--renderer gl draws as the window does, with OpenGL (Mesa, no display needed), or with a\n"
+    "software rasteriser where OpenGL cannot be had or ZEL_RENDERER=software is set; there\n"
+    "line strands are one pixel wide.\n"};
 
 }  // namespace zel::cli

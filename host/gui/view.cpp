@@ -1,5 +1,6 @@
 #include "gui/view.h"
 
+#include "gui/view_guides.h"
 #include "render/scene_picture.h"
 
 #include <algorithm>
@@ -8,20 +9,47 @@
 
 namespace zel::gui {
 
+namespace {
+
+// Enough points of a scene to find how far it reaches on the picture.
+constexpr size_t fill_samples = 50000;
+
+// At most `most` of the points that draw, spread evenly over all of them.
+std::vector<render::Vec3f> sample_points(const render::DrawData &data, size_t most) {
+    const size_t total = data.vertices.size() + data.line_points.size();
+    const size_t step = std::max<size_t>(1, (total + most - 1) / most);
+    std::vector<render::Vec3f> out;
+    out.reserve(std::min(total, most));
+    for (size_t i = 0; i < data.vertices.size(); i += step) out.push_back(data.vertices[i].p);
+    for (size_t i = 0; i < data.line_points.size(); i += step) out.push_back(data.line_points[i]);
+    return out;
+}
+
+}  // namespace
+
 void View::set_size(int width, int height) {
     width_ = std::clamp(width, 1, 8192);
     height_ = std::clamp(height, 1, 8192);
 }
 
+void View::set_angles(render::ViewAngles angles) {
+    eye_.set_angles(angles);
+    refit_ = true;
+    refit_fill_ = true;
+    refit_zoom_ = 1;
+}
+
 void View::set_angles(render::ViewAngles angles, double zoom) {
     eye_.set_angles(angles);
     refit_ = true;
+    refit_fill_ = false;
     refit_zoom_ = zoom;
 }
 
 void View::fit(const render::Bounds &box) {
     eye_.fit(box);
     refit_ = false;
+    refit_fill_ = true;
     refit_zoom_ = 1;
 }
 
@@ -37,8 +65,6 @@ void View::refresh(host::Scene &scene) {
         if (!renderer_->fallback_notice().empty()) std::cerr << renderer_->fallback_notice() << "\n";
     }
     if (scene_dirty_) {
-        // Hair stands out in a colour of its own until the user chooses the material it is made in.
-        style_.show_hair = !scene.material_chosen;
         if (!textures_) textures_ = std::make_unique<render::TextureSet>(model_path_);
         render::DrawData data;
         render::scene_draw_data(scene, style_, data, textures_.get());
@@ -54,6 +80,7 @@ void View::refresh(host::Scene &scene) {
     }
     if (refit_ || !eye_.fitted()) {
         eye_.fit(bounds_);
+        if (refit_fill_) eye_.fill(sample_points(renderer_->scene(), fill_samples), width_, height_, fill_share);
         eye_.zoom(refit_zoom_);
         refit_zoom_ = 1;
         refit_ = false;
@@ -86,7 +113,16 @@ render::Image View::paint_at(host::Scene &scene, int width, int height) {
     } else if (primitives_ > still_smooth_primitives) {
         options.samples = 1;  // smooth edges would cost a large scene three times its frame
     }
-    return renderer_->draw(camera, options);
+    render::Image out = renderer_->draw(camera, options);
+    grid_step_ = 0;
+    if (guides_) {
+        double target[3];
+        eye_.target(target);
+        const GroundGuides g = ground_guides(target, eye_.pixel_size(camera), width, options.background);
+        draw_behind(out, g.lines, camera, options.background);
+        grid_step_ = g.step;
+    }
+    return out;
 }
 
 render::Image View::picture(host::Scene &scene, int width, int height) {

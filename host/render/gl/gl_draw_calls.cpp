@@ -32,6 +32,9 @@ FrameUniforms frame_uniforms(const Camera &c, const RenderOptions &options) {
 
 void issue_calls(const std::vector<DrawCall> &calls, const GlPrograms &programs, const FrameUniforms &frame,
                  GLuint triangle_array, GLuint line_array) {
+    // Reversed depth (see frame_uniforms) in every context that draws: a context left with the
+    // default depth range keeps half the precision and draws other pixels where depths are close.
+    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_GREATER);
     // Surfaces show from both sides, except one-sided ones. The projection turns y over, so a
@@ -99,31 +102,6 @@ std::vector<DrawCall> thin_calls(const std::vector<DrawCall> &calls, size_t budg
             p.first = c.first + at * per;
             p.count = GLsizei(std::min(run, n - at) * per);
             out.push_back(p);
-        }
-    }
-    return out;
-}
-
-std::vector<std::vector<DrawCall>> split_calls(const std::vector<DrawCall> &calls, size_t parts) {
-    std::vector<std::vector<DrawCall>> out(std::max<size_t>(parts, 1));
-    const size_t total = primitive_count(calls);
-    const size_t share = total / out.size() + 1;
-    size_t part = 0, room = share;
-    for (DrawCall c : calls) {
-        const size_t per = c.lines ? 2 : 3;
-        size_t left = size_t(c.count) / per;
-        while (left > 0) {
-            if (room == 0 && part + 1 < out.size()) {
-                ++part;
-                room = share;
-            }
-            const size_t take = std::min(left, room == 0 ? left : room);
-            DrawCall piece = c;
-            piece.count = GLsizei(take * per);
-            out[part].push_back(piece);
-            c.first += take * per;
-            left -= take;
-            room -= std::min(room, take);
         }
     }
     return out;

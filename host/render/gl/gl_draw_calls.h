@@ -1,5 +1,5 @@
-// The draw calls of one frame and how a context issues them: what the scene holds, cut into
-// pieces so that several contexts can draw a part each.
+// The draw calls of one frame and how a context issues them: what the scene holds, and a thin
+// spread of it for frames while the view moves.
 #pragma once
 
 #include "render/camera.h"
@@ -33,10 +33,6 @@ FrameUniforms frame_uniforms(const Camera &camera, const RenderOptions &options)
 // drawing triangles from `triangle_array` and lines from `line_array`.
 void issue_calls(const std::vector<DrawCall> &calls, const GlPrograms &programs, const FrameUniforms &frame,
                  GLuint triangle_array, GLuint line_array);
-
-// Cuts the calls into `parts` lists of about equal work (a triangle or a segment each), in
-// order, each call cut only between its primitives.
-std::vector<std::vector<DrawCall>> split_calls(const std::vector<DrawCall> &calls, size_t parts);
 
 // About `budget` of the calls' primitives, spread over all of them: every n-th run of a few
 // hundred, so that whole strands (mostly) stay and every part of the scene keeps some.

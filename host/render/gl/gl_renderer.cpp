@@ -55,7 +55,6 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string &error, int threads) 
     r->max_size_ = size;
     r->max_samples_ = samples;
     r->threads_ = std::clamp(threads > 0 ? threads : run_thread_count(), 1, most_workers);
-    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     if (gl_failed("cannot set up OpenGL", error)) return nullptr;
     return r;
 }
@@ -94,22 +93,19 @@ bool GlRenderer::draw(const Camera &camera, const RenderOptions &options, Image 
 
     if (threads_ > 1 && worth_workers(calls)) {
         if (!workers_) {
-            workers_ = GlWorkers::create(threads_, *context_, *scene_, *programs_, error);
+            workers_ = GlWorkers::create(threads_, *context_, *scene_, error);
             if (!workers_) {
                 threads_ = 1;  // one context draws from now on
                 if (!context_->make_current()) return false;
             }
         }
-        if (workers_) {
-            const auto parts = split_calls(calls, workers_->size());
-            return workers_->draw(parts, frame, width, height, samples, options.background, out, error);
-        }
+        if (workers_) return workers_->draw(calls, frame, width, height, samples, options.background, out, error);
     }
 
     if (!target_->prepare(width, height, samples, error)) return false;
     target_->begin(options.background.r, options.background.g, options.background.b, 1);
     issue_calls(calls, *programs_, frame, scene_->triangle_array(), scene_->line_array());
-    target_->resolve(false);
+    target_->resolve();
     out = Image(width, height);
     target_->read_rgb(out.rgb.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -1,5 +1,7 @@
 #include "render/gl/gl_target.h"
 
+#include <algorithm>
+
 namespace zel::render {
 
 void GlTarget::release() {
@@ -42,37 +44,34 @@ bool GlTarget::prepare(int width, int height, int samples, std::string &error) {
     return true;
 }
 
-void GlTarget::begin(float r, float g, float b, float a) {
+void GlTarget::begin(float r, float g, float b, float a, int first_row, int end_row) {
+    first_row_ = std::clamp(first_row, 0, height_);
+    end_row_ = end_row < 0 ? height_ : std::clamp(end_row, first_row_, height_);
     glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo_);
     glViewport(0, 0, width_, height_);
+    // The scissor cuts what lies outside the rows before llvmpipe sets it up; inside them every
+    // pixel is drawn as without it, except at its very edge, where llvmpipe leaves out some of
+    // a pixel's samples: it reaches a little past the rows.
+    constexpr int margin = 2;
+    glEnable(GL_SCISSOR_TEST);
+    const int low = std::max(0, first_row_ - margin), high = std::min(height_, end_row_ + margin);
+    glScissor(0, low, width_, high - low);
     glClearColor(r, g, b, a);
     glClearDepth(0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlTarget::resolve(bool with_depth) {
+void GlTarget::resolve() {
     if (samples_ <= 1) return;
-    glBlitNamedFramebuffer(draw_fbo_, resolve_fbo_, 0, 0, width_, height_, 0, 0, width_, height_,
-                           GL_COLOR_BUFFER_BIT | (with_depth ? GL_DEPTH_BUFFER_BIT : 0), GL_NEAREST);
+    glBlitNamedFramebuffer(draw_fbo_, resolve_fbo_, 0, first_row_, width_, end_row_, 0, first_row_, width_, end_row_,
+                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void GlTarget::read_rgb(uint8_t *out) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read_framebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, out);
-}
-
-void GlTarget::read_rgba(uint8_t *out) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, read_framebuffer());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out);
-}
-
-void GlTarget::read_depth(float *out) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, read_framebuffer());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width_, height_, GL_DEPTH_COMPONENT, GL_FLOAT, out);
+    glReadPixels(0, first_row_, width_, end_row_ - first_row_, GL_RGB, GL_UNSIGNED_BYTE, out);
 }
 
 }  // namespace zel::render

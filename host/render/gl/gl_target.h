@@ -19,15 +19,14 @@ public:
 
     // Sized for width x height with `samples` a pixel (1: none); kept when nothing changed.
     bool prepare(int width, int height, int samples, std::string &error);
-    // Binds the framebuffer and clears it to the colour and the farthest depth (0: depths are
-    // reversed, near / distance).
-    void begin(float r, float g, float b, float a);
-    // Resolves the samples (colour, and depth when `with_depth`) for reading.
-    void resolve(bool with_depth);
-    // Rows top first (the projection turns y over), tightly packed.
+    // Binds the framebuffer, limits drawing to the rows [first_row, end_row) (all by default)
+    // and clears them to the colour and the farthest depth (0: depths are reversed,
+    // near / distance). Row 0 is the picture's top: the projection turns y over.
+    void begin(float r, float g, float b, float a, int first_row = 0, int end_row = -1);
+    // Resolves the samples of those rows for reading.
+    void resolve();
+    // Those rows, top first, tightly packed.
     void read_rgb(uint8_t *out);
-    void read_rgba(uint8_t *out);
-    void read_depth(float *out);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -39,6 +38,7 @@ private:
     GLuint draw_fbo_ = 0, colour_ = 0, depth_ = 0;
     GLuint resolve_fbo_ = 0, resolved_colour_ = 0, resolved_depth_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0;
+    int first_row_ = 0, end_row_ = 0;
 };
 
 }  // namespace zel::render

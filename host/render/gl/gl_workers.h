@@ -1,8 +1,15 @@
-// Several OpenGL contexts drawing parts of one frame at once. llvmpipe shades the vertices and
-// sets up the triangles of a context on the thread that draws, so a single context draws
-// millions of triangles on one core; a worker per core, each with a context that shares the
-// scene's buffers, draws its part into a framebuffer of its own, and the parts are joined by
-// depth, nearest first.
+// Several OpenGL contexts drawing one frame at once. llvmpipe shades the vertices and sets up
+// the lines of a context on the thread that draws, so a single context draws millions of
+// segments on one core. Each worker, a thread with a context that shares the scene's buffers
+// and textures, draws every call of the frame into a band of rows of its own (the rest is
+// scissored away before set-up), and reads its band straight into the picture. Every pixel is
+// drawn by one context from the same calls in the same order as a single context draws it, so
+// the picture is the same for every number of workers.
+//
+// A worker shares nothing that changes from frame to frame: its programs, and so the camera's
+// uniforms, are its own (a program shared between contexts keeps one set of uniform values,
+// and a context that sets a value another context already set may go on drawing with the
+// value it uploaded before).
 #pragma once
 
 #include "render/gl/gl_draw_calls.h"
@@ -20,42 +27,49 @@ namespace zel::render {
 class EglContext;
 class GlScene;
 
+// The rows [first, end) of the picture that worker `index` of `count` draws: bands of about
+// equal height, top first, together every row once.
+struct RowBand {
+    int first = 0, end = 0;
+};
+RowBand row_band(int height, size_t index, size_t count);
+
 class GlWorkers {
 public:
-    // `count` workers whose contexts share the objects of `share` (which made the scene and the
-    // programs). Null with the reason when a context cannot be had.
+    // `count` workers whose contexts share the objects of `share` (which made the scene). Null
+    // with the reason when a context or its programs cannot be had.
     static std::unique_ptr<GlWorkers> create(int count, const EglContext &share, const GlScene &scene,
-                                             const GlPrograms &programs, std::string &error);
+                                             std::string &error);
     ~GlWorkers();
     GlWorkers(const GlWorkers &) = delete;
     GlWorkers &operator=(const GlWorkers &) = delete;
 
     size_t size() const { return workers_.size(); }
 
-    // Each worker draws its list of calls (parts.size() == size()); then the parts are joined
-    // over the background into `out`.
-    bool draw(const std::vector<std::vector<DrawCall>> &parts, const FrameUniforms &frame, int width, int height,
-              int samples, Colour background, Image &out, std::string &error);
+    // Every worker draws `calls` into its band of a width x height picture over the background;
+    // `out` is the whole picture.
+    bool draw(const std::vector<DrawCall> &calls, const FrameUniforms &frame, int width, int height, int samples,
+              Colour background, Image &out, std::string &error);
 
 private:
     struct Worker;
     GlWorkers() = default;
     void run(Worker &w);
-    void compose(int width, int height, Colour background, Image &out) const;
 
     const GlScene *scene_ = nullptr;
-    const GlPrograms *programs_ = nullptr;
     std::vector<std::unique_ptr<Worker>> workers_;
 
     // The frame being drawn, handed out under the lock.
     std::mutex lock_;
     std::condition_variable start_, done_;
-    unsigned frame_ = 0;    // counts frames; a worker draws when it has not drawn this one
-    size_t finished_ = 0;   // workers done with the current frame
+    unsigned frame_ = 0;   // counts frames; a worker draws when it has not drawn this one
+    size_t finished_ = 0;  // workers done with the current frame
     bool stopping_ = false;
-    const std::vector<std::vector<DrawCall>> *parts_ = nullptr;
+    const std::vector<DrawCall> *calls_ = nullptr;
     const FrameUniforms *uniforms_ = nullptr;
-    int width_ = 0, height_ = 0, samples_ = 1;
+    Image *out_ = nullptr;
+    Colour background_;
+    int samples_ = 1;
 };
 
 }  // namespace zel::render

@@ -1,5 +1,4 @@
-// How the OpenGL path cuts a frame's draw calls: into parts of equal work for several contexts,
-// and into a thin spread of the scene while the view moves.
+// How the OpenGL path thins a frame's draw calls into a spread of the scene while the view moves.
 #include "render/gl/gl_draw_calls.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +17,6 @@ std::vector<std::tuple<bool, GLuint, size_t>> indices_of(const std::vector<DrawC
     for (const DrawCall &c : calls)
         for (size_t i = 0; i < size_t(c.count); ++i) out.emplace_back(c.lines, c.texture, c.first + i);
     return out;
-}
-
-TEST(DrawCalls, parts_cover_every_primitive_once_in_order_and_share_the_work) {
-    const std::vector<DrawCall> calls = scene_calls();
-    for (size_t parts : {1u, 2u, 3u, 8u}) {
-        SCOPED_TRACE(parts);
-        const auto split = split_calls(calls, parts);
-        ASSERT_EQ(split.size(), parts);
-        std::vector<DrawCall> joined;
-        for (const auto &part : split) {
-            EXPECT_NEAR(double(primitive_count(part)), 351000.0 / double(parts), double(parts));
-            for (const DrawCall &c : part) EXPECT_EQ(c.count % (c.lines ? 2 : 3), 0);
-            joined.insert(joined.end(), part.begin(), part.end());
-        }
-        EXPECT_EQ(indices_of(joined), indices_of(calls));
-    }
 }
 
 TEST(DrawCalls, a_thin_frame_keeps_about_the_budget_spread_over_every_call) {
