@@ -143,10 +143,24 @@ std::unique_ptr<TraceScene> TraceScene::build(DrawData &data, const std::vector<
                                    sizeof(DrawVertex), d.vertices.size());
         rtcSetSharedGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, d.indices.data(), 0,
                                    3 * sizeof(uint32_t), d.triangle_count());
+        for (const TriangleBatch &b : d.batches) t->batch_first_.push_back(b.first / 3);
+        // Texels with less than half opacity are cut out, as the OpenGL drawing does.
+        bool holes = false;
+        for (const auto &image : d.textures) {
+            bool h = false;
+            if (image)
+                for (size_t i = 3; i < image->rgba.size() && !h; i += 4) h = image->rgba[i] < 128;
+            t->has_holes_.push_back(h);
+            holes = holes || h;
+        }
+        if (holes) {
+            rtcSetGeometryUserData(g, t.get());
+            rtcSetGeometryIntersectFilterFunction(g, filter);
+            rtcSetGeometryOccludedFilterFunction(g, filter);
+        }
         rtcCommitGeometry(g);
         rtcAttachGeometryByID(t->scene_, g, triangles_id);
         rtcReleaseGeometry(g);
-        for (const TriangleBatch &b : d.batches) t->batch_first_.push_back(b.first / 3);
     }
 
     const double taper = std::clamp(settings.taper, 0.0, 1.0);
@@ -205,6 +219,37 @@ V3 TraceScene::texel(int texture, float u, float v) const {
     return out;
 }
 
+int32_t TraceScene::texture_of(uint32_t triangle) const {
+    const size_t batch =
+        size_t(std::upper_bound(batch_first_.begin(), batch_first_.end(), triangle) - batch_first_.begin()) - 1;
+    const int32_t texture = batch < data_.batches.size() ? data_.batches[batch].texture : -1;
+    return texture >= 0 && size_t(texture) < data_.textures.size() && data_.textures[size_t(texture)] ? texture : -1;
+}
+
+bool TraceScene::cut_out(uint32_t triangle, float bu, float bv) const {
+    const int32_t texture = texture_of(triangle);
+    if (texture < 0 || !has_holes_[size_t(texture)]) return false;
+    const uint32_t *idx = &data_.indices[size_t(triangle) * 3];
+    const DrawVertex &a = data_.vertices[idx[0]], &b = data_.vertices[idx[1]], &c = data_.vertices[idx[2]];
+    const float w = 1 - bu - bv;
+    const float u = a.u * w + b.u * bu + c.u * bv, v = a.v * w + b.v * bu + c.v * bv;
+    const TextureImage &image = *data_.textures[size_t(texture)];
+    const float fx = std::floor(u * float(image.width)), fy = std::floor(v * float(image.height));
+    if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e9f || std::fabs(fy) > 1e9f) return false;
+    const auto wrap = [](long long i, int n) { return int(((i % n) + n) % n); };
+    return image.texel(wrap((long long)fx, image.width), wrap((long long)fy, image.height))[3] < 128;
+}
+
+void TraceScene::filter(const RTCFilterFunctionNArguments *args) {
+    const auto *scene = static_cast<const TraceScene *>(args->geometryUserPtr);
+    for (unsigned i = 0; i < args->N; ++i) {
+        if (args->valid[i] == 0) continue;
+        if (scene->cut_out(RTCHitN_primID(args->hit, args->N, i), RTCHitN_u(args->hit, args->N, i),
+                           RTCHitN_v(args->hit, args->N, i)))
+            args->valid[i] = 0;
+    }
+}
+
 void TraceScene::describe(const RTCRayHit &rh, HitPoint &hit) const {
     const V3 origin{rh.ray.org_x, rh.ray.org_y, rh.ray.org_z};
     const V3 dir{rh.ray.dir_x, rh.ray.dir_y, rh.ray.dir_z};
@@ -225,10 +270,8 @@ void TraceScene::describe(const RTCRayHit &rh, HitPoint &hit) const {
         hit.specular = finish.specular;
         hit.exponent = finish.exponent;
         hit.emission = finish.emission;
-        const size_t batch = size_t(std::upper_bound(batch_first_.begin(), batch_first_.end(), rh.hit.primID) -
-                                    batch_first_.begin()) - 1;
-        const int32_t texture = batch < data_.batches.size() ? data_.batches[batch].texture : -1;
-        if (texture >= 0 && size_t(texture) < data_.textures.size() && data_.textures[size_t(texture)])
+        const int32_t texture = texture_of(rh.hit.primID);
+        if (texture >= 0)
             hit.albedo = hit.albedo * texel(texture, a.u * w + b.u * u + c.u * v, a.v * w + b.v * u + c.v * v);
         return;
     }
