@@ -1,10 +1,13 @@
 #include "gui/view.h"
 
+#include "render/draw_sizes.h"
+#include "render/rasteriser.h"
 #include "render/scene_picture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <new>
 
 namespace zel::gui {
 
@@ -37,26 +40,50 @@ void View::refresh(host::Scene &scene) {
         if (!renderer_->fallback_notice().empty()) std::cerr << renderer_->fallback_notice() << "\n";
     }
     if (scene_dirty_) {
+        scene_dirty_ = false;
         // Hair stands out in a colour of its own until the user chooses the material it is made in.
         style_.show_hair = !scene.material_chosen;
         if (!textures_) textures_ = std::make_unique<render::TextureSet>(model_path_);
-        render::DrawData data;
-        render::scene_draw_data(scene, style_, data, textures_.get());
-        for (const std::string &w : textures_->take_warnings()) std::cerr << "zel gui: " << w << "\n";
-        bounds_ = render::bounds_of(data);
-        primitives_ = data.triangle_count();
-        for (const render::LineStrip &strip : data.strips)
-            primitives_ += strip.count > 1 ? strip.count - (strip.closed && strip.count > 2 ? 0 : 1) : 0;
-        const bool had_notice = !renderer_->fallback_notice().empty();
-        renderer_->set_scene(std::move(data));
-        if (!had_notice && !renderer_->fallback_notice().empty()) std::cerr << renderer_->fallback_notice() << "\n";
-        scene_dirty_ = false;
+        problem_.clear();
+        try {
+            render::DrawData data;
+            render::scene_draw_data(scene, style_, data, textures_.get());
+            for (const std::string &w : textures_->take_warnings()) std::cerr << "zel gui: " << w << "\n";
+            bounds_ = render::bounds_of(data);
+            primitives_ = data.triangle_count();
+            for (const render::LineStrip &strip : data.strips)
+                primitives_ += strip.count > 1 ? strip.count - (strip.closed && strip.count > 2 ? 0 : 1) : 0;
+            const bool had_notice = !renderer_->fallback_notice().empty();
+            // The software rasteriser, should it have to draw, makes the data again from the
+            // scene as it is then (it is drawn from the same scene: a change comes back here).
+            renderer_->set_scene(std::move(data), [this, &scene](render::DrawData &out) {
+                render::scene_draw_data(scene, style_, out, textures_.get());
+            });
+            if (!had_notice && !renderer_->fallback_notice().empty())
+                std::cerr << renderer_->fallback_notice() << "\n";
+        } catch (const render::TooLargeToDraw &e) {
+            cannot_draw(e.what());
+        } catch (const std::bad_alloc &) {
+            cannot_draw(render::no_memory_to_draw);
+        }
     }
     if (refit_ || !eye_.fitted()) {
         eye_.fit(bounds_);
         eye_.zoom(refit_zoom_);
         refit_zoom_ = 1;
         refit_ = false;
+    }
+}
+
+void View::cannot_draw(const std::string &why) {
+    // What was built so far is gone; the renderer lets go of the last scene too, so that the
+    // memory is there for saving. The scene itself is untouched.
+    problem_ = "Cannot draw the scene: " + why + ". The scene is kept: it can be saved, and "
+               "hiding or deleting objects makes it smaller.";
+    primitives_ = 0;
+    try {
+        renderer_->set_scene({});
+    } catch (const std::bad_alloc &) {
     }
 }
 
@@ -86,7 +113,17 @@ render::Image View::paint_at(host::Scene &scene, int width, int height) {
     } else if (primitives_ > still_smooth_primitives) {
         options.samples = 1;  // smooth edges would cost a large scene three times its frame
     }
-    return renderer_->draw(camera, options);
+    try {
+        if (!problem_.empty()) return render::Image(width, height, render::to_rgb8(options.background));
+        render::Image out = renderer_->draw(camera, options);
+        frame_problem_.clear();
+        return out;
+    } catch (const std::bad_alloc &) {
+        // The picture or the renderer's working memory: this frame is not drawn (the next one
+        // tries again), the scene stays.
+        frame_problem_ = "Cannot draw the view: there is not enough memory for its picture. The scene is kept.";
+        return render::Image();
+    }
 }
 
 render::Image View::picture(host::Scene &scene, int width, int height) {

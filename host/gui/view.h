@@ -70,11 +70,17 @@ public:
     // File > Render Picture.
     render::Image picture(host::Scene &scene, int width, int height);
 
+    // Why the scene, or the last frame, could not be drawn (too large, out of memory); empty
+    // when it was. The view then shows the background, or no new frame (paint gives an empty
+    // image), and the scene is as it was.
+    const std::string &problem() const { return problem_.empty() ? frame_problem_ : problem_; }
+
     const render::SceneDrawStyle &style() const { return style_; }
     const render::RenderOptions &render_options() const { return options_; }
 
 private:
     void refresh(host::Scene &scene);
+    void cannot_draw(const std::string &why);
     render::Camera camera_at(host::Scene &scene, int width, int height);
 
     int width_ = 800, height_ = 600;
@@ -92,6 +98,8 @@ private:
     std::unique_ptr<render::Renderer> renderer_;  // made on the first paint
     render::Bounds bounds_;
     render::Image image_;
+    std::string problem_;        // the scene's draw data could not be made or handed over
+    std::string frame_problem_;  // the last frame could not be drawn
 };
 
 }  // namespace zel::gui
