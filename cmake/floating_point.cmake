@@ -14,4 +14,7 @@ add_compile_options(-ffp-contract=off)
 # product's components before squaring them for the length, so that about half of all unit cross
 # products differ in the last bit from the source (-O0, clang and -O2 with this flag agree).
 # tests/plugin/geometry/stored_reference_test.cpp catches a compiler that drops such a store.
-set(ZEL_PLUGIN_FLOATING_POINT_FLAGS -fno-tree-slp-vectorize)
+# An interface target, so that every user of the plug-in's geometry (the plug-in's layers, and the
+# tests and benchmarks that instantiate its templates and inline functions) compiles with it.
+add_library(zel_floating_point INTERFACE)
+target_compile_options(zel_floating_point INTERFACE -fno-tree-slp-vectorize)

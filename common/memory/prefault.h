@@ -1,5 +1,6 @@
-// Faulting in the pages of big blocks ahead of their first use, on a background thread, so that
-// the thread that fills a block does not wait for the kernel to find and zero its pages.
+// Page residency: the pages of fresh memory made resident ahead of their first use, so that the
+// thread that fills them does not wait for the kernel to find and zero them page by page; on a
+// background thread (PrefaultAhead), or at once on several threads (make_resident).
 //
 //     PrefaultAhead ahead;           // one per array that grows into big blocks
 //     ahead.ask(next, next + bytes); // soon to be written: make it resident in the background
@@ -16,7 +17,11 @@
 // as if it had been written.
 #pragma once
 
+#include "memory/big_blocks.h"
+
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace zel {
 
@@ -44,5 +49,23 @@ bool prefault_supported();
 // Makes the pages of [begin, end) resident without changing them, on the calling thread;
 // false when that is not supported. For the background thread and for tests.
 bool populate_pages(void *begin, void *end);
+
+// Makes the pages of every [first, second) resident, splitting them into pieces of at most
+// 2 MiB, on up to `threads` threads; where the kernel cannot, each page's first byte is written
+// as it is. Changes no byte. Many threads faulting the pages of one fresh region at once queue
+// on the lock of its page table; one thread per piece makes them resident without that, and the
+// workers then write into memory that is there.
+void make_resident(const std::vector<std::pair<void *, void *>> &ranges, int threads);
+
+// Room for `count` items of a trivial type in `items`, its fresh memory made resident on
+// `threads` threads when it is large, so that the thread filling it does not fault its pages
+// one by one.
+template <typename T>
+void reserve_resident(std::vector<T> &items, size_t count, int threads) {
+    if (items.capacity() >= count) return;
+    items.reserve(count);
+    if (count * sizeof(T) >= big_block_size)
+        make_resident({{items.data(), items.data() + items.capacity()}}, threads);
+}
 
 }  // namespace zel

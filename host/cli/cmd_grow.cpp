@@ -8,6 +8,7 @@
 #include "cli/session.h"
 #include "cli/subcommands.h"
 #include "io/model_file.h"
+#include "io/text/diagnostics.h"
 #include "render/scene_picture.h"
 #include "render/trace/strand_width.h"
 
@@ -158,7 +159,7 @@ int run_grow(Invocation &inv) {
             ProgressStep step(session->progress.get(), "drawing " + picture);
             written = render::write_scene_picture(session->scene, look, picture, why, notes);
         }
-        for (const std::string &note : notes) std::cerr << note << "\n";
+        for (const std::string &note : notes) std::cerr << host::io::escape_control_bytes(note, true) << "\n";
         if (!written) return inv.fail(why);
         std::cout << "wrote " << picture << "\n";
     }

@@ -3,6 +3,7 @@
 // traced (or drawn with OpenGL).
 #include "cli/session.h"
 #include "cli/subcommands.h"
+#include "io/text/diagnostics.h"
 #include "render/scene_picture.h"
 
 #include <cmath>
@@ -90,7 +91,7 @@ int run_render(Invocation &inv) {
     std::string error;
     std::vector<std::string> notes;
     const bool written = render::write_scene_picture(session->scene, options, out, error, notes);
-    for (const std::string &note : notes) std::cerr << note << "\n";
+    for (const std::string &note : notes) std::cerr << host::io::escape_control_bytes(note, true) << "\n";
     if (!written) return inv.fail(error);
     std::cout << "wrote " << out << " (" << options.width << "x" << options.height << ")\n";
     return 0;

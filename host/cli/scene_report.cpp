@@ -2,6 +2,7 @@
 
 #include "commands/materials.h"
 #include "commands/scene_objects.h"
+#include "io/text/diagnostics.h"
 #include "io/text/json_writer.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ static std::string materials_text(Scene &scene) {
     rows.push_back({"#", "material", "rgb", "surfaces"});
     for (size_t i = 0; i < scene.materials.size(); ++i) {
         const host::Material &m = scene.materials[i];
-        rows.push_back({std::to_string(i), m.name, rgb_text(m.rgb), std::to_string(users[i])});
+        rows.push_back({std::to_string(i), host::io::escape_control_bytes(m.name), rgb_text(m.rgb), std::to_string(users[i])});
     }
     const size_t n = scene.materials.size();
     std::string text = std::to_string(n) + (n == 1 ? " material" : " materials") + "\n";
@@ -83,7 +84,7 @@ std::string info_text(Scene &scene, const std::string &file) {
     std::vector<std::vector<std::string>> rows;
     rows.push_back({"object", "kind", "vertices", "polygons", "closed lines", "lines", "data"});
     for (const ObjectSummary &s : all)
-        rows.push_back({std::string(size_t(s.depth - 1) * 2, ' ') + (s.name.empty() ? "(unnamed)" : s.name),
+        rows.push_back({std::string(size_t(s.depth - 1) * 2, ' ') + (s.name.empty() ? "(unnamed)" : host::io::escape_control_bytes(s.name)),
                         s.kind, std::to_string(s.vertices), std::to_string(s.polygons),
                         std::to_string(s.closed_lines), std::to_string(s.lines), s.has_data ? "yes" : "no"});
     rows.push_back({"total", "", std::to_string(total.vertices), std::to_string(total.polygons),

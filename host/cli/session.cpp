@@ -3,6 +3,7 @@
 #include "cli/subcommands.h"
 #include "api/plugin_loader.h"
 #include "io/model_file.h"
+#include "io/text/diagnostics.h"
 #include "tcl/interpreter.h"
 
 #include <filesystem>
@@ -36,7 +37,7 @@ Session::Session() : commands{host, [this](const std::string &path, std::string 
 
 Session::~Session() {
     // Nothing that outlives the progress line may write through it.
-    host.show_message = [](const std::string &text) { std::cerr << text << "\n"; };
+    host.show_message = [](const std::string &text) { std::cerr << host::io::escape_control_bytes(text, true) << "\n"; };
     host.on_progress = nullptr;
     progress.reset();
     plugin.reset();  // the plug-in's exit entry point runs while the host is still there
@@ -66,7 +67,7 @@ bool Session::save(const std::string &path, std::string &error) {
     }
     ProgressStep step(progress.get(), "saving " + path);
     host::SaveResult result = host::save_model(path, scene, {.meter = step.meter()});
-    for (const std::string &w : result.warnings) std::cerr << "warning: " << w << "\n";
+    for (const std::string &w : result.warnings) std::cerr << "warning: " << host::io::escape_control_bytes(w, true) << "\n";
     if (!result.ok) {
         error = result.error;
         return false;
@@ -102,11 +103,11 @@ std::unique_ptr<Session> open_session(const Invocation &inv, const SessionOption
     if (options.show_progress && shows_progress(STDERR_FILENO))
         s->progress = std::make_unique<ProgressDisplay>(STDERR_FILENO);
     if (ProgressDisplay *progress = s->progress.get()) {
-        s->host.show_message = [progress](const std::string &text) { progress->print(text); };
+        s->host.show_message = [progress](const std::string &text) { progress->print(host::io::escape_control_bytes(text, true)); };
         // The plug-in's long runs tick in host functions: what they are doing is the stage.
         s->host.on_progress = [progress](const char *doing) { progress->doing(doing); };
     } else
-        s->host.show_message = [](const std::string &text) { std::cerr << text << "\n"; };
+        s->host.show_message = [](const std::string &text) { std::cerr << host::io::escape_control_bytes(text, true) << "\n"; };
 
     // The interpreter, then every module's Tcl commands, as Tcl_AppInit does.
     std::string warning;

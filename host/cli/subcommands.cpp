@@ -1,5 +1,6 @@
 #include "cli/subcommands.h"
 
+#include "io/text/diagnostics.h"
 #include "threads/thread_count.h"
 
 #include <cstdio>
@@ -63,18 +64,18 @@ static bool apply_thread_option(const Invocation &inv) {
 // ---- messages --------------------------------------------------------------------------------
 
 int Invocation::fail(const std::string &message) const {
-    std::cerr << "zel " << command->name << ": " << message << "\n";
+    std::cerr << "zel " << command->name << ": " << host::io::escape_control_bytes(message, true) << "\n";
     return 1;
 }
 
 int Invocation::usage_error(const std::string &message) const {
-    std::cerr << "zel " << command->name << ": " << message << "\n"
+    std::cerr << "zel " << command->name << ": " << host::io::escape_control_bytes(message, true) << "\n"
               << "Try 'zel " << command->name << " --help'.\n";
     return 2;
 }
 
 void Invocation::warn(const std::string &message) const {
-    std::cerr << "zel " << command->name << ": warning: " << message << "\n";
+    std::cerr << "zel " << command->name << ": warning: " << host::io::escape_control_bytes(message, true) << "\n";
 }
 
 // ---- help ------------------------------------------------------------------------------------

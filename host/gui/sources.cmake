@@ -12,6 +12,7 @@ set(ZEL_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/view_camera.cpp
   ${CMAKE_CURRENT_LIST_DIR}/view_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/view_guides.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/material_palette.cpp)
@@ -20,4 +21,5 @@ set(ZEL_GUI_SOURCES
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_build.tcl zel::gui::window_build_script)
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_files.tcl zel::gui::window_files_script)
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_view.tcl zel::gui::window_view_script)
+zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/view_orientation.tcl zel::gui::view_orientation_script)
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/material_palette.tcl zel::gui::material_palette_script)

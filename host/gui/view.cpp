@@ -1,5 +1,6 @@
 #include "gui/view.h"
 
+#include "gui/view_guides.h"
 #include "render/draw_sizes.h"
 #include "render/rasteriser.h"
 #include "render/scene_picture.h"
@@ -11,20 +12,47 @@
 
 namespace zel::gui {
 
+namespace {
+
+// Enough points of a scene to find how far it reaches on the picture.
+constexpr size_t fill_samples = 50000;
+
+// At most `most` of the points that draw, spread evenly over all of them.
+std::vector<render::Vec3f> sample_points(const render::DrawData &data, size_t most) {
+    const size_t total = data.vertices.size() + data.line_points.size();
+    const size_t step = std::max<size_t>(1, (total + most - 1) / most);
+    std::vector<render::Vec3f> out;
+    out.reserve(std::min(total, most));
+    for (size_t i = 0; i < data.vertices.size(); i += step) out.push_back(data.vertices[i].p);
+    for (size_t i = 0; i < data.line_points.size(); i += step) out.push_back(data.line_points[i]);
+    return out;
+}
+
+}  // namespace
+
 void View::set_size(int width, int height) {
     width_ = std::clamp(width, 1, 8192);
     height_ = std::clamp(height, 1, 8192);
 }
 
+void View::set_angles(render::ViewAngles angles) {
+    eye_.set_angles(angles);
+    refit_ = true;
+    refit_fill_ = true;
+    refit_zoom_ = 1;
+}
+
 void View::set_angles(render::ViewAngles angles, double zoom) {
     eye_.set_angles(angles);
     refit_ = true;
+    refit_fill_ = false;
     refit_zoom_ = zoom;
 }
 
 void View::fit(const render::Bounds &box) {
     eye_.fit(box);
     refit_ = false;
+    refit_fill_ = true;
     refit_zoom_ = 1;
 }
 
@@ -41,8 +69,6 @@ void View::refresh(host::Scene &scene) {
     }
     if (scene_dirty_) {
         scene_dirty_ = false;
-        // Hair stands out in a colour of its own until the user chooses the material it is made in.
-        style_.show_hair = !scene.material_chosen;
         if (!textures_) textures_ = std::make_unique<render::TextureSet>(model_path_);
         problem_.clear();
         try {
@@ -50,6 +76,7 @@ void View::refresh(host::Scene &scene) {
             render::scene_draw_data(scene, style_, data, textures_.get());
             for (const std::string &w : textures_->take_warnings()) std::cerr << "zel gui: " << w << "\n";
             bounds_ = render::bounds_of(data);
+            fill_points_ = sample_points(data, fill_samples);
             primitives_ = data.triangle_count();
             for (const render::LineStrip &strip : data.strips)
                 primitives_ += strip.count > 1 ? strip.count - (strip.closed && strip.count > 2 ? 0 : 1) : 0;
@@ -69,6 +96,7 @@ void View::refresh(host::Scene &scene) {
     }
     if (refit_ || !eye_.fitted()) {
         eye_.fit(bounds_);
+        if (refit_fill_) eye_.fill(fill_points_, width_, height_, fill_share);
         eye_.zoom(refit_zoom_);
         refit_zoom_ = 1;
         refit_ = false;
@@ -81,6 +109,7 @@ void View::cannot_draw(const std::string &why) {
     problem_ = "Cannot draw the scene: " + why + ". The scene is kept: it can be saved, and "
                "hiding or deleting objects makes it smaller.";
     primitives_ = 0;
+    fill_points_.clear();
     try {
         renderer_->set_scene({});
     } catch (const std::bad_alloc &) {
@@ -117,6 +146,14 @@ render::Image View::paint_at(host::Scene &scene, int width, int height) {
         if (!problem_.empty()) return render::Image(width, height, render::to_rgb8(options.background));
         render::Image out = renderer_->draw(camera, options);
         frame_problem_.clear();
+        grid_step_ = 0;
+        if (guides_) {
+            double target[3];
+            eye_.target(target);
+            const GroundGuides g = ground_guides(target, eye_.pixel_size(camera), width, options.background);
+            draw_behind(out, g.lines, camera, options.background);
+            grid_step_ = g.step;
+        }
         return out;
     } catch (const std::bad_alloc &) {
         // The picture or the renderer's working memory: this frame is not drawn (the next one

@@ -23,16 +23,26 @@ public:
 
     // Turns the eye around the scene by a drag of dx, dy pixels.
     void orbit(double dx, double dy) { eye_.orbit(dx, dy); }
-    // Multiplies the zoom (above 1 nearer), kept within sensible bounds.
+    // Multiplies the zoom (above 1 nearer), kept within sensible bounds; towards the pixel
+    // (x, y) when given, which then keeps what lies under it.
     void zoom(double factor) { eye_.zoom(factor); }
+    void zoom_at(double factor, double x, double y) { eye_.zoom_at(factor, x, y, width_, height_); }
     // Moves the scene with a drag of dx, dy pixels.
     void pan(double dx, double dy) { eye_.pan(dx, dy, width_, height_); }
-    // Looks from `angles` at the whole scene, as `zel render` does, then zooms.
-    void set_angles(render::ViewAngles angles, double zoom = 1);
+    // Looks from `angles` at the whole scene so that it fills most of the view.
+    void set_angles(render::ViewAngles angles);
+    // Looks from `angles` at the whole scene as `zel render` does, then zooms by `zoom`.
+    void set_angles(render::ViewAngles angles, double zoom);
     render::ViewAngles angles() const { return eye_.angles(); }
+    // The zoom from where `zel render` would stand (1).
     double zoom_factor() const { return eye_.zoom_factor(); }
-    // Fits the view to the whole scene, or to `box`, from the angles it has.
-    void fit_scene() { refit_ = true; }
+    // Fits the view to the whole scene (filling most of it), or to `box`, from the angles it has.
+    void fit_scene() {
+        refit_ = true;
+        refit_fill_ = true;
+    }
+    // How much of the view, from its middle to its nearest edge, a fitted scene fills.
+    static constexpr double fill_share = 0.9;
     void fit(const render::Bounds &box);
 
     // While the view of a scene of more than moving_primitives() triangles and segments is
@@ -60,8 +70,8 @@ public:
     // The camera of the view as it is drawn now; for picking.
     render::Camera camera(host::Scene &scene);
 
-    // Draws the scene in the window's style: selection in its colour, and hair in its own until
-    // a material is chosen for it.
+    // Draws the scene in the window's style: everything in its material's colour, the selection
+    // tinted and outlined, and the realtime preview (set_preview) lightened.
     const render::Image &paint(host::Scene &scene);
     const render::Image &image() const { return image_; }
     // The same view at another size, in the window's style.
@@ -75,6 +85,18 @@ public:
     // image), and the scene is as it was.
     const std::string &problem() const { return problem_.empty() ? frame_problem_ : problem_; }
 
+    // The ground grid and the world axes behind the scene (view_guides.h), and the spacing of
+    // the grid's fine lines as last drawn (0 when they are off).
+    void set_guides(bool on) { guides_ = on; }
+    bool guides() const { return guides_; }
+    double grid_step() const { return grid_step_; }
+
+    // The object that is the realtime preview (null for none): drawn lighter than applied hair.
+    void set_preview(const host::Object *preview) {
+        if (preview != style_.preview) scene_dirty_ = true;
+        style_.preview = preview;
+    }
+
     const render::SceneDrawStyle &style() const { return style_; }
     const render::RenderOptions &render_options() const { return options_; }
 
@@ -85,10 +107,11 @@ private:
 
     int width_ = 800, height_ = 600;
     ViewCamera eye_;
-    bool refit_ = true;      // fit to the scene at the next paint,
-    double refit_zoom_ = 1;  // then zoom by this
+    bool refit_ = true;       // fit to the scene at the next paint,
+    bool refit_fill_ = true;  // then zoom until it fills the view,
+    double refit_zoom_ = 1;   // and by this
     bool scene_dirty_ = true;
-    render::SceneDrawStyle style_{true, true};
+    render::SceneDrawStyle style_{.show_selection = true, .selection_share = 0.3f};
     render::RenderOptions options_{};
     bool moving_ = false;
     size_t moving_primitives_ = 300000;
@@ -100,6 +123,9 @@ private:
     render::Image image_;
     std::string problem_;        // the scene's draw data could not be made or handed over
     std::string frame_problem_;  // the last frame could not be drawn
+    std::vector<render::Vec3f> fill_points_;  // a spread of the scene's points, to fill the view with
+    bool guides_ = true;
+    double grid_step_ = 0;
 };
 
 }  // namespace zel::gui

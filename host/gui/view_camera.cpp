@@ -29,17 +29,60 @@ void ViewCamera::zoom(double factor) {
     zoom_ = std::clamp(zoom_ * factor, 0.05, 1000.0);
 }
 
+void ViewCamera::target(double out[3]) const {
+    for (int i = 0; i < 3; ++i)
+        out[i] = (box_.empty ? 0 : (component(box_.min, i) + component(box_.max, i)) / 2) + offset_[i];
+}
+
+double ViewCamera::pixel_size(const render::Camera &c) const {
+    double t[3];
+    target(t);
+    double to_centre = 0;
+    for (int i = 0; i < 3; ++i) to_centre += (t[i] - c.eye[i]) * c.forward[i];
+    return to_centre / c.focal;
+}
+
 void ViewCamera::pan(double dx, double dy, int width, int height) {
     if (!std::isfinite(dx) || !std::isfinite(dy)) return;
     const render::Camera c = camera(width, height, box_);
-    // A pixel at the distance of the point looked at is this many units wide.
-    double to_centre = 0;
-    for (int i = 0; i < 3; ++i) {
-        const double middle = box_.empty ? 0 : (component(box_.min, i) + component(box_.max, i)) / 2;
-        to_centre += (middle + offset_[i] - c.eye[i]) * c.forward[i];
-    }
-    const double unit = to_centre / c.focal;
+    const double unit = pixel_size(c);
     for (int i = 0; i < 3; ++i) offset_[i] -= (dx * c.right[i] - dy * c.up[i]) * unit;
+}
+
+void ViewCamera::zoom_at(double factor, double x, double y, int width, int height) {
+    if (!(factor > 0) || !std::isfinite(factor) || !std::isfinite(x) || !std::isfinite(y)) return;
+    const render::Camera c = camera(width, height, box_);
+    const double unit = pixel_size(c), before = zoom_;
+    zoom(factor);
+    // The eye comes nearer by the zoom's ratio; the point looked at moves towards the cursor by
+    // the share of the way that keeps the cursor's point in place.
+    const double share = 1 - before / zoom_;
+    const double px = x - c.centre_x, py = y - c.centre_y;
+    for (int i = 0; i < 3; ++i) offset_[i] += (px * c.right[i] - py * c.up[i]) * unit * share;
+}
+
+void ViewCamera::fill(const std::vector<render::Vec3f> &points, int width, int height, double share) {
+    if (points.empty() || !(share > 0)) return;
+    // Perspective makes the reach grow faster than the zoom, so a few rounds close in on it.
+    for (int round = 0; round < 4; ++round) {
+        const render::Camera c = camera(width, height, box_);
+        double reach = 0;
+        bool behind = false;
+        for (const render::Vec3f &p : points) {
+            double x = 0, y = 0;
+            if (!render::project_point(c, p, x, y)) {
+                behind = true;
+                break;
+            }
+            reach = std::max({reach, std::fabs(x - c.centre_x) / (width / 2.0), std::fabs(y - c.centre_y) / (height / 2.0)});
+        }
+        if (behind) {
+            zoom(0.7);
+            continue;
+        }
+        if (!(reach > 1e-9) || std::fabs(reach - share) < share * 0.01) return;
+        zoom(share / reach);
+    }
 }
 
 void ViewCamera::set_angles(render::ViewAngles angles, double zoom) {

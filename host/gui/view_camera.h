@@ -5,6 +5,8 @@
 
 #include "render/camera.h"
 
+#include <vector>
+
 namespace zel::gui {
 
 class ViewCamera {
@@ -20,6 +22,14 @@ public:
     void orbit(double dx, double dy);
     // Multiplies the zoom (above 1 nearer), kept within 0.05 to 1000.
     void zoom(double factor);
+    // Zooms by `factor` towards the pixel (x, y) of a view of width x height pixels: what lies
+    // under it at the depth of the point looked at stays under it.
+    void zoom_at(double factor, double x, double y, int width, int height);
+    // Zooms, about the point looked at, until `points` reach `share` of the view of width x
+    // height pixels from its middle to its nearest edge (what a box's corners leave as room
+    // around a long or slanting model is taken back). Points nearer than the near plane make
+    // it zoom out.
+    void fill(const std::vector<render::Vec3f> &points, int width, int height, double share);
     // Moves the point looked at so that the scene follows a drag of dx, dy pixels in a view of
     // width x height pixels, as far as the point looked at is concerned.
     void pan(double dx, double dy, int width, int height);
@@ -35,7 +45,13 @@ public:
     // draws too. Unpanned, unzoomed and fitted to `scene`, it is render::fit_camera's camera.
     render::Camera camera(int width, int height, const render::Bounds &scene) const;
 
+    // The point looked at, and how many units a pixel of the camera `c` (made by camera())
+    // spans at its depth.
+    void target(double out[3]) const;
+    double pixel_size(const render::Camera &c) const;
+
 private:
+
     render::Bounds box_;
     bool fitted_ = false;
     render::ViewAngles angles_{};

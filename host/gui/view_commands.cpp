@@ -61,10 +61,51 @@ int cmd_view_drag(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const 
 }
 
 int cmd_view_zoom(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    double f = 0;
-    if (objc != 2 || !get_double(interp, objv[1], f) || !(f > 0)) return tcl_error(interp, "usage: host::view_zoom FACTOR (above 0)");
-    window_of(data).view().zoom(f);
+    double f = 0, x = 0, y = 0;
+    if ((objc != 2 && objc != 4) || !get_double(interp, objv[1], f) || !(f > 0) ||
+        (objc == 4 && (!get_double(interp, objv[2], x) || !get_double(interp, objv[3], y))))
+        return tcl_error(interp, "usage: host::view_zoom FACTOR ?X Y? (FACTOR above 0)");
+    View &v = window_of(data).view();
+    if (objc == 4)
+        v.zoom_at(f, x, y);
+    else
+        v.zoom(f);
     return moved(window_of(data));
+}
+
+// host::view_guides ?ON?: whether the ground grid and the axes show.
+int cmd_view_guides(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    View &v = window_of(data).view();
+    if (objc == 2) {
+        int on = 0;
+        if (Tcl_GetBooleanFromObj(interp, objv[1], &on) != TCL_OK) return tcl_error(interp, "usage: host::view_guides ?ON?");
+        v.set_guides(on != 0);
+        window_of(data).request_paint(false);
+    } else if (objc != 1) {
+        return tcl_error(interp, "usage: host::view_guides ?ON?");
+    }
+    Tcl_SetObjResult(interp, Tcl_NewBooleanObj(v.guides()));
+    return TCL_OK;
+}
+
+int cmd_view_grid_step(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
+    Tcl_SetObjResult(interp, Tcl_NewDoubleObj(window_of(data).view().grid_step()));
+    return TCL_OK;
+}
+
+// {{X Y DEPTH} for x, y and z}: which way each world axis points on the view (X to the right,
+// Y down, as the canvas counts) and how far it points away from the eye.
+int cmd_view_axes(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
+    Window &w = window_of(data);
+    const render::Camera c = w.view().camera(w.scene());
+    Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        Tcl_Obj *axis = Tcl_NewListObj(0, nullptr);
+        for (double d : {c.right[i], -c.up[i], c.forward[i]}) Tcl_ListObjAppendElement(interp, axis, Tcl_NewDoubleObj(d));
+        Tcl_ListObjAppendElement(interp, list, axis);
+    }
+    Tcl_SetObjResult(interp, list);
+    return TCL_OK;
 }
 
 int cmd_view_set(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
@@ -229,6 +270,9 @@ const host::HostTclCommand view_commands[] = {
     {"view_orbit", cmd_view_drag<&View::orbit>},
     {"view_pan", cmd_view_drag<&View::pan>},
     {"view_zoom", cmd_view_zoom},
+    {"view_guides", cmd_view_guides},
+    {"view_grid_step", cmd_view_grid_step},
+    {"view_axes", cmd_view_axes},
     {"view_set", cmd_view_set},
     {"view_fit", cmd_view_fit},
     {"view_angles", cmd_view_angles},

@@ -2,6 +2,7 @@
 
 #include "gui/material_palette.h"
 #include "gui/status_text.h"
+#include "gui/view_guides.h"
 #include "gui/window_commands.h"
 #include "gui/window_script.h"
 
@@ -92,7 +93,7 @@ bool Window::open(std::string &error) {
     set_title_vars();
     Tcl_SetVar(interp_, "::host::window_about", hooks_.about.c_str(), TCL_GLOBAL_ONLY);
     Tcl_SetVar(interp_, "::host::window_info", hooks_.info.c_str(), TCL_GLOBAL_ONLY);
-    for (const char *script : {window_build_script, window_files_script, window_view_script})
+    for (const char *script : {window_build_script, window_files_script, window_view_script, view_orientation_script})
         if (Tcl_Eval(interp_, script) != TCL_OK) {
             error = "cannot build the window: " + error_info(interp_);
             unregister_window_commands(*this);
@@ -194,6 +195,7 @@ void Window::paint() {
     }
     Tk_PhotoHandle photo = Tk_FindPhoto(interp_, view_image);
     if (photo == nullptr) return;  // the window is going away
+    view_.set_preview(preview());
     // A paint has no progress ticks: whether it will take long is judged from the last ones, a
     // rebuild of the draw data by the time it took per surface.
     const bool rebuild = view_.rebuild_pending();
@@ -229,6 +231,8 @@ void Window::paint() {
         return;
     }
     ++paints_;
+    eval_quietly(interp_, {"::host::window_view_painted",
+                           view_.grid_step() > 0 ? step_text(view_.grid_step()) : std::string()});
     if (paint_deferred_) {
         paint_deferred_ = false;
         request_paint(false);
@@ -273,6 +277,8 @@ void Window::refresh_status() {
                          redo.empty() ? "" : "Redo " + redo.back().name});
     eval_words(interp_, {"::host::window_preview_mark",
                          preview_stale() ? "Preview out of date: it shows the values before the refused change" : ""});
+    host::Object *p = preview();
+    eval_words(interp_, {"::host::window_preview_status", p != nullptr ? "Preview (not applied): " + object_size(*p) : ""});
     Tcl_RestoreInterpState(interp_, state);
 }
 

@@ -2,6 +2,7 @@
 # the upkeep of the Edit, Select and Tools menus, the note and the title.
 namespace eval ::host {
     variable window_status ""
+    variable window_preview ""
     variable window_note ""
     variable window_note_kind info
 }
@@ -81,6 +82,13 @@ proc ::host::window_build {} {
     ::host::window_menu_item $v "Zoom In" {::host::view_zoom 1.25} +
     ::host::window_menu_item $v "Zoom Out" {::host::view_zoom 0.8} -
     $v add separator
+    set ::host::window_guides 1
+    $v add checkbutton -label "Grid and Axes" -variable ::host::window_guides -accelerator G \
+        -command {::host::view_guides $::host::window_guides}
+    foreach key {g G} {
+        bind . <Key-$key> {set ::host::window_guides [expr {!$::host::window_guides}]; ::host::view_guides $::host::window_guides}
+    }
+    $v add separator
     foreach {name label key} {iso Iso 0 front Front 1 back Back 2 left Left 3 right Right 4
                               top Top 5 bottom Bottom 6} {
         ::host::window_menu_item $v $label [list ::host::view_set $name] $key
@@ -104,6 +112,8 @@ proc ::host::window_build {} {
     # A long note is cut, never widens the window.
     label .status.note -anchor w -width 1 -textvariable ::host::window_note
     label .status.counts -anchor e -textvariable ::host::window_status
+    # While a realtime preview is in the scene: that it is one, and its counts.
+    label .status.preview -anchor e -background #d8eef8 -foreground #0d3a52 -padx 6
     pack .status.counts -side right -padx 4
     pack .status.note -side left -fill x -expand 1 -padx 4
     pack .status -side bottom -fill x
@@ -136,6 +146,18 @@ set ::host::window_keys_help [join {
 proc ::host::window_background_error {message options} {
     puts stderr "zel gui: $message"
     catch {::host::message_box "Error: $message"}
+}
+
+# The status bar's mark of a realtime preview; an empty text takes it away.
+proc ::host::window_preview_status {text} {
+    set ::host::window_preview $text
+    if {![winfo exists .status.preview]} return
+    if {$text eq ""} {
+        pack forget .status.preview
+    } else {
+        .status.preview configure -text $text
+        pack .status.preview -side right -padx 4 -after .status.counts
+    }
 }
 
 # The status bar's note: what the last action did. Kinds: info, warning, error, busy.

@@ -133,25 +133,44 @@ bool shows(render::Rgb8 p, render::Colour c) {
     return d < 0.06f;
 }
 
-int cmd_view_colours(ClientData data, Tcl_Interp *interp, int, Tcl_Obj *const[]) {
+int cmd_view_colours(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
     Window &w = window_of(data);
+    const host::Scene &scene = w.scene();
+    int only = -1;
+    if (objc > 2 || (objc == 2 && (Tcl_GetIntFromObj(interp, objv[1], &only) != TCL_OK || only < 0 ||
+                                   size_t(only) >= scene.materials.size())))
+        return tcl_error(interp, "usage: host::window_view_colours ?MATERIAL-INDEX?");
+    const render::SceneDrawStyle &style = w.view().style();
+    // The looks to tell apart, by material: selected and preview.
+    std::vector<render::Colour> selected{style.selected}, preview;
+    for (size_t m = 0; m < scene.materials.size(); ++m) {
+        const float *rgb = scene.materials[m].rgb;
+        const render::Colour c{rgb[0], rgb[1], rgb[2]};
+        selected.push_back(render::selected_look(c, style));
+        if (only < 0 || size_t(only) == m) preview.push_back(render::preview_look(c, style));
+    }
+    const auto any = [](render::Rgb8 p, const std::vector<render::Colour> &looks) {
+        for (const render::Colour &c : looks)
+            if (shows(p, c)) return true;
+        return false;
+    };
     const render::Image &img = w.view().image();
     const render::Rgb8 background = render::to_rgb8(w.view().render_options().background);
-    long hair = 0, selected = 0, other = 0, back = 0;
+    long in_preview = 0, in_selection = 0, other = 0, back = 0;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             const render::Rgb8 p = img.at(x, y);
             if (p == background)
                 ++back;
-            else if (shows(p, w.view().style().hair))
-                ++hair;
-            else if (shows(p, w.view().style().selected))
-                ++selected;
+            else if (any(p, preview))
+                ++in_preview;
+            else if (any(p, selected))
+                ++in_selection;
             else
                 ++other;
         }
-    set_result(interp, "hair " + std::to_string(hair) + " selected " + std::to_string(selected) + " other " +
-                           std::to_string(other) + " background " + std::to_string(back));
+    set_result(interp, "preview " + std::to_string(in_preview) + " selected " + std::to_string(in_selection) +
+                           " other " + std::to_string(other) + " background " + std::to_string(back));
     return TCL_OK;
 }
 

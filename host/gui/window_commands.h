@@ -13,15 +13,21 @@
 //   host::window_select_entries        {label reference ...}: the Select menu's objects
 //   host::window_busy_delay ?SECONDS?  the delay before slow work shows as busy (0.5)
 //   host::window_paint                 repaint when idle; host::window_paint_count: paints so far
-//   host::window_view_colours          {hair N selected N other N background N}: pixels of
-//                                      the last painted view by what they show
+//   host::window_view_colours ?M?      {preview N selected N other N background N}: pixels
+//                                      of the last painted view by their look (the preview's
+//                                      of material M, or of any material; the selection's)
 //   host::message_box TEXT, host::ask_save TEXT (procedures of the window's scripts)
 // The view (view_commands.cpp):
 //   host::view_size W H                the view's size in pixels (its <Configure> binding)
 //   host::view_orbit DX DY             turn the eye by a drag of DX, DY pixels
 //   host::view_pan DX DY               move the scene with a drag of DX, DY pixels
-//   host::view_zoom FACTOR             zoom in (above 1) or out
-//   host::view_set NAME | AZ EL ?ZOOM? look at the whole scene from a named view or from angles
+//   host::view_zoom FACTOR ?X Y?       zoom in (above 1) or out, towards the pixel (X, Y)
+//   host::view_guides ?ON?             whether the ground grid and the axes show
+//   host::view_grid_step               the spacing of the grid's fine lines as last drawn
+//   host::view_axes                    {{X Y DEPTH} ...}: where the world's x, y and z axes
+//                                      point on the view (the orientation widget)
+//   host::view_set NAME | AZ EL ?ZOOM? look at the whole scene from a named view (filling the
+//                                      view), or from angles as zel render does, then zoomed
 //   host::view_fit scene|selection     fit the view to the scene or to the selected surfaces
 //   host::view_angles                  {azimuth elevation}
 //   host::view_zoom_factor             the zoom since the last fit

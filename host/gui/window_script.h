@@ -1,4 +1,4 @@
-// The Tcl side of the main window, as procedures in ::host, in three scripts that Window::open
+// The Tcl side of the main window, as procedures in ::host, in the scripts that Window::open
 // evaluates in this order. Each is a .tcl file beside this header, built into the program.
 #pragma once
 
@@ -15,5 +15,7 @@ extern const char *const window_files_script;  // window_files.tcl
 // dialogs tied to the window (placed beside it, the view turned from them), the busy feedback
 // and the preview's out-of-date mark.
 extern const char *const window_view_script;  // window_view.tcl
+// The orientation widget in the view's corner and the grid's note.
+extern const char *const view_orientation_script;  // view_orientation.tcl
 
 }  // namespace zel::gui

@@ -1,9 +1,9 @@
 #include "render/scene_draw.h"
 
 #include "render/draw_sizes.h"
+#include "render/selection_outline.h"
 #include "topology/triangulate.h"
 
-#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -15,18 +15,12 @@ using host::Surface;
 
 namespace {
 
-// What the plug-in writes at the start of the data field, and the name of its undo step.
-constexpr std::string_view settings_header = "// Zel settings";
-constexpr std::string_view hair_name = "zel";
-
-bool starts_with_no_case(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
 Vec3f vec(const HostPoint3 &p) { return {p.x, p.y, p.z}; }
+
+Colour mix(Colour a, Colour b, float t) {
+    if (t >= 1) return b;
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 Colour material_colour(const Scene &scene, uint32_t index) {
     if (index >= scene.materials.size()) return {1, 1, 1};
@@ -137,29 +131,12 @@ int32_t texture_index(const Object &o, TextureSet *textures, DrawData &out) {
 
 }  // namespace
 
-bool is_grown_hair(const Scene &scene, const Object &object) {
-    if (object.data && object.data->compare(0, settings_header.size(), settings_header) == 0) return true;
-    for (const host::UndoStep &step : scene.undo_steps())
-        if (step.object == &object && step.name == hair_name) return true;
-    return false;
+Colour selected_look(Colour material, const SceneDrawStyle &style) {
+    return mix(material, style.selected, style.selection_share);
 }
 
-bool is_closed_around(const Object &object) {
-    for (const Surface *s : object.surfaces) {
-        if (!s->is_polygon()) continue;
-        for (const HostList *cell = s->rec.corners; cell; cell = cell->next) {
-            const host::Vertex &v = *host::vertex_of(static_cast<const HostCorner *>(cell->data)->vertex);
-            int users = 0;
-            for (const Surface *u : host::users_of(v)) users += u != nullptr;
-            if (users >= 3) return true;
-        }
-        return false;  // the first polygon decides: hair is made of strands alike
-    }
-    return false;
-}
-
-bool is_hair_object(const Scene &scene, const Object &object) {
-    return starts_with_no_case(object.name, hair_name) || is_grown_hair(scene, object);
+Colour preview_look(Colour material, const SceneDrawStyle &style) {
+    return mix(material, style.preview_colour, style.preview_share);
 }
 
 void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData &out, TextureSet *textures) {
@@ -170,10 +147,13 @@ void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData
     scene.for_each_object([&](Object *o) {
         if (o->hidden) return;
         for (const Surface *s : o->surfaces) {
-            if (s->is_line())
+            if (s->is_line()) {
                 counts.add_line(s->corner_total);
-            else
+            } else {
                 counts.add_polygon(s->corner_total);
+                // The selection's outline: at most a segment for each edge.
+                if (style.show_selection && s->selected) counts.add_line(uint64_t(s->corner_total) * 2);
+            }
         }
     });
     if (const std::string why = too_large_to_draw(counts); !why.empty()) throw TooLargeToDraw(why);
@@ -189,17 +169,20 @@ void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData
         // quad a segment and show from both sides.
         const bool one_sided = is_grown_hair(scene, *o) && is_closed_around(*o);
         ObjectTriangles triangles(*o, out, texture_index(*o, textures, out), one_sided);
+        const bool preview = o == style.preview;
         for (Surface *s : o->surfaces) {
             Colour c = material_colour(scene, s->material);
             if (style.show_selection && s->selected)
-                c = style.selected;
+                c = selected_look(c, style);
             else if (style.show_hair && (hair || s->is_line()))
                 c = style.hair;
+            if (preview) c = preview_look(c, style);
             if (s->is_line())
                 add_line(*s, c, out);
             else
                 triangles.add(*s, to_rgba8(c));
         }
+        if (style.show_selection && style.selection_share < 1) add_selection_outline(*o, style.selected, out);
     });
 }
 

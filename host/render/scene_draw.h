@@ -5,6 +5,7 @@
 
 #include "render/draw_data.h"
 #include "render/textures/texture_set.h"
+#include "scene/hair_objects.h"
 #include "scene/scene.h"
 
 namespace zel::render {
@@ -14,17 +15,25 @@ struct SceneDrawStyle {
     bool show_hair = false;       // hair in its own colour (the window, grown results)
     render::Colour selected{1.0f, 0.55f, 0.15f};
     render::Colour hair{0.45f, 0.85f, 1.0f};
+    // How much of the selection's colour a selected surface takes (1: all of it); below 1 the
+    // surface keeps a share of its own, and the border of each object's selected polygons is
+    // drawn in the selection's colour (selection_outline.h).
+    float selection_share = 1;
+    // An object drawn as not yet made (the window's realtime preview), lightened towards
+    // `preview_colour` by `preview_share`, so that it never looks like hair already applied.
+    const host::Object *preview = nullptr;
+    render::Colour preview_colour{0.9f, 0.97f, 1.0f};
+    float preview_share = 0.55f;
 };
 
-// Whether an object is the plug-in's hair: its data field holds the settings block, its name
-// is the plug-in's, or a "zel" undo step added it.
-bool is_hair_object(const host::Scene &scene, const host::Object &object);
-// Whether it is hair that the plug-in made, by its settings block or its undo step (a name
-// alone is no proof).
-bool is_grown_hair(const host::Scene &scene, const host::Object &object);
-// Whether the object's strands are tubes, closed around: a vertex of its first polygon is used
-// by three polygons or more (a ribbon's by two at most, each quad standing alone across).
-bool is_closed_around(const host::Object &object);
+// The colours that a surface of `material`'s colour takes when selected, and in the preview.
+Colour selected_look(Colour material, const SceneDrawStyle &style);
+Colour preview_look(Colour material, const SceneDrawStyle &style);
+
+// The hair tests live with the scene; the drawing and its callers name them from here too.
+using host::is_closed_around;
+using host::is_grown_hair;
+using host::is_hair_object;
 
 // Replaces `out` with everything visible in the scene (hidden objects are left out). Objects
 // that name a texture draw with it when `textures` can read it; without `textures`, none does.

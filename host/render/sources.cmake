@@ -7,6 +7,7 @@ set(ZEL_RENDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/draw_sizes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_draw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/selection_outline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_picture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/renderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gl/egl_context.cpp

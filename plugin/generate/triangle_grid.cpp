@@ -9,9 +9,6 @@ namespace zel {
 
 namespace {
 
-float &component(Vector3 &v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-float component(const Vector3 &v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-
 // A grid count as a 32-bit integer toward zero; false when it does not fit. per_spacing is
 // 1.0 / spacing.
 bool grid_count(float low, float high, double per_spacing, int32_t &count) {
@@ -58,19 +55,19 @@ void place_triangle_grid(const Vector3 corners[3], const Vector3 &normal, float 
         case RayAxis::z: grid.row_axis = 0; grid.column_axis = 1; break;
     }
     grid.direction = {};
-    component(grid.direction, ray_axis) = 1.0f;
+    axis_component(grid.direction, ray_axis) = 1.0f;
 
     // The origin starts one unit before the smallest corner coordinate on the ray axis.
-    float smallest = component(corners[0], ray_axis);
-    for (int i = 1; i < 3; ++i) smallest = std::fmin(smallest, component(corners[i], ray_axis));
+    float smallest = axis_component(corners[0], ray_axis);
+    for (int i = 1; i < 3; ++i) smallest = std::fmin(smallest, axis_component(corners[i], ray_axis));
     grid.origin = {};
-    component(grid.origin, ray_axis) = store(double(smallest) - 1.0);
+    axis_component(grid.origin, ray_axis) = store(double(smallest) - 1.0);
 
     // Bounds on the row and column axes.
     auto bound = [&](int axis, float &lo, float &hi) {
-        lo = hi = component(corners[0], axis);
+        lo = hi = axis_component(corners[0], axis);
         for (int i = 1; i < 3; ++i) {
-            const float value = component(corners[i], axis);
+            const float value = axis_component(corners[i], axis);
             if (value < lo) lo = value;
             if (value > hi) hi = value;
         }

@@ -1,6 +1,8 @@
 // The grid's coordinates listed and its hit window prepared for the windowed walk.
 #include "generate_fast/grid_walk_windowed.h"
 
+#include "generate_fast/grid_snap_closed_form.h"
+
 #include <new>
 
 namespace zel {
@@ -33,6 +35,17 @@ bool list_coordinates(std::vector<float> &values, float start, float s, int64_t 
 }
 
 }  // namespace
+
+bool plan_triangle_rays(const ScanTriangle &triangle, float strands_per_unit, TriangleGrid &grid,
+                        TriangleRays &rays) {
+    if (!plan_triangle_grid_closed_form(triangle.position, triangle.normal, strands_per_unit,
+                                        grid))
+        return false;
+    float positions[9];
+    triangle.positions(positions);
+    prepare_triangle_rays(positions, grid.direction, rays);
+    return true;
+}
 
 bool prepare_grid_windows(const TriangleGrid &grid, const TriangleRays &rays,
                           GridWindows &windows) {

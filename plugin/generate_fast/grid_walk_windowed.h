@@ -4,8 +4,8 @@
 #pragma once
 
 #include "generate/grid_walk.h"
+#include "generate/scan_stages.h"
 #include "generate/triangle_grid.h"
-#include "generate_fast/grid_walk_rows.h"
 #include "generate_fast/hit_window.h"
 #include "generate_fast/triangle_rays.h"
 
@@ -21,6 +21,12 @@ struct GridWindows {
     std::vector<float> rows, columns;  // as the plain walk reaches them
     HitWindow window;
 };
+
+// The fast planning of a triangle's walk: its grid laid with the bounds snapped in closed form
+// (plan_triangle_grid_closed_form), and its ray test prepared for that grid. False as
+// plan_triangle_grid is.
+bool plan_triangle_rays(const ScanTriangle &triangle, float strands_per_unit, TriangleGrid &grid,
+                        TriangleRays &rays);
 
 // Lists the grid's coordinates and prepares its hit window. False when they cannot be listed
 // (a grid too large, or no memory) or the triangle's values do not allow a window (not finite,
@@ -39,8 +45,8 @@ void cast_triangle_rays_windowed_rows(const TriangleGrid &grid, const TriangleRa
         return;
     }
     Vector3 origin = grid.origin;
-    float &row = grid_coordinate(origin, grid.row_axis);
-    float &column = grid_coordinate(origin, grid.column_axis);
+    float &row = axis_component(origin, grid.row_axis);
+    float &column = axis_component(origin, grid.column_axis);
     for (int32_t r = first_row; r <= last_row && r <= grid.rows; ++r) {
         row = windows.rows[size_t(r)];
         int32_t first = 0, last = grid.columns;

@@ -26,8 +26,6 @@ constexpr double margins_worth_a_row = 1e-3;
 
 double larger(double a, double b) { return a > b ? a : b; }
 
-double at(const Vector3 &v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
-
 template <typename... Values>
 bool all_finite(Values... values) {
     return (std::isfinite(double(values)) && ...);
@@ -164,14 +162,18 @@ bool prepare_hit_window(const TriangleRays &rays, const TriangleGrid &grid, floa
     w.none = rays.parallel;
     if (w.none) return true;
     const int a = int(grid.axis), r = grid.row_axis, c = grid.column_axis;
-    if (at(rays.direction, a) != 1.0 || at(rays.direction, r) != 0.0 ||
-        at(rays.direction, c) != 0.0)
+    if (axis_component(rays.direction, a) != 1.0 || axis_component(rays.direction, r) != 0.0 ||
+        axis_component(rays.direction, c) != 0.0)
         return false;
-    const double o_a = at(grid.origin, a);
-    const double p1a = at(rays.p1, a), p1r = at(rays.p1, r), p1c = at(rays.p1, c);
-    const double e1a = at(rays.e1, a), e1r = at(rays.e1, r), e1c = at(rays.e1, c);
-    const double e2a = at(rays.e2, a), e2r = at(rays.e2, r), e2c = at(rays.e2, c);
-    const double na = at(rays.n, a), nr = at(rays.n, r), nc = at(rays.n, c);
+    const double o_a = axis_component(grid.origin, a);
+    const double p1a = axis_component(rays.p1, a), p1r = axis_component(rays.p1, r),
+                 p1c = axis_component(rays.p1, c);
+    const double e1a = axis_component(rays.e1, a), e1r = axis_component(rays.e1, r),
+                 e1c = axis_component(rays.e1, c);
+    const double e2a = axis_component(rays.e2, a), e2r = axis_component(rays.e2, r),
+                 e2c = axis_component(rays.e2, c);
+    const double na = axis_component(rays.n, a), nr = axis_component(rays.n, r),
+                 nc = axis_component(rays.n, c);
     const double d11 = rays.d11, d12 = rays.d12, d22 = rays.d22, k = rays.k;
     if (!all_finite(o_a, p1a, p1r, p1c, e1a, e1r, e1c, e2a, e2r, e2c, na, nr, nc, d11, d12, d22, k,
                     row_first, row_last, column_first, column_last) ||

@@ -1,4 +1,4 @@
-// Part of DuplicateSearchIndexed and DuplicateSearchParallel, which must equal
+// RootCell and RootCells, for DuplicateSearchIndexed and RootTable, which must equal
 // find_duplicate_strand: the cubes ("cells") that roots are filed by, and the cells that a search
 // for a point must look at so that it misses no root within near_zero of it.
 #pragma once

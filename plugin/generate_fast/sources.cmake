@@ -8,8 +8,7 @@ set(ZEL_GENERATE_FAST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/root_cells.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cell_map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/duplicate_search_indexed.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/duplicate_search_parallel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/resident_memory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/root_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/root_draws.cpp
   ${CMAKE_CURRENT_LIST_DIR}/surface_scan_parallel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scan_path.cpp)

@@ -2,14 +2,13 @@
 #include "generate_fast/surface_scan_parallel.h"
 
 #include "generate_fast/duplicate_search_indexed.h"
-#include "generate_fast/duplicate_search_parallel.h"
-#include "generate_fast/grid_snap_closed_form.h"
 #include "generate_fast/grid_walk_windowed.h"
 #include "generate_fast/hit_cache.h"
-#include "generate_fast/resident_memory.h"
 #include "generate_fast/root_draws.h"
+#include "generate_fast/root_table.h"
 #include "generate_fast/surface_scan_windowed.h"
 #include "memory/big_blocks.h"
+#include "memory/prefault.h"
 #include "settings/hair_settings.h"
 #include "threads/parallel_for.h"
 
@@ -66,22 +65,12 @@ struct HitChunk {
     bool searched_all = true;  // every hit's pairs were found as it was filed
 };
 
-// Fresh memory for `count` items of a trivial type, made resident on `threads` threads when it
-// is large, so that the main thread filling it does not fault its pages one by one.
-template <typename T>
-void reserve_resident(std::vector<T> &items, size_t count, int threads) {
-    if (items.capacity() >= count) return;
-    items.reserve(count);
-    if (count * sizeof(T) >= big_block_size)
-        make_resident({{items.data(), items.data() + items.capacity()}}, threads);
-}
-
 class ParallelScan {
 public:
     ParallelScan(HairSettings &settings, Random &random, int threads, HitCache *hits,
                  const ParallelScanSizes &sizes)
         : settings_(settings), random_(random), threads_(threads), cache_(hits), sizes_(sizes),
-          spacing_(grid_spacing(settings.strands_per_unit)), draws_(settings) {
+          draws_(settings), counter_(settings.maximum_strands) {
         if (settings.remove_duplicates) table_.emplace(settings.strands_per_unit);
     }
 
@@ -98,14 +87,13 @@ private:
     void take_hits(std::vector<HitChunk> &chunks);
     void grow();
     void record_in_cache(const std::vector<HitChunk> &chunks);
-    bool stopped() const { return limit_passed_ || out_of_memory_; }
+    bool stopped() const { return counter_.passed() || out_of_memory_; }
 
     HairSettings &settings_;
     Random &random_;
     const int threads_;
     HitCache *cache_;
     const ParallelScanSizes sizes_;
-    const float spacing_;
     const RootDraws draws_;
     std::optional<RootTable> table_;
 
@@ -115,8 +103,7 @@ private:
     std::vector<void *> records_;             // the memory of their strands
     std::vector<CandidatePair> candidates_;  // of the wave, by hit number
     size_t store_blocks_ = 0;  // the strand store's blocks before the wave's strands
-    uint32_t strand_count_ = 0;
-    bool limit_passed_ = false;
+    StrandCounter counter_;
     bool out_of_memory_ = false;
     // Where a wave's hits stopped being taken: the chunk (the wave's chunk count when they did
     // not) and the hit in it.
@@ -139,7 +126,7 @@ ScanOutcome ParallelScan::run(HostList *surfaces) {
             first = end;
         }
         if (out_of_memory_) return ScanOutcome::out_of_memory;
-        if (limit_passed_) return ScanOutcome::limit_exceeded;
+        if (counter_.passed()) return ScanOutcome::limit_exceeded;
     }
     return ScanOutcome::complete;
 }
@@ -150,21 +137,13 @@ HostList *ParallelScan::read_block(HostList *cell) {
     block_.clear();
     block_.reserve(sizes_.block_triangles);
     while (cell != nullptr && block_.size() < sizes_.block_triangles) {
-        HostSurface *surface = static_cast<HostSurface *>(cell->data);
-        const bool smooth = surface_get_shading(surface) != 0;
-        HostList *triangles = surface_get_triangulations(surface);
-        try {
-            for (HostList *t = triangles; t != nullptr; t = t->next) {
-                BlockTriangle b;
-                if (read_scan_triangle(surface, smooth, *static_cast<HostTriangle *>(t->data),
-                                       b.triangle))
-                    block_.push_back(b);
-            }
-        } catch (...) {
-            list_free(&triangles);
-            throw;
-        }
-        list_free(&triangles);
+        const SurfaceTriangles triangles(static_cast<HostSurface *>(cell->data));
+        triangles.read([&](const ScanTriangle &triangle) {
+            BlockTriangle b;
+            b.triangle = triangle;
+            block_.push_back(b);
+            return true;
+        });
         cell = cell->next;
     }
     return cell;
@@ -174,23 +153,17 @@ HostList *ParallelScan::read_block(HostList *cell) {
 void ParallelScan::plan_block() {
     if (cache_ != nullptr) cache_->prepare_shared_finds();
     const float strands_per_unit = settings_.strands_per_unit;
+    const float spacing = grid_spacing(strands_per_unit);
     parallel_for(block_.size(), 256, threads_, [&](size_t begin, size_t end) {
         size_t guess = 0;
         for (size_t i = begin; i < end; ++i) {
             BlockTriangle &b = block_[i];
             if (cache_ != nullptr) {
-                b.key = make_hit_key(b.triangle.position, b.triangle.normal, spacing_);
+                b.key = make_hit_key(b.triangle.position, b.triangle.normal, spacing);
                 b.cached = cache_->find_shared(b.key, guess);
                 if (b.cached != nullptr) continue;
             }
-            const ScanTriangle &t = b.triangle;
-            b.planned = plan_triangle_grid_closed_form(t.position, t.normal, strands_per_unit,
-                                                       b.grid);
-            if (!b.planned) continue;
-            const Vector3 *p = t.position;
-            const float positions[9] = {p[0].x, p[0].y, p[0].z, p[1].x, p[1].y,
-                                        p[1].z, p[2].x, p[2].y, p[2].z};
-            prepare_triangle_rays(positions, b.grid.direction, b.rays);
+            b.planned = plan_triangle_rays(b.triangle, strands_per_unit, b.grid, b.rays);
         }
     });
 }
@@ -218,8 +191,7 @@ void ParallelScan::make_tasks() {
 // Rays to walk before the hits are taken: a wave's worth, or a few times what the strand limit
 // leaves, so that a run near its limit walks little past it.
 uint64_t ParallelScan::wave_budget() const {
-    const uint64_t left = uint64_t(settings_.maximum_strands) - strand_count_ + 1;
-    const uint64_t wanted = std::max<uint64_t>(4 * left, sizes_.chunk_rays);
+    const uint64_t wanted = std::max<uint64_t>(4 * counter_.left(), sizes_.chunk_rays);
     return std::min(sizes_.wave_rays, wanted);
 }
 
@@ -272,14 +244,11 @@ void ParallelScan::find_hits(std::vector<HitChunk> &chunks) {
                 } else if (b.planned) {
                     const TriangleGrid &grid = b.grid;
                     const TriangleRays &rays = b.rays;
-                    const auto cast = [&rays](const Vector3 &origin, Vector3 &hit) {
-                        return intersect_ray_triangle_prepared(rays, origin, hit);
-                    };
                     cast_triangle_rays_windowed_rows(
-                        grid, rays, windows, task.first_row, task.last_row, cast,
+                        grid, rays, windows, task.first_row, task.last_row, PreparedCast{rays},
                         [&](const Vector3 &origin, const Vector3 &hit) {
-                            chunk.hits.push_back({hit, grid_coordinate(origin, grid.row_axis),
-                                                  grid_coordinate(origin, grid.column_axis),
+                            chunk.hits.push_back({hit, axis_component(origin, grid.row_axis),
+                                                  axis_component(origin, grid.column_axis),
                                                   task.triangle});
                             return true;
                         });
@@ -348,25 +317,27 @@ void ParallelScan::take_hits(std::vector<HitChunk> &chunks) {
     // Duplicates and the limit.
     size_t next_candidate = 0;
     std::vector<uint32_t> candidates;
-    for (size_t k = 0; k < chunks.size() && !limit_passed_; ++k) {
+    for (size_t k = 0; k < chunks.size() && !counter_.passed(); ++k) {
         const HitChunk &chunk = chunks[k];
         for (size_t i = 0; i < chunk.hits.size(); ++i) {
             const FoundHit &h = chunk.hits[i];
             const uint32_t number = chunk.first_number + uint32_t(i);
-            if (next_candidate < candidates_.size() && candidates_[next_candidate].first == number) {
+            // Only a hit with candidate strands can be a duplicate.
+            const HitVerdict verdict = decide_hit(table_.has_value(), counter_, [&] {
+                if (next_candidate == candidates_.size() ||
+                    candidates_[next_candidate].first != number)
+                    return false;
                 candidates.clear();
                 for (; next_candidate < candidates_.size() &&
                        candidates_[next_candidate].first == number;
                      ++next_candidate)
                     candidates.push_back(candidates_[next_candidate].second);
                 const ScanTriangle &t = block_[h.triangle].triangle;
-                if (is_duplicate(*table_, candidates.data(), candidates.size(), t.vertex[0],
-                                 t.vertex[1], t.vertex[2]))
-                    continue;
-            }
-            ++strand_count_;
-            if (strand_count_ > settings_.maximum_strands) {
-                limit_passed_ = true;
+                return is_duplicate(*table_, candidates.data(), candidates.size(), t.vertex[0],
+                                    t.vertex[1], t.vertex[2]);
+            });
+            if (verdict == HitVerdict::duplicate) continue;
+            if (verdict == HitVerdict::limit_passed) {
                 stop_chunk_ = k;
                 stop_hit_ = i;
                 break;
@@ -385,7 +356,6 @@ void ParallelScan::take_hits(std::vector<HitChunk> &chunks) {
     if (taken < accepted_.size()) {
         const FoundHit *missing = accepted_[taken];
         out_of_memory_ = true;
-        limit_passed_ = false;
         for (size_t k = 0; k < chunks.size(); ++k) {
             const FoundHit *first = chunks[k].hits.data();
             if (missing >= first && missing < first + chunks[k].hits.size()) {
@@ -440,16 +410,9 @@ void ParallelScan::grow() {
             const TriangleGrid &grid = b.walk_grid();
             const TriangleRays &rays = b.walk_rays();
             Strand *strand = StrandList::make_in(records_[j], segments);
-            strand->source_surface = b.triangle.surface;
-            strand->root = h.hit;
-            Vector3 origin = grid.origin;
-            grid_coordinate(origin, grid.row_axis) = h.row;
-            grid_coordinate(origin, grid.column_axis) = h.column;
-            const auto cast = [&rays](const Vector3 &o, Vector3 &hit) {
-                return intersect_ray_triangle_prepared(rays, o, hit);
-            };
-            place_and_grow_strand(settings, b.triangle, grid, cast, origin, h.hit, *strand,
-                                  random);
+            const PreparedCast cast{rays};
+            place_and_grow_strand(settings, b.triangle, grid, cast,
+                                  ray_origin(grid, h.row, h.column), h.hit, *strand, random);
             strand->next = j + 1 < accepted.size() ? static_cast<Strand *>(records_[j + 1]) : nullptr;
         }
     });

@@ -6,7 +6,7 @@
 // (shading, triangulation, corners) as values. Worker threads lay each triangle's grid and find
 // its grid hits (the windowed walk, in bands of rows for large triangles), which depend on
 // nothing random. The hits, numbered in creation order, are filed by root cell and each one's
-// candidate duplicates found (duplicate_search_parallel.h), also on workers. The main thread then
+// candidate duplicates found (root_table.h), also on workers. The main thread then
 // takes the hits in creation order: the duplicate decision (with the host's neighbour lists),
 // the strand counter and its limit, and the memory of each strand. Last, workers place and grow
 // the accepted strands, each run of them from the generator jumped ahead to its first draw

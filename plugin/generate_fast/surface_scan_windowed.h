@@ -3,7 +3,7 @@
 // and only the rays of each grid row's hit window are cast.
 #pragma once
 
-#include "generate/surface_scan.h"
+#include "generate/scan_stages.h"
 
 namespace zel {
 

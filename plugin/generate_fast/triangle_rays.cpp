@@ -6,27 +6,6 @@
 
 namespace zel {
 
-namespace {
-
-// As the ray test stores them: each component single.
-Vector3 stored_difference(const Vector3 &b, const Vector3 &a) {
-    return {store(double(b.x) - a.x), store(double(b.y) - a.y), store(double(b.z) - a.z)};
-}
-
-Vector3 stored_cross(const Vector3 &a, const Vector3 &b) {
-    Vector3 c;
-    c.x = store(double(a.y) * b.z - double(a.z) * b.y);
-    c.y = store(double(a.z) * b.x - double(a.x) * b.z);
-    c.z = store(double(a.x) * b.y - double(a.y) * b.x);
-    return c;
-}
-
-double dot(const Vector3 &a, const Vector3 &b) {
-    return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
-}
-
-}  // namespace
-
 void prepare_triangle_rays(const float triangle[9], const Vector3 &direction, TriangleRays &rays) {
     rays.p1 = {triangle[0], triangle[1], triangle[2]};
     const Vector3 p2{triangle[3], triangle[4], triangle[5]};

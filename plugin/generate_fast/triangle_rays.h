@@ -24,4 +24,12 @@ void prepare_triangle_rays(const float triangle[9], const Vector3 &direction, Tr
 // result, and hit written in the same cases with the same value.
 int intersect_ray_triangle_prepared(const TriangleRays &rays, const Vector3 &origin, Vector3 &hit);
 
+// The prepared ray test as the grid walks call it: cast(origin, hit).
+struct PreparedCast {
+    const TriangleRays &rays;
+    int operator()(const Vector3 &origin, Vector3 &hit) const {
+        return intersect_ray_triangle_prepared(rays, origin, hit);
+    }
+};
+
 }  // namespace zel

@@ -10,24 +10,6 @@ namespace zel {
 
 namespace {
 
-// The cross product a x b, each component stored in single precision.
-Vector3 stored_cross(const Vector3 &a, const Vector3 &b) {
-    Vector3 c;
-    c.x = store(double(a.y) * b.z - double(a.z) * b.y);
-    c.y = store(double(a.z) * b.x - double(a.x) * b.z);
-    c.z = store(double(a.x) * b.y - double(a.y) * b.x);
-    return c;
-}
-
-// b - a, each component stored in single precision.
-Vector3 stored_difference(const Vector3 &b, const Vector3 &a) {
-    return {store(double(b.x) - a.x), store(double(b.y) - a.y), store(double(b.z) - a.z)};
-}
-
-double dot(const Vector3 &a, const Vector3 &b) {
-    return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
-}
-
 double length(const Vector3 &a) { return std::sqrt(dot(a, a)); }
 
 }  // namespace

@@ -14,6 +14,36 @@ struct Vector3 {
 // decide borderline comparisons, so they are written out, never left to promotion rules.
 inline float store(double value) { return static_cast<float>(value); }
 
+// The component of `v` on axis 0 (x), 1 (y) or 2 (z).
+inline float &axis_component(Vector3 &v, int axis) {
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+inline float axis_component(const Vector3 &v, int axis) {
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+// The steps that the ray test and the triangle's area share with the ray test's prepared form
+// (generate_fast/triangle_rays.h), written once so that the two cannot drift apart.
+
+// b - a, each component stored in single precision.
+inline Vector3 stored_difference(const Vector3 &b, const Vector3 &a) {
+    return {store(double(b.x) - a.x), store(double(b.y) - a.y), store(double(b.z) - a.z)};
+}
+
+// The cross product a x b, each component stored in single precision.
+inline Vector3 stored_cross(const Vector3 &a, const Vector3 &b) {
+    Vector3 c;
+    c.x = store(double(a.y) * b.z - double(a.z) * b.y);
+    c.y = store(double(a.z) * b.x - double(a.x) * b.z);
+    c.z = store(double(a.x) * b.y - double(a.y) * b.x);
+    return c;
+}
+
+// a . b in double.
+inline double dot(const Vector3 &a, const Vector3 &b) {
+    return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
+}
+
 // The single-precision value below which a quantity counts as zero throughout the generator.
 inline constexpr float near_zero = 5e-05f;
 

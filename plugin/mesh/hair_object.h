@@ -1,6 +1,7 @@
 // The output stage: one new host object from the run's strand list.
 #pragma once
 
+#include "mesh/tube_mesh.h"
 #include "strand/random.h"
 #include "zel_host.h"
 
@@ -9,11 +10,6 @@
 namespace zel {
 
 struct HairSettings;
-
-// The tube loop: per strand its roll, diameter, extrusion, vertices and quads. `handles` holds
-// (segments + 1) x sides entries. False when a strand's tube could not be allocated.
-bool build_tube_strands(HairSettings &settings, HostObject *hair_object, HostVertex **handles,
-                        Random &random);
 
 // The tube loop that an output stage runs: build_tube_strands or a faster equal of it.
 using TubeLoop = std::function<bool(HairSettings &, HostObject *, HostVertex **, Random &)>;

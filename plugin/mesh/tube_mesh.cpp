@@ -1,7 +1,6 @@
 // Tube mesh assembly: per strand a roll, a diameter, the extrusion, ring vertices and quads.
 #include "mesh/tube_mesh.h"
 
-#include "mesh/hair_object.h"
 #include "mesh/tube_extrusion.h"
 #include "settings/hair_settings.h"
 

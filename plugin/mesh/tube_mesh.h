@@ -1,5 +1,5 @@
-// The steps of the tube loop (build_tube_strands, hair_object.h), so that a faster equal of the
-// loop takes them as the loop does.
+// The tube loop of the output stage, and its steps, so that a faster equal of the loop takes them
+// as the loop does.
 #pragma once
 
 #include "strand/random.h"
@@ -9,6 +9,11 @@
 namespace zel {
 
 struct HairSettings;
+
+// The tube loop: per strand its roll, diameter, extrusion, vertices and quads. `handles` holds
+// (segments + 1) x sides entries. False when a strand's tube could not be allocated.
+bool build_tube_strands(HairSettings &settings, HostObject *hair_object, HostVertex **handles,
+                        Random &random);
 
 // Whether a strand's roll is drawn: when rotate_strands is set or sides is not 2. A two-sided
 // strand without rotation takes base_angle from its first segment and the previous strand's

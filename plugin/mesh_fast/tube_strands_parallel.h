@@ -1,4 +1,4 @@
-// Must equal build_tube_strands (mesh/hair_object.h): the same rolls, diameters and rings, the same
+// Must equal build_tube_strands (mesh/tube_mesh.h): the same rolls, diameters and rings, the same
 // host vertices and quads in the same order, and the run's generator left where the loop leaves
 // it. Worker threads work out the rolls, diameters and rings of runs of strands, each run from the
 // generator jumped ahead to its first draw (every strand draws the same count: a roll when drawn,

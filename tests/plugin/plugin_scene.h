@@ -4,6 +4,7 @@
 #include "geometry/vector.h"
 #include "scene/scene.h"
 #include "strand/strand.h"
+#include "support/mesh_builder.h"
 
 #include <initializer_list>
 #include <vector>
@@ -12,32 +13,16 @@ namespace zel::test {
 
 // An object under the world with its polygons, its normals computed and every polygon
 // selected. Vertices by position, surfaces by vertex indices.
-struct SelectedMesh {
-    host::Object *object = nullptr;
-    std::vector<host::Vertex *> vertices;
-    std::vector<host::Surface *> surfaces;
-};
+using SelectedMesh = Mesh;
 
 inline SelectedMesh add_mesh(host::Scene &scene, std::initializer_list<Vector3> points,
                              std::initializer_list<std::initializer_list<int>> faces,
                              bool smooth = false) {
-    SelectedMesh m;
-    m.object = scene.new_object();
-    for (const Vector3 &p : points) {
-        m.vertices.push_back(scene.new_vertex(p.x, p.y, p.z));
-        scene.add_vertex_tail(m.object, m.vertices.back());
-    }
-    for (const auto &face : faces) {
-        host::Surface *s = scene.new_surface();
-        if (smooth) s->flags |= host::surface_smooth_flag;
-        scene.add_surface_tail(m.object, s);
-        for (int index : face) scene.surface_add_corner(s, m.vertices[size_t(index)], 0, 0);
-        m.surfaces.push_back(s);
-    }
-    scene.attach(scene.world(), m.object);
-    object_calc_normals_force(m.object->handle());
-    for (host::Surface *s : m.surfaces) scene.select_surface(s, true);
-    return m;
+    std::vector<Point> p;
+    for (const Vector3 &v : points) p.push_back({v.x, v.y, v.z});
+    std::vector<std::vector<int>> f;
+    for (const auto &face : faces) f.emplace_back(face);
+    return build_selected_mesh(scene, p, f, smooth ? host::surface_smooth_flag : 0);
 }
 
 inline std::vector<const Strand *> strands_of(const StrandList &list) {

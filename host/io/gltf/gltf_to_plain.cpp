@@ -123,6 +123,11 @@ public:
         if (points_) diag_.warn_file("primitives of points are not read");
         if (compressed_) diag_.warn_file("primitives compressed with KHR_draco_mesh_compression are not read");
         if (no_positions_) diag_.warn_file("primitives without POSITION are not read");
+        if (!dropped_attributes_.empty()) {
+            std::string names;
+            for (const std::string &a : dropped_attributes_) names += (names.empty() ? "" : ", ") + a;
+            diag_.warn_file("vertex attributes that Zel does not keep are left out: " + names);
+        }
         if (other_texcoords_) diag_.warn_file("textures that use a texture coordinate set other than TEXCOORD_0 are read with TEXCOORD_0");
         for (const std::string &e : model_.extensionsRequired)
             if (!honoured_extensions.count(e)) diag_.warn_file("the file requires the extension " + e + ", which Zel cannot honour: read without it");
@@ -154,6 +159,8 @@ private:
             if (!p.targets.empty()) targets_ = true;
             if (p.extensions.count("KHR_draco_mesh_compression")) compressed_ = true;
             if (p.attributes.count("POSITION") == 0) no_positions_ = true;
+            for (const auto &[name, accessor] : p.attributes)
+                if (name != "POSITION" && name != "NORMAL" && name != "TEXCOORD_0") dropped_attributes_.insert(name);
             if (!primitive_is_read(p)) continue;
             if (p.mode == TINYGLTF_MODE_POINTS) {
                 points_ = true;
@@ -297,6 +304,7 @@ private:
     uint32_t default_material_ = UINT32_MAX;
     bool cameras_ = false, skins_ = false, targets_ = false, points_ = false, compressed_ = false,
          no_positions_ = false, other_texcoords_ = false;
+    std::set<std::string> dropped_attributes_;  // by name, each named once
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "io/model/export_names.h"
 #include "io/gltf/material_pbr.h"
 #include "io/model/object_vertices.h"
+#include "scene/hair_objects.h"
 #include "topology/triangulate.h"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace zel::host::io {
@@ -73,6 +75,7 @@ struct ObjectPlan {
     std::vector<LineGroup> lines;
     std::vector<uint32_t> line_group_of_material;  // scene material -> index in `lines`
     std::vector<TriangleGroup> triangles;
+    bool two_sided = false;  // ribbon hair: every polygon seen from both sides
 };
 
 // JSON text must be UTF-8; names from older files are often Latin-1. (The JSON is dumped with
@@ -193,6 +196,8 @@ public:
         if (clamped_materials_ != 0)
             warnings_.push_back(std::to_string(clamped_materials_) +
                                 " surfaces named a material the scene does not have; written with material 0");
+        if (textured_lines_)
+            warnings_.push_back("lines with texture coordinates are written without them (glTF lines here carry positions only)");
         if (untriangulated_ != 0)
             warnings_.push_back(std::to_string(untriangulated_) +
                                 " polygons have no triangles (fewer than three corners, or no area) and are left out");
@@ -237,6 +242,7 @@ private:
         plan.extras = number_vertices(o, 0);
         plan.vertex_count = uint32_t(o.vertices.size() + plan.extras.size());
         plan.line_group_of_material.assign(std::max<size_t>(scene_.materials.size(), 1), none);
+        plan.two_sided = is_ribbon_hair(scene_, o);
         bool has_lines = false;
         for (Surface *s : o.surfaces) {
             if (s->is_line() && segments_of(*s) != 0) {
@@ -275,7 +281,8 @@ private:
             return;
         }
         const uint32_t material =
-            material_for(scene_material(s.material), o.texture.value_or(""), (s.flags & surface_two_sided_flag) != 0);
+            material_for(scene_material(s.material), o.texture.value_or(""),
+                         (s.flags & surface_two_sided_flag) != 0 || plan.two_sided);
         auto group = std::find_if(plan.triangles.begin(), plan.triangles.end(),
                                   [&](const TriangleGroup &g) { return g.material == material; });
         if (group == plan.triangles.end()) {
@@ -408,12 +415,36 @@ private:
         return out;
     }
 
+    // One name per glTF material, as importers match materials by name: the first use of a scene
+    // material keeps its name, and a later one with another texture or sidedness (or another
+    // material of the same name) takes a name that says how it differs.
+    std::vector<std::string> material_names() const {
+        const Material fallback;
+        std::vector<std::string> names;
+        std::set<std::string> taken;
+        for (const auto &[index, texture, two_sided] : materials_) {
+            const std::string &base = index < scene_.materials.size() ? scene_.materials[index].name : fallback.name;
+            std::string name = base;
+            if (taken.count(name) != 0) {
+                std::string variant = texture.empty() ? "plain" : texture.substr(texture.find_last_of('/') + 1);
+                if (two_sided) variant += ", two-sided";
+                name = base + " (" + variant + ")";
+            }
+            for (int n = 2; taken.count(name) != 0; ++n) name = base + " " + std::to_string(n);
+            taken.insert(name);
+            names.push_back(std::move(name));
+        }
+        return names;
+    }
+
     void add_materials(Json &doc) {
         if (materials_.empty()) return;
         Json materials = Json::array(), textures = Json::array(), images = Json::array();
         std::map<std::string, int> texture_of;
         const Material fallback;
-        for (const auto &[index, texture, two_sided] : materials_) {
+        const std::vector<std::string> names = material_names();
+        for (size_t k = 0; k < materials_.size(); ++k) {
+            const auto &[index, texture, two_sided] = materials_[k];
             const Material &m = index < scene_.materials.size() ? scene_.materials[index] : fallback;
             auto unit = [](float v) { return std::isfinite(v) ? std::clamp(double(v), 0.0, 1.0) : 0.0; };
             Json pbr = {{"baseColorFactor", {unit(m.rgb[0]), unit(m.rgb[1]), unit(m.rgb[2]), 1.0 - unit(m.trans)}},
@@ -427,7 +458,7 @@ private:
                 }
                 pbr["baseColorTexture"] = {{"index", it->second}};
             }
-            Json material = {{"name", m.name}, {"pbrMetallicRoughness", std::move(pbr)}};
+            Json material = {{"name", names[k]}, {"pbrMetallicRoughness", std::move(pbr)}};
             if (m.emis[0] > 0 || m.emis[1] > 0 || m.emis[2] > 0)
                 material["emissiveFactor"] = {unit(m.emis[0]), unit(m.emis[1]), unit(m.emis[2])};
             if (unit(m.trans) > 0) material["alphaMode"] = "BLEND";
@@ -488,6 +519,7 @@ private:
             const HostList *first = s->rec.corners;
             const HostList *cell = first;
             for (; cell->next != nullptr; cell = cell->next) {
+                textured_lines_ |= corner(cell)->u != 0 || corner(cell)->v != 0;
                 out.push(vertex_of(corner(cell)->vertex)->index);
                 out.push(vertex_of(corner(cell->next)->vertex)->index);
             }
@@ -560,6 +592,7 @@ private:
     uint64_t non_finite_ = 0;
     size_t clamped_materials_ = 0;
     size_t untriangulated_ = 0;
+    bool textured_lines_ = false;  // some line corner has texture coordinates, which are not written
 };
 
 }  // namespace

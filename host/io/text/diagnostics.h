@@ -9,6 +9,12 @@
 
 namespace zel::host::io {
 
+// The text with every control byte (below 0x20, and 0x7F) written as \xHH, so that bytes from a
+// binary or hostile file cannot reach a terminal raw (a NUL, an escape sequence). Line breaks and
+// tabs stay when `keep_layout` is set, for messages of several lines of our own.
+std::string escape_control_bytes(std::string_view text, bool keep_layout = false);
+
+// Every message is kept with its control bytes escaped: they quote the file.
 class Diagnostics {
 public:
     explicit Diagnostics(std::string_view file_name) : file_(file_name) {}

@@ -57,6 +57,21 @@ TEST_F(FormatsTest, hair_grown_into_gltf_reads_back_with_its_objects_and_counts)
     }
 }
 
+// Ribbons have no back to hide: their material is double-sided (a viewer culls the backs of
+// one-sided ones and shows half the cards); closed tubes and the tile stay one-sided.
+TEST_F(FormatsTest, ribbon_hair_is_double_sided_in_gltf) {
+    for (const auto &[sides, double_sided] : {std::pair{"2", true}, std::pair{"5", false}}) {
+        SCOPED_TRACE(std::string("sides ") + sides);
+        grow("hair.gltf", {"--sides", sides, "--density", "100"});
+        const json doc = json::parse(read("hair.gltf"));
+        ASSERT_EQ(doc["nodes"].size(), 2u);
+        for (size_t n = 0; n < 2; ++n)
+            for (const json &p : doc["meshes"][doc["nodes"][n]["mesh"].get<int>()]["primitives"])
+                EXPECT_EQ(doc["materials"][p["material"].get<int>()].value("doubleSided", false), n == 1 && double_sided)
+                    << doc["nodes"][n]["name"];
+    }
+}
+
 TEST_F(FormatsTest, hair_grown_into_obj_is_an_object_of_its_own_with_the_materials_beside_it) {
     grow("hair.obj", {"--density", "200"});
     grow("hair.ac", {"--density", "200"});

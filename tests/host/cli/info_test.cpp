@@ -9,6 +9,32 @@ namespace {
 
 using nlohmann::json;
 
+// Bytes from the file reach the terminal escaped: a NUL, a terminal escape sequence or a bell in
+// a name or a skipped line is shown as \xHH, in the warnings and in the report alike.
+TEST_F(CliTest, control_bytes_from_the_model_are_shown_escaped) {
+    struct Case {
+        std::string file, text;
+        std::vector<std::string> shown;  // in standard output and error together
+    };
+    const Case cases[] = {
+        {"c.ac",
+         std::string("AC3Db\nMATERIAL \"m\x1b[31m\" rgb 1 0 0  amb 0 0 0  emis 0 0 0  spec 0 0 0  shi 0  trans 0\n"
+                     "OBJECT world\nkids 1\nOBJECT poly\nname \"a\x07\"\nbogus\0line\x1b[2J\nkids 0\n", 149),
+         {"m\\x1B[31m", "a\\x07", "unknown line skipped: 'bogus\\x00line\\x1B[2J'"}},
+        {"c.obj", std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\no x\x7f\x01y\nf 1 2 3\nzz\0\n", 43), {"x\\x7F\\x01y", "'zz\\x00'"}},
+        {"c.gltf", R"({"asset":{"version":"2.0"},"nodes":[{"name":"n\u001b]0;t\u0007"}],"scenes":[{"nodes":[0]}]})", {"n\\x1B]0;t\\x07"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        write(c.file, c.text);
+        ZelRun r = zel({"info", c.file});
+        ASSERT_EQ(r.status, 0) << describe(r);
+        const std::string all = r.out + r.err;
+        for (const std::string &s : c.shown) EXPECT_NE(all.find(s), std::string::npos) << s << "\n" << all;
+        for (char ch : all) EXPECT_TRUE((static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) || ch == '\n') << int(ch);
+    }
+}
+
 TEST_F(CliTest, info_json_counts_every_object_and_surface_type) {
     write("m.ac", three_objects_ac);
     ZelRun r = zel({"info", "m.ac", "--json"});

@@ -106,6 +106,34 @@ TEST(RenderCommand, without_opengl_the_software_rasteriser_draws_and_says_so_onc
     EXPECT_NE(img.at(80, 45), render::to_rgb8(render::RenderOptions{}.background));
 }
 
+// Line hair is drawn as thick as it was grown: the settings block carries the thickness.
+TEST(RenderCommand, grass_grown_thicker_covers_more_of_the_picture) {
+    const zel::test::TempFolder folder;
+    const std::string tile = std::string(ZEL_SOURCE_DIR) + "/examples/groundtile.ac";
+    const render::Rgb8 background = render::to_rgb8(render::RenderOptions{}.background);
+    // Few strands (nine rows of nine), so that they stand apart in the picture.
+    long covered[2] = {0, 0};
+    const char *thickness[2] = {"0.004", "0.016"};
+    for (int k = 0; k < 2; ++k) {
+        const std::string grown = (folder / "grass.ac").string(), out = (folder / "grass.png").string();
+        Result r = zel({"grow", tile, "-o", grown, "--density", "16", "--thickness", thickness[k], "--seed", "5",
+                        "--save-settings", "--force"});
+        ASSERT_EQ(r.status, 0) << r.output;
+        r = zel({"render", grown, "-o", out, "--size", "240x160", "--view", "front", "--samples", "4"});
+        ASSERT_EQ(r.status, 0) << r.output;
+        render::Image img;
+        std::string error;
+        ASSERT_TRUE(render::read_png(out, img, error)) << error;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const render::Rgb8 p = img.at(x, y);
+                covered[k] += std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b);
+            }
+    }
+    EXPECT_GT(covered[0], 0);
+    EXPECT_GT(covered[1], covered[0] * 2) << covered[0];
+}
+
 TEST(RenderCommand, refuses_bad_options_and_unwritable_pictures_with_a_message) {
     struct Row {
         std::vector<std::string> args;
@@ -120,6 +148,12 @@ TEST(RenderCommand, refuses_bad_options_and_unwritable_pictures_with_a_message) 
         {{"render", m, "-o", "/tmp/x.png", "--size", "100"}, 2, "--size wants WIDTHxHEIGHT"},
         {{"render", m, "-o", "/tmp/x.png", "--elevation", "120"}, 2, "--elevation must be from -90 to 90"},
         {{"render", m, "-o", "/tmp/x.png", "--azimuth", "east"}, 2, "--azimuth wants a number"},
+        {{"render", m, "-o", "/tmp/x.png", "--renderer", "software"}, 2, "--renderer wants trace or gl"},
+        {{"render", m, "-o", "/tmp/x.png", "--strand-width", "0"}, 2, "--strand-width wants a width above 0"},
+        {{"render", m, "-o", "/tmp/x.png", "--strand-width", "thin"}, 2, "--strand-width wants a width above 0"},
+        {{"render", m, "-o", "/tmp/x.png", "--taper", "1.5"}, 2, "--taper wants a number from 0 to 1"},
+        {{"render", m, "-o", "/tmp/x.png", "--samples", "0"}, 2, "--samples wants a whole number from 1 to 256"},
+        {{"render", m, "-o", "/tmp/x.png", "--samples", "2.5"}, 2, "--samples wants a whole number from 1 to 256"},
         {{"render", m, "-o", "/nonexistent-zel-folder/x.png"}, 1, "cannot write /nonexistent-zel-folder/x.png"},
         {{"render", "/nonexistent-zel-folder/m.ac", "-o", "/tmp/x.png"}, 1, "zel render: "},
     };

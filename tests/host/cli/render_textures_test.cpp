@@ -78,10 +78,12 @@ int quarter_of(render::Rgb8 p) {
 
 bool greyish(render::Rgb8 p) { return p.r > 150 && std::abs(p.r - p.g) < 8 && std::abs(p.r - p.b) < 8; }
 
-class RenderTextures : public ::testing::TestWithParam<bool> {};  // the software fallback?
+enum class Drawing { traced, opengl, software };
+class RenderTextures : public ::testing::TestWithParam<Drawing> {};
 
 TEST_P(RenderTextures, each_texture_shows_on_its_panel_the_right_way_up) {
-    const bool software = GetParam();
+    const bool software = GetParam() == Drawing::software;
+    const std::string renderer = GetParam() == Drawing::traced ? "trace" : "gl";
     const fs::path root = fs::temp_directory_path() / ("zel_render_textures_" + std::to_string(::getpid()));
     const fs::path models = root / "models";
     fs::create_directories(models / "sub");
@@ -93,10 +95,12 @@ TEST_P(RenderTextures, each_texture_shows_on_its_panel_the_right_way_up) {
     ASSERT_TRUE(render::testing::write_file((root / "shared_textures/quads.jpg").string(),
                                             render::testing::encode_jpeg(16, 16, 3, quarters_top_down(3))));
 
-    const fs::path out = root / (software ? "soft.png" : "gl.png");
+    const fs::path out = root / (renderer + (software ? "-soft.png" : ".png"));
     if (software) setenv("ZEL_RENDERER", "software", 1);
     const zel::test::ZelRun r = zel::test::run_zel(
-        {"render", (models / "panels.ac").string(), "-o", out.string(), "--size", "400x120", "--view", "front"}, root);
+        {"render", (models / "panels.ac").string(), "-o", out.string(), "--size", "400x120", "--view", "front",
+         "--renderer", renderer},
+        root);
     unsetenv("ZEL_RENDERER");
     ASSERT_EQ(r.status, 0) << r.err;
     // One warning, for the missing texture; and OpenGL drew unless told not to.
@@ -127,7 +131,9 @@ TEST_P(RenderTextures, each_texture_shows_on_its_panel_the_right_way_up) {
     if (!std::getenv("ZEL_KEEP_PICTURES")) fs::remove_all(root);
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, RenderTextures, ::testing::Values(false, true),
-                         [](const auto &p) { return p.param ? "software" : "opengl"; });
+INSTANTIATE_TEST_SUITE_P(Renderers, RenderTextures, ::testing::Values(Drawing::traced, Drawing::opengl, Drawing::software),
+                         [](const auto &p) {
+                             return p.param == Drawing::traced ? "traced" : p.param == Drawing::software ? "software" : "opengl";
+                         });
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zel::gui {
 namespace {
@@ -99,6 +101,66 @@ TEST(ViewCamera, a_pan_moves_the_point_looked_at_with_the_pointer) {
             EXPECT_TRUE(eye.panned());
         }
     }
+}
+
+TEST(ViewCamera, a_zoom_at_the_pointer_keeps_what_lies_under_it) {
+    const render::Bounds b = box({-2, 0, -1}, {2, 1, 1});
+    // The pointer, the factor: in the middle it is a plain zoom.
+    const double rows[][3] = {{250, 200, 1.15}, {40, 30, 1.15}, {480, 390, 1 / 1.15}, {100, 350, 3}, {250, 10, 0.5}};
+    for (const render::ViewAngles a : {render::ViewAngles{45, 30}, render::ViewAngles{0, 90}, render::ViewAngles{-120, -20}})
+        for (const auto &r : rows) {
+            SCOPED_TRACE(testing::Message() << "azimuth " << a.azimuth << " at " << r[0] << ", " << r[1] << " by " << r[2]);
+            ViewCamera eye;
+            eye.set_angles(a);
+            eye.fit(b);
+            eye.zoom(1.3);
+            const render::Camera c0 = eye.camera(500, 400, b);
+            // The point under the pointer at the depth of the point looked at.
+            double target[3];
+            eye.target(target);
+            const double unit = eye.pixel_size(c0), px = r[0] - c0.centre_x, py = r[1] - c0.centre_y;
+            render::Vec3f under{};
+            float *p[3] = {&under.x, &under.y, &under.z};
+            for (int i = 0; i < 3; ++i) *p[i] = float(target[i] + (px * c0.right[i] - py * c0.up[i]) * unit);
+            eye.zoom_at(r[2], r[0], r[1], 500, 400);
+            EXPECT_NEAR(eye.zoom_factor(), 1.3 * r[2], 1e-9);
+            double x = 0, y = 0;
+            ASSERT_TRUE(render::project_point(eye.camera(500, 400, b), under, x, y));
+            EXPECT_NEAR(x, r[0], 1e-2);
+            EXPECT_NEAR(y, r[1], 1e-2);
+        }
+}
+
+TEST(ViewCamera, fill_zooms_until_the_points_reach_most_of_the_view) {
+    // A long thin model seen slanting leaves much of its box's room empty; a flat one seen
+    // from above; a round one.
+    const std::vector<render::Vec3f> shapes[] = {
+        {{-10, 0, 0}, {10, 0, 0}, {-10, 0.5f, 0}, {10, 0.5f, 0}},
+        {{-3, 0, -3}, {3, 0, -3}, {3, 0, 3}, {-3, 0, 3}},
+        {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}},
+    };
+    for (const auto &points : shapes)
+        for (const render::ViewAngles a : {render::ViewAngles{45, 30}, render::ViewAngles{0, 90}, render::ViewAngles{0, 0}}) {
+            SCOPED_TRACE(testing::Message() << points.size() << " points from azimuth " << a.azimuth << " elevation "
+                                            << a.elevation);
+            render::Bounds b;
+            for (const render::Vec3f &p : points) b.add(p);
+            ViewCamera eye;
+            eye.set_angles(a);
+            eye.fit(b);
+            eye.fill(points, 640, 480, 0.9);
+            const render::Camera c = eye.camera(640, 480, b);
+            double reach = 0;
+            for (const render::Vec3f &p : points) {
+                double x = 0, y = 0;
+                ASSERT_TRUE(render::project_point(c, p, x, y));
+                reach = std::max({reach, std::fabs(x - 320) / 320, std::fabs(y - 240) / 240});
+            }
+            // Points seen edge on (the flat square from the side) have no reach to fill.
+            if (reach > 0.01) {
+                EXPECT_NEAR(reach, 0.9, 0.01);
+            }
+        }
 }
 
 TEST(ViewCamera, turns_and_zooms_within_their_bounds) {

@@ -243,7 +243,11 @@ TEST(GltfReader, the_default_scene_is_read_else_the_first_else_every_root_node) 
 TEST(GltfReader, unsupported_parts_warn_and_the_geometry_is_still_read) {
     GltfFixture f;
     int p = f.positions(square);
-    f.mesh_node({{"attributes", {{"POSITION", p}}}, {"targets", {{{"POSITION", p}}}}});
+    // Colours and widths are no part of a scene: named once, however many primitives have them.
+    const int colours = f.accessor(f.view(std::vector<float>(16, 0.5f)), 5126, 4, "VEC4");
+    const int widths = f.accessor(f.view(std::vector<float>(4, 1.0f)), 5126, 4, "SCALAR");
+    f.mesh_node({{"attributes", {{"POSITION", p}, {"COLOR_0", colours}, {"_WIDTH", widths}}}, {"targets", {{{"POSITION", p}}}}});
+    f.mesh_node({{"attributes", {{"POSITION", p}, {"COLOR_0", colours}}}});
     f.doc["nodes"][0]["skin"] = 0;
     f.doc["nodes"][0]["camera"] = 0;
     f.doc["skins"] = {{{"joints", {0}}}};
@@ -256,8 +260,10 @@ TEST(GltfReader, unsupported_parts_warn_and_the_geometry_is_still_read) {
     ASSERT_TRUE(r.ok) << r.error;
     std::string all;
     for (const std::string &w : r.warnings) all += w + "\n";
-    for (const char *part : {"cameras", "skins", "morph targets", "animations", "EXT_imaginary"})
+    for (const char *part : {"cameras", "skins", "morph targets", "animations", "EXT_imaginary",
+                             "vertex attributes that Zel does not keep are left out: COLOR_0, _WIDTH\n"})
         EXPECT_NE(all.find(part), std::string::npos) << part << " in\n" << all;
+    EXPECT_EQ(all.find("COLOR_0"), all.rfind("COLOR_0")) << all;
     EXPECT_EQ(surfaces_of(*objects_of(scene).at(0)), (std::vector<std::string>{"p 0 1 2"}));
 }
 

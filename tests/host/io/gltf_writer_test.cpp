@@ -109,7 +109,53 @@ TEST(GltfWriter, writes_a_node_per_object_with_meshes_and_materials) {
     EXPECT_EQ(red["alphaMode"], "BLEND");
     EXPECT_EQ(red["pbrMetallicRoughness"]["baseColorFactor"][3], 0.75);
     EXPECT_EQ(red["pbrMetallicRoughness"]["roughnessFactor"], 1 - 10.0 / 128);
-    EXPECT_FALSE(doc["materials"][hair[0]["material"].get<int>()]["pbrMetallicRoughness"].contains("baseColorTexture"));
+    // The lines' grass has no texture: a material of its own, with a name of its own.
+    const json &plain = doc["materials"][hair[0]["material"].get<int>()];
+    EXPECT_FALSE(plain["pbrMetallicRoughness"].contains("baseColorTexture"));
+    EXPECT_EQ(plain["name"], "grass (plain)");
+    EXPECT_EQ(doc["materials"].size(), 4u);  // and the outer triangle's red, one-sided
+}
+
+// glTF lines carry positions only: texture coordinates on lines are said to be dropped, once.
+TEST(GltfWriter, texture_coordinates_of_lines_are_named_as_dropped) {
+    for (const auto &[uv, warned] : {std::pair{"0 0", false}, std::pair{"0.5 1", true}}) {
+        const std::string ac = std::string("AC3Db\nOBJECT world\nkids 1\nOBJECT poly\nnumvert 2\n0 0 0\n1 0 0\nnumsurf 2\n") +
+                               "SURF 0x2\nrefs 2\n0 0 0\n1 " + uv + "\nSURF 0x2\nrefs 2\n1 " + uv + "\n0 0 0\nkids 0\n";
+        Scene scene;
+        ASSERT_TRUE(load_model_text(ac, "l.ac", scene).ok);
+        std::vector<std::string> warnings;
+        gltf_bytes(scene, io::GltfForm::binary, &warnings);
+        EXPECT_EQ(warnings, warned ? std::vector<std::string>{"lines with texture coordinates are written without them "
+                                                              "(glTF lines here carry positions only)"}
+                                   : std::vector<std::string>{})
+            << uv;
+    }
+}
+
+// Importers match materials by name: every glTF material has its own, whatever the scene's
+// materials are called and however often one is used with another texture or sidedness.
+TEST(GltfWriter, every_material_has_a_name_of_its_own) {
+    const char *ac =
+        "AC3Db\n"
+        "MATERIAL \"m\" rgb 1 0 0  amb 0 0 0  emis 0 0 0  spec 0 0 0  shi 0  trans 0\n"
+        "MATERIAL \"m\" rgb 0 1 0  amb 0 0 0  emis 0 0 0  spec 0 0 0  shi 0  trans 0\n"
+        "MATERIAL \"m (plain)\" rgb 0 0 1  amb 0 0 0  emis 0 0 0  spec 0 0 0  shi 0  trans 0\n"
+        "OBJECT world\nkids 2\n"
+        "OBJECT poly\nname \"a\"\ntexture \"t/a.png\"\nnumvert 3\n0 0 0\n1 0 0\n0 1 0\nnumsurf 2\n"
+        "SURF 0x0\nmat 0\nrefs 3\n0 0 0\n1 0 0\n2 0 0\n"
+        "SURF 0x20\nmat 0\nrefs 3\n0 0 0\n2 0 0\n1 0 0\n"
+        "kids 0\n"
+        "OBJECT poly\nname \"b\"\nnumvert 3\n0 0 0\n1 0 0\n0 1 0\nnumsurf 3\n"
+        "SURF 0x0\nmat 0\nrefs 3\n0 0 0\n1 0 0\n2 0 0\n"
+        "SURF 0x0\nmat 1\nrefs 3\n0 0 0\n1 0 0\n2 0 0\n"
+        "SURF 0x0\nmat 2\nrefs 3\n0 0 0\n1 0 0\n2 0 0\n"
+        "kids 0\n";
+    Scene scene;
+    ASSERT_TRUE(load_model_text(ac, "f.ac", scene).ok);
+    json doc = glb_json(gltf_bytes(scene, io::GltfForm::binary));
+    std::vector<std::string> names;
+    for (const json &m : doc["materials"]) names.push_back(m["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"m", "m (a.png, two-sided)", "m (plain)", "m 2", "m (plain) (plain)"}));
 }
 
 // Every corner's position as the writer's triangles and lines see it, as bits, sorted.

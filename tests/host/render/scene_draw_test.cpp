@@ -256,6 +256,37 @@ TEST(SceneDraw, the_window_style_tells_selection_and_hair_apart) {
     }
 }
 
+TEST(SceneDraw, the_window_tints_the_selection_outlines_its_border_and_lightens_the_preview) {
+    HeadScene s;
+    // The head's front (corners 4 5 6 7) and top (7 6 2 3) share the edge from 6 to 7.
+    s.scene.select_surface(s.head->surfaces[0], true);
+    s.scene.select_surface(s.head->surfaces[4], true);
+    SceneDrawStyle style;
+    style.show_selection = true;
+    style.selection_share = 0.3f;
+    style.preview = s.ground;
+    render::DrawData d;
+    scene_draw_data(s.scene, style, d);
+    EXPECT_EQ(count_triangles(d, selected_look(skin, style)), 4);
+    EXPECT_EQ(count_triangles(d, skin), 8);
+    EXPECT_EQ(count_triangles(d, preview_look(grass, style)), 2);
+    EXPECT_EQ(count_triangles(d, grass), 0);
+    // The border of the two faces: six edges, not the one they share, in the selection's colour.
+    ASSERT_EQ(d.strips.size(), 6u);
+    for (const render::LineStrip &strip : d.strips) {
+        EXPECT_TRUE(same(strip.colour, style.selected));
+        ASSERT_EQ(strip.count, 2u);
+        const render::Vec3f a = d.line_points[strip.first], b = d.line_points[strip.first + 1];
+        const bool shared = a.y == 0.5f && b.y == 0.5f && a.z == 0.5f && b.z == 0.5f;
+        EXPECT_FALSE(shared) << a.x << " " << a.y << " " << a.z;
+    }
+    // A full share fills the selection with its colour and draws no border, as before.
+    style.selection_share = 1;
+    scene_draw_data(s.scene, style, d);
+    EXPECT_EQ(count_triangles(d, style.selected), 4);
+    EXPECT_TRUE(d.strips.empty());
+}
+
 TEST(SceneDraw, objects_added_by_a_zel_undo_step_are_hair_and_hidden_objects_do_not_draw) {
     HeadScene s;
     Object *o = s.scene.new_object();

@@ -8,4 +8,5 @@ zel_add_test(zel_render_tests
     ${CMAKE_CURRENT_LIST_DIR}/gl_contexts_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/png_file_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scene_draw_test.cpp
-  LIBS zel_host_render zel_host_io)
+    ${CMAKE_CURRENT_LIST_DIR}/trace_test.cpp
+  LIBS zel_host_render zel_host_trace zel_host_io)

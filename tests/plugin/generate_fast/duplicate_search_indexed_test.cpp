@@ -60,7 +60,7 @@ protected:
 
 Vector3 with_axis(int axis, float value, float rest) {
     Vector3 p{rest, rest, rest};
-    (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = value;
+    axis_component(p, axis) = value;
     return p;
 }
 

@@ -54,23 +54,9 @@ Scene add_scene(host::Scene &scene, std::mt19937 &rng) {
             }
         }
     auto add = [&](const std::vector<Vector3> &p, const std::vector<std::vector<int>> &f) {
-        test::SelectedMesh m;
-        m.object = scene.new_object();
-        for (const Vector3 &v : p) {
-            m.vertices.push_back(scene.new_vertex(v.x, v.y, v.z));
-            scene.add_vertex_tail(m.object, m.vertices.back());
-        }
-        for (const auto &face : f) {
-            host::Surface *surface = scene.new_surface();
-            if (smooth) surface->flags |= host::surface_smooth_flag;
-            scene.add_surface_tail(m.object, surface);
-            for (int index : face) scene.surface_add_corner(surface, m.vertices[size_t(index)], 0, 0);
-            m.surfaces.push_back(surface);
-        }
-        scene.attach(scene.world(), m.object);
-        object_calc_normals_force(m.object->handle());
-        for (host::Surface *surface : m.surfaces) scene.select_surface(surface, true);
-        return m;
+        std::vector<test::Point> corners_at;
+        for (const Vector3 &v : p) corners_at.push_back({v.x, v.y, v.z});
+        return test::build_selected_mesh(scene, corners_at, f, smooth ? host::surface_smooth_flag : 0);
     };
     s.field = add(points, faces);
     s.on_zero = s.field.vertices[size_t(size + 1)];  // i = 0, j = 1

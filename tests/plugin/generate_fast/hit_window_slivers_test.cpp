@@ -141,8 +141,8 @@ void check_sliver(const Sliver &s, GridWindows &windows, Tally &tally) {
             for (int32_t c = 0; c <= grid.columns; ++c) {
                 if (c >= first && c <= last) continue;
                 Vector3 origin = grid.origin, hit;
-                grid_coordinate(origin, grid.row_axis) = rows[size_t(r)];
-                grid_coordinate(origin, grid.column_axis) = columns[size_t(c)];
+                axis_component(origin, grid.row_axis) = rows[size_t(r)];
+                axis_component(origin, grid.column_axis) = columns[size_t(c)];
                 ASSERT_NE(intersect_ray_triangle(origin, grid.direction, t, hit), ray_hit)
                     << "row " << r << ", column " << c << " left out of [" << first << ", " << last << "]";
             }

@@ -3,7 +3,6 @@
 // and the windowed walk meets the plain walk's hits, whole and in bands of rows.
 #include "generate/grid_walk.h"
 #include "generate/triangle_grid.h"
-#include "generate_fast/grid_walk_rows.h"
 #include "generate_fast/grid_walk_windowed.h"
 #include "generate_fast/hit_window.h"
 #include "generate_fast/triangle_rays.h"

@@ -5,7 +5,7 @@
 // the draws of placing and growing it.
 #include "generate/duplicates.h"
 #include "generate/growth.h"
-#include "generate_fast/duplicate_search_parallel.h"
+#include "generate_fast/root_table.h"
 #include "generate_fast/root_draws.h"
 #include "settings/hair_settings.h"
 #include "threads/parallel_for.h"

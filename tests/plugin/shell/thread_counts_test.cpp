@@ -25,36 +25,18 @@ namespace {
 
 using host::Scene;
 
-// Selected surfaces of one object under the world, with its normals computed.
-struct MeshBuilder {
-    Scene &scene;
-    bool smooth;
-    host::Object *object;
-
-    MeshBuilder(Scene &s, bool smooth_surfaces) : scene(s), smooth(smooth_surfaces) {
-        object = scene.new_object();
-        scene.attach(scene.world(), object);
-    }
-    ~MeshBuilder() { object_calc_normals_force(object->handle()); }
-    host::Vertex *vertex(float x, float y, float z) {
-        host::Vertex *v = scene.new_vertex(x, y, z);
-        scene.add_vertex_tail(object, v);
-        return v;
-    }
-    void surface(std::initializer_list<host::Vertex *> corners) {
-        host::Surface *s = scene.new_surface();
-        if (smooth) s->flags |= host::surface_smooth_flag;
-        scene.add_surface_tail(object, s);
-        for (host::Vertex *v : corners) scene.surface_add_corner(s, v, 0, 0);
-        scene.select_surface(s, true);
-    }
+// Selected surfaces of one object under the world, with its normals computed once it is built.
+struct SelectedMeshBuilder : test::MeshBuilder {
+    SelectedMeshBuilder(Scene &s, bool smooth)
+        : MeshBuilder(s, smooth ? host::surface_smooth_flag : 0) {}
+    ~SelectedMeshBuilder() { select_all(); }
 };
 
 // A lattice of quarter-unit quads, whole and split in two at random, its heights on quarter
 // units: at 4 to 32 strands per unit grid lines run along its edges and through its corners, so
 // that duplicate roots abound on shared edges and corners.
 void add_lattice(Scene &scene, std::mt19937 &rng, bool smooth, int size) {
-    MeshBuilder m(scene, smooth);
+    SelectedMeshBuilder m(scene, smooth);
     std::vector<host::Vertex *> v;
     for (int j = 0; j <= size; ++j)
         for (int i = 0; i <= size; ++i) v.push_back(m.vertex(0.25f * i, 0.25f * float(rng() % 3), 0.25f * j));
@@ -77,11 +59,11 @@ void add_shapes(Scene &scene, std::mt19937 &rng, bool smooth) {
         return store(std::uniform_real_distribution<double>(lo, hi)(rng));
     };
     {
-        MeshBuilder m(scene, smooth);
+        SelectedMeshBuilder m(scene, smooth);
         m.surface({m.vertex(-1.5f, 0, -1.2f), m.vertex(1.3f, 0.2f, -1.4f), m.vertex(0.1f, -0.3f, 1.6f)});
     }
     {
-        MeshBuilder m(scene, smooth);
+        SelectedMeshBuilder m(scene, smooth);
         const int rings = 5, sectors = 8;
         std::vector<host::Vertex *> ball;
         for (int i = 0; i <= rings; ++i)
@@ -99,7 +81,7 @@ void add_shapes(Scene &scene, std::mt19937 &rng, bool smooth) {
                            ball[size_t((i + 1) * sectors + k)], ball[size_t(i * sectors + k)]});
             }
     }
-    MeshBuilder m(scene, smooth);
+    SelectedMeshBuilder m(scene, smooth);
     for (int n = 0; n < 10; ++n) {
         const double offsets[] = {0, 3, 300};
         const double sizes[] = {1, 0.1, 0.01};

@@ -55,7 +55,10 @@ settle
 set hair [dict get [host::info "#$before"] lines]
 check "the preview has strands" {$hair > 0}
 check_eq "the preview is grass" [users] [list 6 [expr {1 + $hair}]]
-check_eq "the view shows it in grass, not in the hair colour" [dict get [host::window_view_colours] hair] 0
+set in_grass [dict get [host::window_view_colours 1] preview]
+check "the view shows it in grass, as a preview" {$in_grass > 100}
+# (A pixel or two where edges blend may come near skin's look.)
+check "and not in skin" {[dict get [host::window_view_colours 0] preview] < $in_grass / 100}
 
 # A new colour from the chooser; a cancelled chooser changes nothing.
 proc ::host::palette_choose_colour {initial} { set ::chooser_initial $initial; return $::chosen }

@@ -6,7 +6,7 @@ check_eq "the status line" $::host::window_status "2 objects, 12 vertices, 7 sur
 .menubar.select invoke "All"
 update
 check_eq "Select > All" $::host::window_status "2 objects, 12 vertices, 7 surfaces, 7 selected; material \"skin\""
-check "selected surfaces show in their colour" {[dict get [host::window_view_colours] selected] > 1000}
+check "selected surfaces show tinted in its colour" {[dict get [host::window_view_colours] selected] > 1000}
 .menubar.select invoke "None"
 uplevel #0 [.menubar.select cget -postcommand]
 set entries {}

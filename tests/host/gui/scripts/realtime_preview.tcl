@@ -17,7 +17,7 @@ set hair "#$before"
 set three [dict get [host::info $hair] vertices]
 check "the preview has strands" {$three > 0}
 check_eq "a preview is no undo step" [.menubar.edit entrycget 0 -label] "Undo"
-check "the view shows hair" {[dict get [host::window_view_colours] hair] > 100}
+check "the view shows the hair in the preview's light look" {[dict get [host::window_view_colours] preview] > 100}
 
 set ::kzel(segments) 5
 settle

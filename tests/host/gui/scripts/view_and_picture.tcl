@@ -48,16 +48,18 @@ update
 check "the view shows the selection in its colour" {[dict get [host::window_view_colours] selected] > 100}
 host::window_save_file $model
 
-host::view_set iso
+# From where zel render stands (zoom 1; the named views fill the view more).
+host::view_set 45 30 1
 check_eq "Render Picture draws what zel render draws" \
     [differing_pixels [window_picture iso] [zel_render iso]] 0
-key <Key-1>
+host::view_set 0 0 1
 check_eq "from the front too" [differing_pixels [window_picture front] [zel_render front --view front]] 0
 
 # The zoom after an apply.
 key <Key-0>
 host::view_zoom 2
 update
+set zoom [host::view_zoom_factor]
 set point [project 2 -1 2]
 host::select #0
 open_dialog
@@ -65,7 +67,7 @@ set ::kzel(length) 1.5
 .kzel.buttons.apply invoke
 settle
 .kzel.buttons.close invoke
-check_eq "an apply keeps the zoom" [host::view_zoom_factor] 2.0
+check_eq "an apply keeps the zoom" [host::view_zoom_factor] $zoom
 check_eq "and where the scene shows" [project 2 -1 2] $point
 
 # Pan: the point looked at follows the pointer.

@@ -1,8 +1,8 @@
-// The table of a scan's grid hits by root cell, and the duplicate decision.
-#include "generate_fast/duplicate_search_parallel.h"
+// RootTable: a scan's grid hits by root cell; and the duplicate decision from its candidates.
+#include "generate_fast/root_table.h"
 
 #include "generate/duplicates.h"
-#include "generate_fast/resident_memory.h"
+#include "memory/prefault.h"
 #include "memory/big_blocks.h"
 #include "threads/parallel_for.h"
 
