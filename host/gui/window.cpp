@@ -93,7 +93,7 @@ bool Window::open(std::string &error) {
     set_title_vars();
     Tcl_SetVar(interp_, "::host::window_about", hooks_.about.c_str(), TCL_GLOBAL_ONLY);
     Tcl_SetVar(interp_, "::host::window_info", hooks_.info.c_str(), TCL_GLOBAL_ONLY);
-    for (const char *script : {window_build_script, window_files_script, window_view_script, view_orientation_script})
+    for (const char *script : {window_build_script, window_files_script, window_view_script, view_orientation_script, outliner_script})
         if (Tcl_Eval(interp_, script) != TCL_OK) {
             error = "cannot build the window: " + error_info(interp_);
             unregister_window_commands(*this);
@@ -271,6 +271,7 @@ void Window::refresh_status() {
     refresh_material_palette(*this);
     set_title_vars();
     Tcl_Eval(interp_, "::host::window_show_title");
+    Tcl_Eval(interp_, "::host::outliner_refresh");
     const auto &undo = scene_.undo_steps();
     const auto &redo = scene_.redo_steps();
     eval_words(interp_, {"::host::window_edit_labels", undo.empty() ? "" : "Undo " + undo.back().name,

@@ -194,12 +194,14 @@ const host::HostTclCommand window_commands[] = {
 void register_window_commands(Window &window) {
     host::register_host_commands(window.interp(), window_commands, std::size(window_commands), &window);
     register_view_commands(window);
+    register_outliner_commands(window);
 }
 
 void unregister_window_commands(Window &window) {
     for (const host::HostTclCommand &c : window_commands)
         Tcl_DeleteCommand(window.interp(), (std::string("::host::") + c.name).c_str());
     unregister_view_commands(window);
+    unregister_outliner_commands(window);
 }
 
 }  // namespace zel::gui
