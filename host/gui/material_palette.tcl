@@ -9,7 +9,7 @@ namespace eval ::host {
 proc ::host::palette_build {} {
     frame .palette
     label .palette.title -text "Material" -anchor w
-    canvas .palette.swatches -width 180 -height 120 -highlightthickness 0 -borderwidth 1 -relief sunken \
+    canvas .palette.swatches -width 200 -height 120 -highlightthickness 0 -borderwidth 1 -relief sunken \
         -background white -yscrollcommand {.palette.scroll set}
     scrollbar .palette.scroll -orient vertical -command {.palette.swatches yview}
     button .palette.new -text "New colour..." -command ::host::palette_new_colour
@@ -23,8 +23,8 @@ proc ::host::palette_build {} {
     bind .palette.swatches <Button-5> {.palette.swatches yview scroll 1 units}
 }
 
-# One row per material, {name colour} each: a swatch and the name; the current row is
-# highlighted. A click on a row makes its material the current one.
+# One row per material, {name colour} each: its index, a swatch and the name; the current row
+# is highlighted. A click on a row makes its material the current one.
 proc ::host::palette_show {materials current} {
     variable palette_shown
     set c .palette.swatches
@@ -39,9 +39,11 @@ proc ::host::palette_show {materials current} {
         set here [expr {$k == $current}]
         $c create rectangle 0 $y 1000 [expr {$y + $row}] -outline "" \
             -fill [expr {$here ? "#c8dcff" : "white"}] -tags [list row$k]
-        $c create rectangle 6 [expr {$y + 4}] 28 [expr {$y + $row - 4}] -fill $colour -outline black \
+        # The index tells apart materials of one name (files often repeat "ac3dmat1").
+        $c create text 24 [expr {$y + $row / 2}] -anchor e -text $k -fill gray40 -tags [list row$k index]
+        $c create rectangle 30 [expr {$y + 4}] 52 [expr {$y + $row - 4}] -fill $colour -outline black \
             -width [expr {$here ? 2 : 1}] -tags [list row$k]
-        $c create text 36 [expr {$y + $row / 2}] -anchor w -text $name -tags [list row$k] \
+        $c create text 60 [expr {$y + $row / 2}] -anchor w -text $name -tags [list row$k name] \
             -font [expr {$here ? "TkHeadingFont" : "TkDefaultFont"}]
         $c bind row$k <ButtonPress-1> [list ::host::palette_pick $k]
         incr y $row

@@ -85,6 +85,11 @@ proc ::host::window_build {} {
     set ::host::window_guides 1
     $v add checkbutton -label "Grid and Axes" -variable ::host::window_guides -accelerator G \
         -command {::host::view_guides $::host::window_guides}
+    $v add checkbutton -label "Outliner" -variable ::host::window_outliner -accelerator O \
+        -command {::host::outliner_show $::host::window_outliner}
+    foreach key {o O} {
+        bind . <Key-$key> {set ::host::window_outliner [expr {!$::host::window_outliner}]; ::host::outliner_show $::host::window_outliner}
+    }
     foreach key {g G} {
         bind . <Key-$key> {set ::host::window_guides [expr {!$::host::window_guides}]; ::host::view_guides $::host::window_guides}
     }
@@ -123,6 +128,7 @@ proc ::host::window_build {} {
     pack .view -side top -fill both -expand 1
     bind .view <Configure> {::host::view_size %w %h}
     ::host::window_bind_view
+    ::host::outliner_build
 
     interp bgerror {} ::host::window_background_error
 }
@@ -220,8 +226,8 @@ proc ::host::window_fill_select_menu {} {
     set entries [::host::window_select_entries]
     set shown 0
     foreach {label reference} $entries {
-        if {$shown == 400} {
-            $m add command -label "([expr {[llength $entries] / 2 - $shown}] more objects: select them in the view)" \
+        if {$shown == 30} {
+            $m add command -label "([expr {[llength $entries] / 2 - $shown}] more objects: pick them in the outliner)" \
                 -state disabled
             break
         }
