@@ -205,6 +205,14 @@ void Window::paint() {
     busy_.begin(rebuild ? "Drawing the scene" : "Drawing the view", expected >= busy_.delay());
     const render::Image &img = view_.paint(scene_);
     const double seconds = busy_.end();
+    if (view_.problem() != shown_problem_) {
+        shown_problem_ = view_.problem();
+        if (!shown_problem_.empty()) {
+            std::cerr << "zel gui: " << shown_problem_ << "\n";
+            set_note(shown_problem_, "error");
+        }
+    }
+    if (img.width < 1 || img.height < 1) return;  // no frame: the last one stays
     // After a rebuild the next draw is taken to be as slow, until it has shown otherwise.
     last_draw_seconds_ = seconds;
     if (rebuild && surfaces >= 10000) rebuild_seconds_per_surface_ = seconds / double(surfaces);

@@ -3,6 +3,7 @@
 #include "gui/object_labels.h"
 #include "gui/window.h"
 #include "commands/scene_objects.h"
+#include "render/draw_sizes.h"
 #include "render/png_file.h"
 #include "render/rasteriser.h"
 #include "tcl/interpreter.h"
@@ -62,7 +63,14 @@ int cmd_render(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const obj
         return tcl_error(interp, "the picture's size must be from 1x1 to 16384x16384");
     std::string error;
     w.busy().begin("Rendering the picture", true);
-    const bool ok = render::write_png(w.view().picture(w.scene(), width, height), text(objv[1]), error);
+    bool ok = false;
+    try {
+        ok = render::write_png(w.view().picture(w.scene(), width, height), text(objv[1]), error);
+    } catch (const render::TooLargeToDraw &e) {
+        error = std::string("cannot render the picture: ") + e.what();
+    } catch (const std::bad_alloc &) {
+        error = std::string("cannot render the picture: ") + render::no_memory_to_draw + "; the scene is kept";
+    }
     w.busy().end();
     if (!ok) return tcl_error(interp, error);
     w.set_note("Wrote the picture " + text(objv[1]));

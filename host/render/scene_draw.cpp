@@ -1,5 +1,6 @@
 #include "render/scene_draw.h"
 
+#include "render/draw_sizes.h"
 #include "render/selection_outline.h"
 #include "topology/triangulate.h"
 
@@ -140,24 +141,26 @@ Colour preview_look(Colour material, const SceneDrawStyle &style) {
 
 void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData &out, TextureSet *textures) {
     out.clear();
-    // Room for everything first: growing arrays of millions of vertices copies them again and again.
-    size_t corners = 0, triangle_corners = 0, line_points = 0, strips = 0;
+    // Room for everything first: growing arrays of millions of vertices copies them again and
+    // again. The counts are 64-bit and checked before anything is numbered in 32 bits.
+    DrawCounts counts;
     scene.for_each_object([&](Object *o) {
         if (o->hidden) return;
         for (const Surface *s : o->surfaces) {
             if (s->is_line()) {
-                line_points += s->corner_total;
-                ++strips;
-            } else if (s->corner_total >= 3) {
-                corners += s->corner_total;
-                triangle_corners += (s->corner_total - 2) * 3;
+                counts.add_line(s->corner_total);
+            } else {
+                counts.add_polygon(s->corner_total);
+                // The selection's outline: at most a segment for each edge.
+                if (style.show_selection && s->selected) counts.add_line(uint64_t(s->corner_total) * 2);
             }
         }
     });
-    out.vertices.reserve(corners);
-    out.indices.reserve(triangle_corners);
-    out.line_points.reserve(line_points);
-    out.strips.reserve(strips);
+    if (const std::string why = too_large_to_draw(counts); !why.empty()) throw TooLargeToDraw(why);
+    out.vertices.reserve(size_t(counts.corners));
+    out.indices.reserve(size_t(counts.triangle_indices));
+    out.line_points.reserve(size_t(counts.line_points));
+    out.strips.reserve(size_t(counts.strips));
     scene.for_each_object([&](Object *o) {
         if (o->hidden) return;
         const bool hair = style.show_hair && is_hair_object(scene, *o);

@@ -4,6 +4,7 @@
 set(ZEL_RENDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/camera.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rasteriser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/draw_sizes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/selection_outline.cpp
