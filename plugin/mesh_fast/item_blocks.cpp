@@ -90,8 +90,9 @@ void ItemBlocks::make_one_by_one() {
     }
 }
 
-void build_line_strands_in_blocks(const HairSettings &settings, HostObject *hair_object) {
-    ItemBlocks blocks(settings, hair_object);
+void build_line_strands_in_blocks(const HairSettings &settings, HostObject *hair_object,
+                                  size_t block_vertices) {
+    ItemBlocks blocks(settings, hair_object, block_vertices);
     for (const Strand *strand = settings.strand_list.head; strand != nullptr;
          strand = strand->next)
         blocks.add_line_strand(*strand);

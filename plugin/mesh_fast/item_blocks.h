@@ -54,6 +54,7 @@ private:
 };
 
 // build_line_strands with its items in blocks.
-void build_line_strands_in_blocks(const HairSettings &settings, HostObject *hair_object);
+void build_line_strands_in_blocks(const HairSettings &settings, HostObject *hair_object,
+                                  size_t block_vertices = ItemBlocks::default_block_vertices);
 
 }  // namespace zel

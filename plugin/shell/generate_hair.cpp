@@ -30,15 +30,16 @@ struct OutputLoops {
     LineLoop lines = build_line_strands;
 };
 
-OutputLoops output_loops(const HairSettings &settings, int threads, size_t tube_run) {
+OutputLoops output_loops(const HairSettings &settings, int threads, size_t tube_run,
+                         size_t block_vertices = ItemBlocks::default_block_vertices) {
     OutputLoops loops;
     if (settings.verbosity <= 12 && host_item_blocks_available()) {
-        loops.lines = [](const HairSettings &s, HostObject *object, HostVertex **) {
-            build_line_strands_in_blocks(s, object);
+        loops.lines = [block_vertices](const HairSettings &s, HostObject *object, HostVertex **) {
+            build_line_strands_in_blocks(s, object, block_vertices);
         };
-        loops.tubes = [threads, tube_run](HairSettings &s, HostObject *object, HostVertex **,
-                                          Random &r) {
-            ItemBlocks blocks(s, object);
+        loops.tubes = [threads, tube_run, block_vertices](HairSettings &s, HostObject *object,
+                                                          HostVertex **, Random &r) {
+            ItemBlocks blocks(s, object, block_vertices);
             const bool complete = tube_strands(s, r, threads, tube_run,
                                                [&](Strand &strand) { blocks.add_tube_strand(strand); });
             blocks.flush();
@@ -126,7 +127,7 @@ HostObject *generate_hair_parallel(HairSettings &settings, bool undoable, Random
         [&](HostList *surfaces) {
             return scan_surfaces_parallel(settings, surfaces, random, threads, hits, sizes.scan);
         },
-        [] {}, output_loops(settings, threads, sizes.tube_run_vertices));
+        [] {}, output_loops(settings, threads, sizes.tube_run_vertices, sizes.item_block_vertices));
 }
 
 }  // namespace zel
