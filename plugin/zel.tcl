@@ -11,11 +11,13 @@
 #
 # State, in two global arrays that outlive the window, so values persist between openings:
 #   kzel(NAME)      the parameters, as the user typed them (see kzel_parameters)
-#   kzel_ui(KEY)    realtime, save, seed_typed, pending (the id of a scheduled preview run),
+#   kzel_ui(KEY)    realtime, save, seed_typed, seed_picked (the realtime switch chose the
+#                   seed), seed_note, pending (the id of a scheduled preview run),
 #                   quiet (1 while the dialog itself writes a parameter), delay (ms),
 #                   note (the dialog's message line: why the preview waits), running (1 while
 #                   a preview run is in the plug-in), again (a preview was asked for meanwhile),
-#                   after_run (what else waits for that run to end: apply, close, the switch)
+#                   after_run (what else waits for that run to end: apply, close, the switch),
+#                   drag (the number field being dragged: name, last x, pixels left over)
 #
 # A preview run can take long on some models. Changes made meanwhile reach the dialog when the
 # run is over (or during it, in a host that lets events through): they give one more preview
@@ -41,7 +43,7 @@ proc kzel_parameters {} {
         gravityz     0      number  direction "Gravity Z"
         maximum      100000 integer roots     "Maximum strands"
         depth        0.01   number  shape     "Root depth"
-        seed         0      integer seed      "Random seed (0: a new one each run)"
+        seed         0      integer seed      "Random seed"
         duplicates   1      switch  roots     "Remove duplicate roots"
     }
 }
@@ -57,14 +59,27 @@ proc kzel_groups {} {
     }
 }
 
+# How the number fields step (spin arrows, Up and Down in the field, a drag on its label): name, the lowest value a step goes to, and the step.
+proc kzel_steps {} {
+    return {
+        density 0 100  placement 0 10  segments 1 1  length 0 0.1  rlength 0 10
+        thickness 0 0.005  rthickness 0 10  sides 1 1  direction 0 10
+        gravityx "" 10  gravityy "" 10  gravityz "" 10  maximum 1 1000  depth "" 0.005  seed 0 1
+    }
+}
+
+# Pixels of a drag on a label for one step.
+proc kzel_drag_pixels {} { return 4 }
+
 # Gives every parameter and dialog state its default, once per session.
 proc kzel_init_values {} {
     global kzel kzel_ui
     foreach {name value kind group label} [kzel_parameters] {
         if {![info exists kzel($name)]} { set kzel($name) $value }
     }
-    foreach {key value} {realtime 0 save 0 seed_typed 0 pending "" quiet 0 delay 250 note ""
-                         running 0 again 0 after_run ""} {
+    foreach {key value} {realtime 0 save 0 seed_typed 0 seed_picked 0 seed_note "" pending ""
+                         quiet 0 delay 250 drag_delay 60 note "" running 0 again 0 after_run ""
+                         drag ""} {
         if {![info exists kzel_ui($key)]} { set kzel_ui($key) $value }
     }
 }
@@ -152,8 +167,10 @@ proc kzel_build_groups {w} {
                 checkbutton $f.$name -text $label($name) -variable kzel($name) -onvalue 1 -offvalue 0
                 grid $f.$name -row $r -column 0 -columnspan 2 -sticky w
             } else {
-                label $f.l$name -text $label($name) -anchor w
-                entry $f.$name -textvariable kzel($name) -width 9 -justify right
+                label $f.l$name -text $label($name) -anchor w -cursor sb_h_double_arrow
+                spinbox $f.$name -textvariable kzel($name) -width 9 -justify right \
+                    -command [list kzel_step $name %d 1]
+                kzel_bind_steps $f.l$name $f.$name $name
                 grid $f.l$name -row $r -column 0 -sticky w
                 grid $f.$name -row $r -column 1 -sticky e -padx 2 -pady 1
             }
@@ -163,9 +180,22 @@ proc kzel_build_groups {w} {
             label $f.hint -text "sides: 1 lines, 2 ribbons, 3 or more tubes" -anchor w -fg gray35
             grid $f.hint -row $r -column 0 -columnspan 2 -sticky w
         }
+        if {$group == "direction"} {
+            label $f.hint -text "Gravity pulls against its axis: Y 20 bends strands down, -20 up." \
+                -anchor w -fg gray35
+            grid $f.hint -row $r -column 0 -columnspan 2 -sticky w
+        }
         if {$group == "seed"} {
+            label $f.note -textvariable kzel_ui(seed_note) -anchor w -justify left -fg gray35 \
+                -wraplength 260
+            grid $f.note -row $r -column 0 -columnspan 2 -sticky w
+            incr r
+            frame $f.seedbuttons
             button $f.newseed -text "New seed" -command kzel_new_seed
-            grid $f.newseed -row $r -column 0 -columnspan 2 -sticky e -pady 2
+            button $f.eachrun -text "New each run" -command kzel_seed_each_run
+            pack $f.newseed $f.eachrun -in $f.seedbuttons -side left -padx 2
+            grid $f.seedbuttons -row $r -column 0 -columnspan 2 -sticky e -pady 2
+            kzel_seed_note
         }
         grid columnconfigure $f 0 -weight 1
         grid $f -row $row -column $column -sticky nsew -padx 4 -pady 3
@@ -213,14 +243,106 @@ proc kzel_parameter_changed {array name op} {
         if {$name == "seed"} { set kzel_ui(seed_typed) 0 }
     } elseif {$name == "seed"} {
         set kzel_ui(seed_typed) 1
+        set kzel_ui(seed_picked) 0
     }
+    if {$name == "seed"} { kzel_seed_note }
     if {$kzel_ui(realtime)} { kzel_schedule_preview }
 }
 
+# Typing waits for a pause. A drag keeps the run it has scheduled, so that previews follow the
+# drag as fast as they are made: one run at a time, the next with the values of when it starts.
 proc kzel_schedule_preview {} {
     global kzel_ui
+    if {$kzel_ui(drag) != ""} {
+        if {$kzel_ui(pending) == ""} { set kzel_ui(pending) [after $kzel_ui(drag_delay) kzel_preview] }
+        return
+    }
     if {$kzel_ui(pending) != ""} { after cancel $kzel_ui(pending) }
     set kzel_ui(pending) [after $kzel_ui(delay) kzel_preview]
+}
+
+# ---- stepping the number fields -------------------------------------------------------------
+
+# The spin arrows, Up and Down in the field, and a drag on its label. (The wheel is left to the
+# host, which may zoom its view with it.)
+proc kzel_bind_steps {label field name} {
+    bind $field <Key-Up> "[list kzel_step $name up 1]; break"
+    bind $field <Key-Down> "[list kzel_step $name down 1]; break"
+    bind $label <ButtonPress-1> [list kzel_drag_start $name %X]
+    bind $label <B1-Motion> [list kzel_drag_move $name %X %s]
+    bind $label <ButtonRelease-1> [list kzel_drag_end $name %X %s]
+}
+
+# Steps a value up or down `count` steps (a fraction of a step for a number). A value that does
+# not read as a number is left as it is; a step stops at the lowest value the field takes.
+proc kzel_step {name direction count} {
+    global kzel
+    set size ""
+    foreach {n low by} [kzel_steps] {
+        if {$n == $name} {
+            set lowest $low
+            set size $by
+        }
+    }
+    if {$size == ""} { return }
+    set kind integer
+    foreach {n value k group label} [kzel_parameters] {
+        if {$n == $name} { set kind $k }
+    }
+    set text [string trim $kzel($name)]
+    if {![string is double -strict $text]} { return }
+    if {$direction == "down"} { set count [expr {-$count}] }
+    if {$kind == "integer"} {
+        set new [expr {wide(round($text + $size * $count))}]
+    } else {
+        set new [kzel_round [expr {$text + $size * $count}] $size]
+    }
+    if {$lowest != "" && $new < $lowest} { set new $lowest }
+    if {$new != $text} { set kzel($name) $new }
+}
+
+# A number as a field shows it: to the places of its step and a few more for fine steps,
+# without trailing zeros, so that 0.1 + 0.2 reads 0.3.
+proc kzel_round {value size} {
+    set places 0
+    if {[regexp {\.([0-9]+)$} $size -> fraction]} { set places [string length $fraction] }
+    set text [format "%.*f" [expr {$places + 2}] $value]
+    if {[string first . $text] >= 0} {
+        set text [string trimright [string trimright $text 0] .]
+    }
+    if {$text == "-0"} { set text 0 }
+    return $text
+}
+
+proc kzel_drag_start {name x} {
+    global kzel_ui
+    set kzel_ui(drag) [list $name $x 0]
+}
+
+# Every few pixels right a step up, left a step down; with Shift a tenth of a step (a number's).
+proc kzel_drag_move {name x state} {
+    global kzel_ui
+    if {[llength $kzel_ui(drag)] != 3 || [lindex $kzel_ui(drag) 0] != $name} { return }
+    set last [lindex $kzel_ui(drag) 1]
+    set pixels [expr {[lindex $kzel_ui(drag) 2] + $x - $last}]
+    set per [kzel_drag_pixels]
+    set steps [expr {$pixels >= 0 ? $pixels / $per : -((-$pixels) / $per)}]
+    set kzel_ui(drag) [list $name $x [expr {$pixels - $steps * $per}]]
+    if {$steps == 0} { return }
+    set fine [expr {($state & 1) != 0}]
+    if {$fine} {
+        foreach {n value k group label} [kzel_parameters] {
+            if {$n == $name && $k == "integer"} { set fine 0 }
+        }
+    }
+    set count [expr {abs($steps) * ($fine ? 0.1 : 1)}]
+    kzel_step $name [expr {$steps > 0 ? "up" : "down"}] $count
+}
+
+proc kzel_drag_end {name x state} {
+    global kzel_ui
+    kzel_drag_move $name $x $state
+    set kzel_ui(drag) ""
 }
 
 proc kzel_cancel_preview {} {
@@ -299,6 +421,8 @@ proc kzel_realtime_changed {} {
     # with seed 0 (a new seed every run) unless the user typed the 0.
     if {[string trim $kzel(seed)] == "0" && !$kzel_ui(seed_typed)} {
         kzel_new_seed
+        set kzel_ui(seed_picked) 1
+        kzel_seed_note
     }
     kzel_schedule_preview
 }
@@ -312,8 +436,29 @@ proc kzel_save_changed {} {
 proc kzel_new_seed {} {
     global kzel kzel_ui
     set kzel_ui(quiet) 1
+    set kzel_ui(seed_picked) 0
     set kzel(seed) [expr {int(rand() * 999999) + 1}]
     set kzel_ui(quiet) 0
+}
+
+# Back to a new seed for every run: a 0 as if typed, which a realtime session keeps.
+proc kzel_seed_each_run {} {
+    global kzel
+    set kzel(seed) 0
+}
+
+# The line under the seed: what the seed there does.
+proc kzel_seed_note {} {
+    global kzel kzel_ui
+    set seed [string trim $kzel(seed)]
+    if {$seed == "0"} {
+        set kzel_ui(seed_note) "0: a new seed every run, so each Apply grows other hair than the last preview."
+    } elseif {$kzel_ui(seed_picked)} {
+        set kzel_ui(seed_note) "Chosen for the realtime preview, so that Apply grows the hair it shows.\
+            New each run: back to 0."
+    } else {
+        set kzel_ui(seed_note) "The same seed grows the same hair."
+    }
 }
 
 # The final apply. In realtime mode the plug-in keeps the result and releases the grab; the

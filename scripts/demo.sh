@@ -24,20 +24,28 @@ step "The bundled example: zel info $example"
 step "The plug-in: zel plugin"
 "$zel" plugin
 
-step "Grass: zel grow $example -o $out_dir/grass.ac --seed 2026 --save-settings"
-"$zel" grow "$example" -o "$out_dir/grass.ac" --seed 2026 --save-settings
+# Grass: line strands of a few lengths and directions, in a green of their own, drawn tapered
+# to their tips. The settings block records the thickness that the picture draws them with.
+grass=(--seed 2026 --save-settings --segments 4 --thickness 0.008 --length-jitter 35 --direction-jitter 35
+       --material "rgb 0.30 0.50 0.14")
+step "Grass: zel grow $example -o $out_dir/grass.ac ${grass[*]}"
+"$zel" grow "$example" -o "$out_dir/grass.ac" "${grass[@]}"
 
 step "What was written: zel info $out_dir/grass.ac"
 "$zel" info "$out_dir/grass.ac"
 
-step "Tubes: zel grow $example -o $out_dir/tufts.ac --seed 2026 --density 25 --sides 6 --thickness 0.03 --segments 5"
-"$zel" grow "$example" -o "$out_dir/tufts.ac" --seed 2026 --density 25 --sides 6 --thickness 0.03 --segments 5
+# Tufts: six-sided tubes that lean a little. The default gravity (20) bends strands of this
+# many segments over until their tips run flat; 4 leaves them standing.
+tufts=(--seed 2026 --density 64 --sides 6 --thickness 0.02 --segments 6 --length 0.45 --length-jitter 40
+       --direction-jitter 60 --gravity-y 4 --material "rgb 0.34 0.55 0.16")
+step "Tubes: zel grow $example -o $out_dir/tufts.ac ${tufts[*]}"
+"$zel" grow "$example" -o "$out_dir/tufts.ac" "${tufts[@]}"
 
 step "What was written: zel info $out_dir/tufts.ac"
 "$zel" info "$out_dir/tufts.ac"
 
-step "Pictures: zel render"
-"$zel" render "$out_dir/grass.ac" -o "$out_dir/grass.png" --size 800x600
-"$zel" render "$out_dir/tufts.ac" -o "$out_dir/tufts.png" --size 800x600 --view front
+step "Pictures: zel render (ray traced)"
+"$zel" render "$out_dir/grass.ac" -o "$out_dir/grass.png" --size 800x600 --elevation 20 --taper 0.8
+"$zel" render "$out_dir/tufts.ac" -o "$out_dir/tufts.png" --size 800x600 --elevation 15
 
 printf '\nDemo done: the models and pictures are in %s\n' "$out_dir"

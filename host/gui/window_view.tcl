@@ -145,6 +145,12 @@ proc ::host::window_tie {w} {
         bind $w <Key-$key> [list +::host::window_dialog_arrow %W $key $dx $dy]
         bind $w <Alt-Key-$key> [list +::host::view_orbit $dx $dy]
     }
+    # A spin box steps its value with Up and Down, Alt as well; with Alt the view turns instead.
+    foreach field [::host::window_spin_boxes $w] {
+        foreach {key dx dy} {Up 0 -20 Down 0 20} {
+            bind $field <Alt-Key-$key> [list ::host::window_alt_arrow $dx $dy]
+        }
+    }
     foreach b {1 2} {
         bind $w <ButtonPress-$b> [list +::host::window_dialog_press $w %W $b %X %Y %s]
     }
@@ -152,14 +158,31 @@ proc ::host::window_tie {w} {
     bind $w <ButtonRelease> [list +::host::window_dialog_release $w %W]
 }
 
+proc ::host::window_spin_boxes {w} {
+    set out {}
+    foreach c [winfo children $w] {
+        if {[winfo class $c] in {Spinbox TSpinbox}} { lappend out $c }
+        lappend out {*}[::host::window_spin_boxes $c]
+    }
+    return $out
+}
+
+proc ::host::window_alt_arrow {dx dy} {
+    ::host::view_orbit $dx $dy
+    return -code break
+}
+
 proc ::host::window_untie {w destroyed} {
     variable window_tied
     if {$w eq $destroyed} { unset -nocomplain window_tied($w) }
 }
 
-# Left and Right move the cursor in a field; there they leave the view alone.
+# Left and Right move the cursor in a field, Up and Down step a spin box; there they leave the
+# view alone.
 proc ::host::window_dialog_arrow {widget key dx dy} {
-    if {[winfo class $widget] eq "Entry" && ($key eq "Left" || $key eq "Right")} return
+    set class [winfo class $widget]
+    if {$class in {Entry TEntry Spinbox TSpinbox} && ($key eq "Left" || $key eq "Right")} return
+    if {$class in {Spinbox TSpinbox} && ($key eq "Up" || $key eq "Down")} return
     ::host::view_orbit $dx $dy
 }
 
@@ -191,20 +214,63 @@ proc ::host::window_dialog_release {w widget} {
     if {$widget eq $w} { set ::host::window_drag {} }
 }
 
-# Beside the main window on its right, else on its left, else as far right as the screen
-# allows; top edges level.
+# Beside the main window on its right, else on its left, top edges level. Where neither side
+# has room, the main window is made narrower (down to a usable width) and moved to the left
+# edge to make room on its right; only a screen too small for both puts the dialog over it.
 proc ::host::window_place_beside {w} {
     update idletasks
     set gap 8
     set width [winfo reqwidth $w]
+    set screen [winfo screenwidth .]
     set right [expr {[winfo rootx .] + [winfo width .] + $gap}]
-    set x $right
-    if {$right + $width > [winfo screenwidth .]} {
-        set left [expr {[winfo rootx .] - $width - $gap}]
-        set x [expr {$left >= 0 ? $left : max(0, [winfo screenwidth .] - $width)}]
+    set left [expr {[winfo rootx .] - $width - $gap}]
+    if {$right + $width <= $screen} {
+        set x $right
+    } elseif {$left >= 0} {
+        set x $left
+    } else {
+        # The window's frame and border, as far as they show.
+        set frame [expr {max(0, [winfo rootx .] - [lindex [split [wm geometry .] +] 1])}]
+        set narrower [expr {$screen - $width - 2 * $gap - 2 * $frame}]
+        if {$narrower >= 640} {
+            wm geometry . ${narrower}x[winfo height .]+0+[expr {max(0, [winfo rooty .] - $frame)}]
+            update idletasks
+            set x [expr {[winfo rootx .] + [winfo width .] + $gap}]
+        } else {
+            set x [expr {max(0, $screen - $width)}]
+        }
     }
     set y [expr {max(0, [winfo rooty .])}]
     wm geometry $w +$x+$y
+    ::host::window_remember_place
+}
+
+# The dialogs follow the main window: when it moves or changes its width, each shown dialog
+# moves as far as the window's nearer edge did.
+namespace eval ::host { variable window_place {} }
+bind . <Configure> {+if {"%W" eq "."} ::host::window_follow}
+
+proc ::host::window_remember_place {} {
+    set ::host::window_place [list [winfo rootx .] [winfo rooty .] [winfo width .]]
+}
+
+proc ::host::window_follow {} {
+    variable window_place
+    variable window_tied
+    if {[llength $window_place] != 3} { ::host::window_remember_place; return }
+    lassign $window_place x0 y0 w0
+    set x [winfo rootx .]
+    set y [winfo rooty .]
+    set w [winfo width .]
+    ::host::window_remember_place
+    if {$x == $x0 && $y == $y0 && $w == $w0} return
+    foreach d [array names window_tied] {
+        if {![winfo exists $d] || ![winfo ismapped $d]} continue
+        # A dialog on the right follows the right edge; one on the left, the left edge.
+        set dx [expr {[winfo rootx $d] >= $x0 + $w0 ? ($x + $w) - ($x0 + $w0) : $x - $x0}]
+        lassign [lrange [split [wm geometry $d] +] 1 2] dxpos dypos
+        wm geometry $d +[expr {$dxpos + $dx}]+[expr {$dypos + $y - $y0}]
+    }
 }
 
 # ---- busy feedback -----------------------------------------------------------------------------

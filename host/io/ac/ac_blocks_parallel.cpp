@@ -1,56 +1,23 @@
 // The vertex and surface blocks of an .ac text in pieces on several threads, joined in order.
 #include "io/ac/ac_blocks_parallel.h"
 
-#include "io/text/text_lines.h"
 #include "threads/parallel_for.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace zel::host::io {
-
-const char *surface_left_out_reason(uint32_t flags, uint32_t refs) {
-    const uint32_t type = flags & surface_type_mask;
-    if (type == 4) return "is a triangle strip (type 4), which is not supported";
-    if (type > surface_line) return "has an unknown type";
-    if (type == surface_polygon && refs < 3) return "is a polygon with fewer than 3 refs";
-    if (type != surface_polygon && refs < 2) return "is a line with fewer than 2 refs";
-    return nullptr;
-}
 
 namespace {
 
 constexpr size_t none = std::numeric_limits<size_t>::max();
 
-// The lines of a text as LineCursor cuts them: up to a line feed, without trailing blanks.
-struct Line {
-    size_t start = 0;
-    std::string_view text;  // trimmed
-    size_t after = 0;       // the next line's start
-    bool feed = false;      // ended by a line feed
+// Where a block read in pieces ends, as the line-by-line loop would stop: the byte after the
+// block's last line, and the line feeds from the block's start to there.
+struct BlockEnd {
+    size_t end = 0;
+    uint32_t newlines = 0;
 };
-
-Line line_at(std::string_view text, size_t start) {
-    Line l;
-    l.start = start;
-    const void *nl = std::memchr(text.data() + start, '\n', text.size() - start);
-    const size_t end = nl != nullptr ? size_t(static_cast<const char *>(nl) - text.data()) : text.size();
-    size_t stop = end;
-    while (stop > start && is_blank(text[stop - 1])) --stop;
-    l.text = text.substr(start, stop - start);
-    l.feed = nl != nullptr;
-    l.after = l.feed ? end + 1 : end;
-    return l;
-}
-
-// The first line start at or after `pos`.
-size_t line_start_at_or_after(std::string_view text, size_t pos) {
-    if (pos == 0 || pos >= text.size()) return std::min(pos, text.size());
-    if (text[pos - 1] == '\n') return pos;
-    const void *nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
-    return nl != nullptr ? size_t(static_cast<const char *>(nl) - text.data()) + 1 : text.size();
-}
 
 // The pieces of one round: `pieces` ranges of `size` bytes from `base`, each starting at the
 // first line start in it; a piece takes the lines (or surfaces) that start before its bound.
@@ -70,18 +37,6 @@ size_t piece_size(const ParallelPlan &plan, uint64_t guessed_bytes) {
 
 // ---- vertices ----------------------------------------------------------------------------
 
-// As AcParser::vertices reads one line: three numbers first, anything after them ignored.
-bool read_vertex(std::string_view line, HostPoint3 &p) {
-    Fields f(line);
-    float xyz[3];
-    for (float &c : xyz) {
-        std::string_view field;
-        if (!f.next(field) || parse_float(field, c) != NumberStatus::ok) return false;
-    }
-    p = {xyz[0], xyz[1], xyz[2]};
-    return true;
-}
-
 struct VertexPiece {
     size_t start = 0, end = 0;  // its lines: [start, end)
     PlainArray<HostPoint3> points;
@@ -100,33 +55,30 @@ size_t at_most(size_t start, size_t bound, size_t text_size, size_t bytes_per_it
 void read_vertex_piece(std::string_view text, size_t start, size_t bound, VertexPiece &piece) {
     piece.start = start;
     piece.points.reserve(at_most(start, bound, text.size(), 6));
-    size_t p = start;
-    while (p < bound && p < text.size()) {
-        const Line l = line_at(text, p);
-        if (!l.text.empty()) {
-            HostPoint3 v;
-            if (!read_vertex(l.text, v)) {
-                piece.failed = true;
-                break;
-            }
-            piece.points.push_back(v);
+    AcPiece state;
+    AcParser parser(LineCursor(text, start), state);
+    LineCursor &cur = parser.cursor();
+    std::string_view line;
+    while (cur.position() < bound && cur.next_line(line)) {
+        if (line.empty()) continue;
+        HostPoint3 v;
+        if (!parser.vertex(line, 0, 0, v)) {
+            piece.failed = true;
+            break;
         }
-        piece.newlines += l.feed ? 1 : 0;
-        p = l.after;
+        piece.points.push_back(v);
     }
-    piece.end = p;
+    piece.end = cur.position();
+    piece.newlines = cur.next_line_number() - 1;
 }
 
 // The end of the n-th nonblank line from `start` (n >= 1), and the line feeds up to there.
 BlockEnd end_of_nonblank_line(std::string_view text, size_t start, size_t n) {
-    BlockEnd e{start, 0};
-    while (n > 0) {
-        const Line l = line_at(text, e.end);
-        if (!l.text.empty()) --n;
-        e.newlines += l.feed ? 1 : 0;
-        e.end = l.after;
-    }
-    return e;
+    LineCursor cur(text, start);
+    std::string_view line;
+    while (n > 0 && cur.next_line(line))
+        if (!line.empty()) --n;
+    return {cur.position(), cur.next_line_number() - 1};
 }
 
 // ---- surfaces ----------------------------------------------------------------------------
@@ -138,14 +90,12 @@ struct ParsedSurface {
     uint32_t newlines;  // from the piece's first SURF line to `end`
     uint32_t kept;      // surfaces kept so far in the piece, this one included
     uint32_t refs;      // refs kept so far in the piece
-    const char *dropped;
-    uint32_t line;  // of its SURF line, from the piece's first (0)
 };
 
 struct SurfacePiece {
-    size_t first = none;             // its first SURF line
-    PlainArray<PlainSurface> kept;   // lines from `first`, first_ref into `refs`
-    PlainArray<PlainRef> refs;       // lines from `first`
+    size_t first = none;  // its first SURF line
+    PlainObject items;    // its surfaces and refs, lines from 1 at `first`, first_ref into its refs
+    AcPiece state;        // the surfaces it leaves out
     std::vector<ParsedSurface> parsed;
     Stop stop = Stop::bound;
 };
@@ -157,132 +107,66 @@ std::string_view first_field(std::string_view line) {
     return key;
 }
 
-bool read_count(Fields &f, uint32_t &n) {
-    std::string_view field;
-    return f.next(field) && parse_uint(field, n) == NumberStatus::ok;
-}
-
-// Reads the surface whose SURF line is `surf`, as AcParser::surface does; false where that fails.
-// `p` and `newlines` move past its last line; line numbers count from the piece's first line.
-bool read_surface(std::string_view text, const Line &surf, size_t &p, uint32_t &newlines, SurfacePiece &piece) {
-    Fields f(surf.text);
-    std::string_view key, flags;
-    f.next(key);
-    PlainSurface s;
-    s.line = newlines;
-    if (!f.next(flags) || parse_flags(flags, s.flags) != NumberStatus::ok) return false;
-    newlines += surf.feed ? 1 : 0;
-    p = surf.after;
-
-    // The next nonblank line and its number from the piece's first, as next_nonblank gives it.
-    auto next_nonblank = [&](Line &l, uint32_t &number) {
-        while (p < text.size()) {
-            l = line_at(text, p);
-            number = newlines;
-            newlines += l.feed ? 1 : 0;
-            p = l.after;
-            if (!l.text.empty()) return true;
-        }
-        return false;
-    };
-
-    Line l;
-    uint32_t number = 0;
-    uint32_t refs = 0;
-    for (;;) {
-        if (!next_nonblank(l, number)) return false;
-        Fields g(l.text);
-        g.next(key);
-        if (key == "mat") {
-            if (!read_count(g, s.material)) return false;
-            continue;
-        }
-        if (key != "refs" || !read_count(g, refs)) return false;
-        break;
-    }
-    s.first_ref = uint32_t(piece.refs.size());
-    for (uint32_t i = 0; i < refs; ++i) {
-        if (!next_nonblank(l, number)) return false;
-        Fields r(l.text);
-        std::string_view index_field, u, v;
-        PlainRef ref;
-        ref.line = number;
-        if (!r.next(index_field) || !r.next(u) || !r.next(v) ||
-            parse_uint(index_field, ref.vertex) != NumberStatus::ok || parse_float(u, ref.u) != NumberStatus::ok ||
-            parse_float(v, ref.v) != NumberStatus::ok)
-            return false;
-        piece.refs.push_back(ref);
-    }
-    s.ref_count = refs;
-    const char *dropped = surface_left_out_reason(s.flags, refs);
-    if (dropped != nullptr)
-        piece.refs.resize(s.first_ref);
-    else
-        piece.kept.push_back(s);
-    piece.parsed.push_back({p, newlines, uint32_t(piece.kept.size()), uint32_t(piece.refs.size()), dropped, s.line});
-    return true;
-}
-
 void read_surface_piece(std::string_view text, size_t start, size_t bound, SurfacePiece &piece) {
     // The first SURF line that starts in the piece.
-    size_t p = start;
-    Line l;
-    for (;; p = l.after) {
-        if (p >= bound || p >= text.size()) return;  // none: the piece lies inside a surface
-        l = line_at(text, p);
-        if (!l.text.empty() && first_field(l.text) == "SURF") break;
-    }
-    piece.first = p;
-    // A surface may run on past the bound: its refs then make the array grow.
-    piece.kept.reserve(at_most(p, bound, text.size(), 20));
-    piece.parsed.reserve(at_most(p, bound, text.size(), 20));
-    piece.refs.reserve(at_most(p, bound, text.size(), 6));
-    uint32_t newlines = 0;
+    LineCursor scan(text, start);
+    std::string_view line;
     for (;;) {
-        if (!read_surface(text, l, p, newlines, piece)) {
+        piece.first = scan.position();
+        if (piece.first >= bound || !scan.next_line(line)) {  // none: the piece lies inside a surface
+            piece.first = none;
+            return;
+        }
+        if (!line.empty() && first_field(line) == "SURF") break;
+    }
+    // A surface may run on past the bound: its refs then make the array grow.
+    piece.items.surfaces.reserve(at_most(piece.first, bound, text.size(), 20));
+    piece.parsed.reserve(at_most(piece.first, bound, text.size(), 20));
+    piece.items.refs.reserve(at_most(piece.first, bound, text.size(), 6));
+    AcParser parser(LineCursor(text, piece.first), piece.state);
+    LineCursor &cur = parser.cursor();
+    cur.next_line(line);  // the SURF line
+    for (uint32_t index = 0;; ++index) {
+        if (!parser.surface(piece.items, line, index, 0)) {
             piece.stop = Stop::failed;
             return;
         }
+        piece.parsed.push_back({cur.position(), cur.next_line_number() - 1, uint32_t(piece.items.surfaces.size()),
+                                uint32_t(piece.items.refs.size())});
         // What follows: blank lines, then the next surface, or whatever ends the block.
-        size_t q = p;
-        uint32_t blank_feeds = 0;
-        for (;;) {
-            if (q >= text.size()) {
+        size_t next = 0;
+        do {
+            next = cur.position();
+            if (!cur.next_line(line)) {
                 piece.stop = Stop::text_end;
                 return;
             }
-            l = line_at(text, q);
-            if (!l.text.empty()) break;
-            blank_feeds += l.feed ? 1 : 0;
-            q = l.after;
-        }
-        if (q >= bound) {
+        } while (line.empty());
+        if (next >= bound) {
             piece.stop = Stop::bound;
             return;
         }
-        if (first_field(l.text) != "SURF") {
+        if (first_field(line) != "SURF") {
             piece.stop = Stop::not_surface;
             return;
         }
-        p = q;
-        newlines += blank_feeds;
     }
 }
 
 // Whether [from, to) holds only blank lines; their line feeds in `feeds`.
 bool only_blank_lines(std::string_view text, size_t from, size_t to, uint32_t &feeds) {
-    feeds = 0;
-    while (from < to) {
-        const Line l = line_at(text, from);
-        if (!l.text.empty()) return false;
-        feeds += l.feed ? 1 : 0;
-        from = l.after;
+    LineCursor cur(text, from);
+    std::string_view line;
+    while (cur.position() < to) {
+        cur.next_line(line);
+        if (!line.empty()) return false;
     }
-    return from == to;
+    feeds = cur.next_line_number() - 1;
+    return cur.position() == to;
 }
 
-}  // namespace
-
+// `count` vertex lines from `from`, a line start in `text`. On success `vertices` holds them
+// (replacing what it held).
 bool read_vertices_parallel(std::string_view text, size_t from, uint32_t count, const ParallelPlan &plan,
                             PlainArray<HostPoint3> &vertices, BlockEnd &end) {
     if (count == 0) return false;
@@ -324,9 +208,11 @@ bool read_vertices_parallel(std::string_view text, size_t from, uint32_t count, 
     }
 }
 
+// `count` surfaces from `from`, whose line number is `from_line`. On success the object's
+// surfaces and refs are replaced by the block's, and `diag` has the warnings of the surfaces
+// left out, in order.
 bool read_surfaces_parallel(std::string_view text, size_t from, uint32_t from_line, uint32_t count,
-                            const ParallelPlan &plan, PlainObject &o, std::vector<BlockWarning> &warnings,
-                            BlockEnd &end) {
+                            const ParallelPlan &plan, PlainObject &o, Diagnostics &diag, BlockEnd &end) {
     if (count == 0) return false;
     const size_t size = piece_size(plan, uint64_t(count) * 80);  // a line strand's SURF, mat, refs and 4 refs
     const size_t per_round = 4 * size_t(std::max(plan.threads, 1));
@@ -376,16 +262,12 @@ bool read_surfaces_parallel(std::string_view text, size_t from, uint32_t from_li
     }
 
     // The block's warnings, in order, and its surfaces and refs in place, lines made absolute.
-    const std::string total = std::to_string(count);
     std::vector<size_t> surface_at(taken.size() + 1, 0), ref_at(taken.size() + 1, 0);
     for (size_t k = 0; k < taken.size(); ++k) {
         const Taken &t = taken[k];
-        for (uint32_t i = 0; i < t.parsed; ++i) {
-            const ParsedSurface &s = t.piece.parsed[i];
-            if (s.dropped != nullptr)
-                warnings.push_back({t.line + s.line, "surface " + std::to_string(t.surface + i + 1) + " of " + total +
-                                                         " " + s.dropped + "; left out"});
-        }
+        for (const AcPiece::LeftOut &left : t.piece.state.left_out)
+            if (left.index < t.parsed)
+                diag.warn(t.line + left.line - 1, surface_left_out_warning(t.surface + left.index, count, left.reason));
         const ParsedSurface &last = t.piece.parsed[t.parsed - 1];
         surface_at[k + 1] = surface_at[k] + last.kept;
         ref_at[k + 1] = ref_at[k] + last.refs;
@@ -397,17 +279,37 @@ bool read_surfaces_parallel(std::string_view text, size_t from, uint32_t from_li
     parallel_for(taken.size(), 1, plan.threads, [&](size_t k, size_t) {
         const Taken &t = taken[k];
         for (size_t i = 0; i < surface_at[k + 1] - surface_at[k]; ++i) {
-            PlainSurface s = t.piece.kept[i];
-            s.line += t.line;
+            PlainSurface s = t.piece.items.surfaces[i];
+            s.line += t.line - 1;
             s.first_ref += uint32_t(ref_at[k]);
             o.surfaces[surface_at[k] + i] = s;
         }
         for (size_t i = 0; i < ref_at[k + 1] - ref_at[k]; ++i) {
-            PlainRef r = t.piece.refs[i];
-            r.line += t.line;
+            PlainRef r = t.piece.items.refs[i];
+            r.line += t.line - 1;
             o.refs[ref_at[k] + i] = r;
         }
     });
+    return true;
+}
+
+}  // namespace
+
+bool AcBlocksParallel::vertices(LineCursor &cur, uint32_t count, PlainArray<HostPoint3> &vertices) {
+    BlockEnd end;
+    if (!plan_.splits(count, plan_.vertices_per_block) ||
+        !read_vertices_parallel(cur.text(), cur.position(), count, plan_, vertices, end))
+        return false;
+    cur.skip_to(end.end, end.newlines);
+    return true;
+}
+
+bool AcBlocksParallel::surfaces(LineCursor &cur, uint32_t count, PlainObject &o, Diagnostics &diag) {
+    BlockEnd end;
+    if (!plan_.splits(count, plan_.surfaces_per_block) ||
+        !read_surfaces_parallel(cur.text(), cur.position(), cur.next_line_number(), count, plan_, o, diag, end))
+        return false;
+    cur.skip_to(end.end, end.newlines);
     return true;
 }
 

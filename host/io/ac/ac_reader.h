@@ -17,8 +17,9 @@ namespace zel::host::io {
 // position would reach the triangulation, the normals and the strand growth, and no surface
 // could be drawn or grown from. Numbers too large for a float are refused the same way.
 //
-// Large vertex and surface blocks are read on the run's threads (or as `plan` says), with the
-// same model, warnings and errors for every thread count (ac_blocks_parallel.h).
+// The grammar is ac_parser.h's. Large vertex and surface blocks are read on the run's threads
+// (or as `plan` says) by ac_blocks_parallel.h, with the same model, warnings and errors for every
+// thread count.
 bool parse_ac(std::string_view text, PlainModel &model, Diagnostics &diag);
 bool parse_ac(std::string_view text, PlainModel &model, Diagnostics &diag, const ParallelPlan &plan);
 

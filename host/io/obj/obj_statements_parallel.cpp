@@ -3,19 +3,11 @@
 #include "threads/parallel_for.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 
 namespace zel::host::io {
 
 namespace {
-
-size_t line_start_at_or_after(std::string_view text, size_t pos) {
-    if (pos == 0 || pos >= text.size()) return std::min(pos, text.size());
-    if (text[pos - 1] == '\n') return pos;
-    const void *nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
-    return nl != nullptr ? size_t(static_cast<const char *>(nl) - text.data()) + 1 : text.size();
-}
 
 // Where each piece's names and states go in the joined data.
 struct Placement {

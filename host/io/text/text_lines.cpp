@@ -2,8 +2,10 @@
 
 #include "io/text/short_decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace zel::host::io {
@@ -27,6 +29,13 @@ bool LineCursor::next_line(std::string_view &line) {
         pos_ = end;
     }
     return true;
+}
+
+size_t line_start_at_or_after(std::string_view text, size_t pos) {
+    if (pos == 0 || pos >= text.size()) return std::min(pos, text.size());
+    if (text[pos - 1] == '\n') return pos;
+    const void *nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    return nl != nullptr ? size_t(static_cast<const char *>(nl) - text.data()) + 1 : text.size();
 }
 
 void LineCursor::skip_to(size_t end, uint32_t newlines) {

@@ -16,6 +16,9 @@ namespace zel::host::io {
 class LineCursor {
 public:
     explicit LineCursor(std::string_view text);
+    // The lines of `text` from `start`, a line start, numbered from 1 there: a piece of a text
+    // read on its own. No byte-order mark is looked for there.
+    LineCursor(std::string_view text, size_t start) : text_(text), pos_(start) {}
 
     // The next line, or false at the end of the text.
     bool next_line(std::string_view &line);
@@ -43,6 +46,9 @@ private:
     uint32_t line_ = 0;       // the line last returned
     uint32_t next_line_ = 1;  // the line that the current position stands in
 };
+
+// The first line start at or after `pos`: where a piece of a text read on its own begins.
+size_t line_start_at_or_after(std::string_view text, size_t pos);
 
 // Splits a line into fields separated by runs of spaces or tabs. A field that begins with a
 // double quote runs to the next double quote (there is no escape), so quoted names keep their

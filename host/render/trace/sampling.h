@@ -20,16 +20,15 @@ inline float sample_number(uint32_t x, uint32_t y, uint32_t s, uint32_t d) {
     return float(h >> 8) * (1.0f / 16777216.0f);
 }
 
-// Place of sample s of a pixel inside it, in [0, 1)^2: the plastic-constant sequence, which
-// covers the square evenly for any count, shifted by an amount of the pixel's own so that
-// neighbouring pixels do not alias alike.
-inline void pixel_offset(uint32_t x, uint32_t y, uint32_t s, float &ox, float &oy) {
-    const float shift_x = sample_number(x, y, 0, 101), shift_y = sample_number(x, y, 0, 102);
-    float fx = shift_x + float(s) * 0.7548776662f, fy = shift_y + float(s) * 0.5698402910f;
-    fx -= float(int(fx));
-    fy -= float(int(fy));
-    ox = fx;
-    oy = fy;
+// Point s of a pixel's samples in [0, 1)^2 for the purpose `d` (its place in the pixel, a point
+// on the light, a direction to the sky): the plastic-constant sequence, which covers the square
+// evenly for any count, shifted by an amount of the pixel's own so that neighbouring pixels do
+// not alias alike and the purposes do not follow each other.
+inline void sample_point(uint32_t x, uint32_t y, uint32_t s, uint32_t d, float &u, float &v) {
+    float fu = sample_number(x, y, 0, 2 * d) + float(s) * 0.7548776662f;
+    float fv = sample_number(x, y, 0, 2 * d + 1) + float(s) * 0.5698402910f;
+    u = fu - float(int(fu));
+    v = fv - float(int(fv));
 }
 
 }  // namespace zel::render::trace

@@ -51,7 +51,7 @@ std::unique_ptr<TraceScene> TraceScene::build(DrawData &data, const std::vector<
     rtcSetDeviceErrorFunction(t->device_, on_embree_error, &embree_error);
     t->scene_ = rtcNewScene(t->device_);
     rtcSetSceneBuildQuality(t->scene_, RTC_BUILD_QUALITY_MEDIUM);
-    rtcSetSceneFlags(t->scene_, RTC_SCENE_FLAG_COMPACT | RTC_SCENE_FLAG_ROBUST);
+    rtcSetSceneFlags(t->scene_, RTC_SCENE_FLAG_COMPACT);
     for (const SurfaceFinish &f : settings.finishes) t->finishes_.emplace(colour_key(f.colour), f);
     // Embree keeps pointers into the arrays, which stay where they are when the data moves
     // into the scene at the end.

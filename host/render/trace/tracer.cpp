@@ -19,8 +19,8 @@ constexpr float pi = 3.14159265358979f;
 constexpr float light_radius = 0.03f;
 constexpr float occlusion_reach = 0.12f;
 
-// Sample dimensions: which use a sample_number serves.
-enum Dimension : uint32_t { light_u = 1, light_v, sky_u, sky_v };
+// What a pixel's sample points serve.
+enum Purpose : uint32_t { in_pixel = 1, on_light, to_sky };
 
 struct Context {
     const TraceScene &scene;
@@ -76,7 +76,8 @@ V3 shade(const Context &c, const RTCRayHit &rh, uint32_t px, uint32_t py, uint32
     // Key light through a point of its disc.
     V3 a, b;
     frame_around(c.lighting.key_direction, a, b);
-    const float lu = sample_number(px, py, s, light_u), lv = sample_number(px, py, s, light_v);
+    float lu = 0, lv = 0;
+    sample_point(px, py, s, on_light, lu, lv);
     const float lr = light_radius * std::sqrt(lu), lphi = 2 * pi * lv;
     const V3 to_light = normalise(c.lighting.key_direction + a * (lr * std::cos(lphi)) + b * (lr * std::sin(lphi)));
     V3 light = hit.emission;
@@ -86,7 +87,9 @@ V3 shade(const Context &c, const RTCRayHit &rh, uint32_t px, uint32_t py, uint32
         light = response;
 
     // Sky, unless something near is in the way.
-    const V3 sky_dir = cosine_direction(hit.normal, sample_number(px, py, s, sky_u), sample_number(px, py, s, sky_v));
+    float su = 0, sv = 0;
+    sample_point(px, py, s, to_sky, su, sv);
+    const V3 sky_dir = cosine_direction(hit.normal, su, sv);
     if (!occluded(c, from, sky_dir, near, c.scene.size() * occlusion_reach))
         light += ambient_response(hit, sky_dir, c.lighting);
     return {filmic(light.x), filmic(light.y), filmic(light.z)};
@@ -110,7 +113,7 @@ void trace_tile(const Context &c, int tile_x, int tile_y, Image &out) {
             V3 sum{};
             for (int s = 0; s < c.samples; ++s) {
                 float ox = 0.5f, oy = 0.5f;
-                if (c.samples > 1) pixel_offset(uint32_t(x), uint32_t(y), uint32_t(s), ox, oy);
+                if (c.samples > 1) sample_point(uint32_t(x), uint32_t(y), uint32_t(s), in_pixel, ox, oy);
                 // A direction whose component along the view is 1, so that t is the depth.
                 const V3 d = camera_ray(cam, float(x) + ox, float(y) + oy);
                 RTCRayHit rh{};

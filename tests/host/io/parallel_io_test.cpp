@@ -215,6 +215,11 @@ const ReadCase read_cases[] = {
     {"fewer surfaces declared than given", [](std::vector<std::string> &l) { l[find_line(l, "numsurf 120")] = "numsurf 100"; }},
     {"the file ends inside a surface", [](std::vector<std::string> &l) { l.resize(find_line(l, "refs 4", 380) + 2); }},
     {"the file ends inside the vertices", [](std::vector<std::string> &l) { l.resize(60); }},
+    {"a byte-order mark before a vertex", [](std::vector<std::string> &l) { l[50] = "\xEF\xBB\xBF" + l[50]; }},
+    {"a byte-order mark before a SURF", [](std::vector<std::string> &l) {
+         const size_t at = find_line(l, "SURF 0x10", 260);
+         l[at] = "\xEF\xBB\xBF" + l[at];
+     }},
     {"a quoted SURF", [](std::vector<std::string> &l) { l[find_line(l, "SURF 0x10", 220)] = "\"SURF\" 0x10"; }},
     {"a second numvert in the object",
      [](std::vector<std::string> &l) {

@@ -40,11 +40,13 @@ proc settle {} {
     update
 }
 
-# Counts kzel_go calls by kind: ::runs(preview), ::runs(apply).
+# Counts kzel_go calls by kind: ::runs(preview), ::runs(apply); the last call's arguments in
+# ::test_last_go.
 proc count_runs {} {
     array set ::runs {preview 0 apply 0}
     rename ::kzel_go ::test_real_kzel_go
     proc ::kzel_go {args} {
+        set ::test_last_go $args
         if {[lindex $args 16] eq "0"} { incr ::runs(apply) } else { incr ::runs(preview) }
         uplevel #0 [linsert $args 0 ::test_real_kzel_go]
     }

@@ -11,6 +11,17 @@ update
 check_eq "the dialog is tied to the window" [wm transient .kzel] .
 check "it opens on the window's right" {[winfo rootx .kzel] >= [winfo rootx .] + [winfo width .]}
 check "level with its top" {abs([winfo rooty .kzel] - [winfo rooty .]) <= 1}
+# It follows the window: a move, then a wider window (the right edge moves on).
+set gap [expr {[winfo rootx .kzel] - [winfo rootx .] - [winfo width .]}]
+wm geometry . +60+30
+update
+check "the dialog follows a move" {[winfo rootx .kzel] - [winfo rootx .] - [winfo width .] == $gap &&
+                                   abs([winfo rooty .kzel] - [winfo rooty .]) <= 1}
+wm geometry . 760x500
+update
+check "and a wider window" {[winfo rootx .kzel] - [winfo rootx .] - [winfo width .] == $gap}
+wm geometry . 700x500+0+0
+update
 
 set before [object_count]
 key <Return> .kzel.groups.roots.density
@@ -36,7 +47,12 @@ key <Next> $entry
 check "Page Down zooms out" {[host::view_zoom_factor] < $zoom}
 set a [angles]
 key <Up> $entry
-check "Up over a field tilts the view" {[lindex [angles] 1] != [lindex $a 1]}
+check_eq "Up in a number field steps its value" $::kzel(length) 0.6
+check_eq "and leaves the view" [angles] $a
+key <Alt-Up> $entry
+check "Alt+Up tilts the view" {[lindex [angles] 1] != [lindex $a 1]}
+key <Down> $entry
+check_eq "Down steps it back" $::kzel(length) 0.5
 set a [angles]
 key <Left> $entry
 check_eq "Left in a field moves its cursor, not the view" [angles] $a
@@ -57,6 +73,19 @@ check "a drag over the view turns it while the dialog holds the grab" {[lindex [
 check_eq "and selects nothing" [lindex [split $::host::window_status ","] 3] $selected
 check_eq "the grab stays" [grab current] .kzel
 .kzel.buttons.close invoke
+update
+
+# A window too wide for the dialog beside it on this screen is made narrower, so that the
+# dialog covers neither the view nor the palette.
+wm geometry . [expr {[winfo screenwidth .] - 200}]x500+0+0
+update
+open_dialog
+update
+check "no room: the window makes room ([winfo width .] wide)" {[winfo width .] >= 640}
+check "and the dialog is beside it, on the screen" {[winfo rootx .kzel] >= [winfo rootx .] + [winfo width .] &&
+    [winfo rootx .kzel] + [winfo width .kzel] <= [winfo screenwidth .]}
+.kzel.buttons.close invoke
+wm geometry . 700x500+0+0
 update
 
 # Without the grab, the keys on the view.
