@@ -39,12 +39,15 @@ template <class T, class P> void give_back(Runs<T> &runs, P &pool) {
 
 void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
     if (o == nullptr) return;
-    // What new_vertex, new_surface and surface_add_corner would give back a few at a time.
-    reclaim_deleted();
-
-    // Every slot first, so that running out of memory leaves nothing half made.
     const uint32_t per_surface = block.corners_per_surface;
     const size_t corner_count = block.surfaces * per_surface;
+
+    // What new_vertex, new_surface and surface_add_corner give back of deleted objects, a few
+    // items at each call.
+    for (size_t n = block.vertices + block.surfaces + corner_count; n > 0 && !graveyard_.empty(); --n)
+        reclaim_some();
+
+    // Every slot first, so that running out of memory leaves nothing half made.
     Runs<Vertex> vertex_runs;
     Runs<Surface> surface_runs;
     Runs<CornerCell> corner_runs;

@@ -172,11 +172,12 @@ public:
     // std::bad_alloc goes up with the object as it was, or (short of cells for the vertex
     // users) with its items in place and consistent, for the caller to destroy.
     bool fill_object(Object *o, const ObjectFill &fill, int threads);
-    // Prepends to an object's lists a block of new vertices and new surfaces of `block.corners_per_surface`
-    // corners each, on `threads` threads: what new_vertex and add_vertex_head for each vertex
-    // in order, then new_surface, add_surface_head, surface_add_corner for each corner and
-    // set_surface_type for each surface in order would make (object_block.h). Every corner
-    // must name one of the block's vertices. Deleted objects' items are given back first. When
+    // Prepends to an object's lists a block of new vertices and of new surfaces with
+    // `block.corners_per_surface` corners each, the items written on `threads` threads: what
+    // new_vertex and add_vertex_head for each vertex in order, then new_surface,
+    // add_surface_head, surface_add_corner for each corner and set_surface_type for each surface
+    // in order would make (object_block.h). Every corner must name one of the block's vertices.
+    // Deleted objects' items are given back first, as many as those calls would give back. When
     // memory runs out std::bad_alloc goes up with the object as it was.
     void add_block_head(Object *o, const ItemBlock &block, int threads);
 
