@@ -7,12 +7,12 @@ namespace eval ::host {
 
 # The panel at the right of the view: a title, the swatches (scrolled) and "New colour...".
 proc ::host::palette_build {} {
-    frame .palette
-    label .palette.title -text "Material" -anchor w
+    ttk::frame .palette
+    ttk::label .palette.title -text "Material" -anchor w
     canvas .palette.swatches -width 200 -height 120 -highlightthickness 0 -borderwidth 1 -relief sunken \
         -background white -yscrollcommand {.palette.scroll set}
-    scrollbar .palette.scroll -orient vertical -command {.palette.swatches yview}
-    button .palette.new -text "New colour..." -command ::host::palette_new_colour
+    ttk::scrollbar .palette.scroll -orient vertical -command {.palette.swatches yview}
+    ttk::button .palette.new -text "New colour..." -command ::host::palette_new_colour
     pack .palette.title -side top -fill x -padx 4 -pady {4 2}
     pack .palette.new -side bottom -fill x -padx 4 -pady 4
     pack .palette.scroll -side right -fill y
@@ -73,7 +73,7 @@ proc ::host::palette_choose_colour {initial} {
 proc ::host::palette_new_colour {} {
     set colour [::host::palette_choose_colour [dict get [::host::material] colour]]
     if {$colour eq ""} return
-    if {[catch {winfo rgb . $colour} rgb]} { ::host::message_box "not a colour: $colour"; return }
+    if {[catch {winfo rgb . $colour} rgb]} { ::host::message_box "not a colour: $colour" error; return }
     lassign $rgb r g b
     ::host::window_try [list ::host::material [format "#%02x%02x%02x" \
         [expr {$r >> 8}] [expr {$g >> 8}] [expr {$b >> 8}]]]

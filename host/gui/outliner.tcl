@@ -15,8 +15,8 @@ proc ::host::outliner_build {} {
     ttk::scrollbar .outliner.scroll -orient vertical -command {.outliner.tree yview}
     set t .outliner.tree
     $t heading #0 -text Name -anchor w
-    $t column #0 -width 170 -stretch 1
-    foreach {column text width} {kind Kind 50 surfaces Surfaces 66 shown Shown 50} {
+    $t column #0 -width 140 -stretch 1
+    foreach {column text width} {kind Kind 62 surfaces Surfaces 80 shown Shown 64} {
         $t heading $column -text $text -anchor [expr {$column eq "kind" ? "w" : "e"}]
         $t column $column -width $width -stretch 0 -anchor [expr {$column eq "kind" ? "w" : "e"}]
     }

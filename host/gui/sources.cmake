@@ -24,4 +24,5 @@ zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_files.tcl zel::g
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_view.tcl zel::gui::window_view_script)
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/view_orientation.tcl zel::gui::view_orientation_script)
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/outliner.tcl zel::gui::outliner_script)
+zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/help_keys.tcl zel::gui::help_keys_script)
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/material_palette.tcl zel::gui::material_palette_script)

@@ -93,7 +93,8 @@ bool Window::open(std::string &error) {
     set_title_vars();
     Tcl_SetVar(interp_, "::host::window_about", hooks_.about.c_str(), TCL_GLOBAL_ONLY);
     Tcl_SetVar(interp_, "::host::window_info", hooks_.info.c_str(), TCL_GLOBAL_ONLY);
-    for (const char *script : {window_build_script, window_files_script, window_view_script, view_orientation_script, outliner_script})
+    for (const char *script : {window_build_script, window_files_script, window_view_script, view_orientation_script, outliner_script,
+                              help_keys_script})
         if (Tcl_Eval(interp_, script) != TCL_OK) {
             error = "cannot build the window: " + error_info(interp_);
             unregister_window_commands(*this);
@@ -294,7 +295,7 @@ void Window::show_message(const std::string &text) {
     std::string shown = text;
     if (hint_how_to_select_) shown += std::string("\n\n") + how_to_select;
     Tcl_InterpState state = Tcl_SaveInterpState(interp_, TCL_OK);
-    if (eval_words(interp_, {"::host::message_box", shown}) != TCL_OK)
+    if (eval_words(interp_, {"::host::message_box", shown, message_kind(text)}) != TCL_OK)
         std::cerr << shown << "\n(the message box failed: " << Tcl_GetStringResult(interp_) << ")\n";
     Tcl_RestoreInterpState(interp_, state);
 }

@@ -19,5 +19,7 @@ extern const char *const window_view_script;  // window_view.tcl
 extern const char *const view_orientation_script;  // view_orientation.tcl
 // The outliner: the object tree at the left of the view.
 extern const char *const outliner_script;  // outliner.tcl
+// Help > Mouse and Keys: a window with a table.
+extern const char *const help_keys_script;  // help_keys.tcl
 
 }  // namespace zel::gui
