@@ -182,12 +182,12 @@ proc kzel_build_groups {w} {
         }
         if {$group == "direction"} {
             label $f.hint -text "Gravity pulls against its axis: Y 20 bends strands down, -20 up." \
-                -anchor w -fg gray35
+                -anchor w -justify left -fg gray35 -wraplength 220
             grid $f.hint -row $r -column 0 -columnspan 2 -sticky w
         }
         if {$group == "seed"} {
             label $f.note -textvariable kzel_ui(seed_note) -anchor w -justify left -fg gray35 \
-                -wraplength 260
+                -wraplength 240
             grid $f.note -row $r -column 0 -columnspan 2 -sticky w
             incr r
             frame $f.seedbuttons

@@ -7,12 +7,12 @@ namespace eval ::host {
 
 # The panel at the right of the view: a title, the swatches (scrolled) and "New colour...".
 proc ::host::palette_build {} {
-    frame .palette
-    label .palette.title -text "Material" -anchor w
-    canvas .palette.swatches -width 180 -height 120 -highlightthickness 0 -borderwidth 1 -relief sunken \
+    ttk::frame .palette
+    ttk::label .palette.title -text "Material" -anchor w
+    canvas .palette.swatches -width 200 -height 120 -highlightthickness 0 -borderwidth 1 -relief sunken \
         -background white -yscrollcommand {.palette.scroll set}
-    scrollbar .palette.scroll -orient vertical -command {.palette.swatches yview}
-    button .palette.new -text "New colour..." -command ::host::palette_new_colour
+    ttk::scrollbar .palette.scroll -orient vertical -command {.palette.swatches yview}
+    ttk::button .palette.new -text "New colour..." -command ::host::palette_new_colour
     pack .palette.title -side top -fill x -padx 4 -pady {4 2}
     pack .palette.new -side bottom -fill x -padx 4 -pady 4
     pack .palette.scroll -side right -fill y
@@ -23,8 +23,8 @@ proc ::host::palette_build {} {
     bind .palette.swatches <Button-5> {.palette.swatches yview scroll 1 units}
 }
 
-# One row per material, {name colour} each: a swatch and the name; the current row is
-# highlighted. A click on a row makes its material the current one.
+# One row per material, {name colour} each: its index, a swatch and the name; the current row
+# is highlighted. A click on a row makes its material the current one.
 proc ::host::palette_show {materials current} {
     variable palette_shown
     set c .palette.swatches
@@ -39,9 +39,11 @@ proc ::host::palette_show {materials current} {
         set here [expr {$k == $current}]
         $c create rectangle 0 $y 1000 [expr {$y + $row}] -outline "" \
             -fill [expr {$here ? "#c8dcff" : "white"}] -tags [list row$k]
-        $c create rectangle 6 [expr {$y + 4}] 28 [expr {$y + $row - 4}] -fill $colour -outline black \
+        # The index tells apart materials of one name (files often repeat "ac3dmat1").
+        $c create text 24 [expr {$y + $row / 2}] -anchor e -text $k -fill gray40 -tags [list row$k index]
+        $c create rectangle 30 [expr {$y + 4}] 52 [expr {$y + $row - 4}] -fill $colour -outline black \
             -width [expr {$here ? 2 : 1}] -tags [list row$k]
-        $c create text 36 [expr {$y + $row / 2}] -anchor w -text $name -tags [list row$k] \
+        $c create text 60 [expr {$y + $row / 2}] -anchor w -text $name -tags [list row$k name] \
             -font [expr {$here ? "TkHeadingFont" : "TkDefaultFont"}]
         $c bind row$k <ButtonPress-1> [list ::host::palette_pick $k]
         incr y $row
@@ -71,7 +73,7 @@ proc ::host::palette_choose_colour {initial} {
 proc ::host::palette_new_colour {} {
     set colour [::host::palette_choose_colour [dict get [::host::material] colour]]
     if {$colour eq ""} return
-    if {[catch {winfo rgb . $colour} rgb]} { ::host::message_box "not a colour: $colour"; return }
+    if {[catch {winfo rgb . $colour} rgb]} { ::host::message_box "not a colour: $colour" error; return }
     lassign $rgb r g b
     ::host::window_try [list ::host::material [format "#%02x%02x%02x" \
         [expr {$r >> 8}] [expr {$g >> 8}] [expr {$b >> 8}]]]

@@ -5,6 +5,7 @@ set(ZEL_GUI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/busy_indicator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/document_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_labels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/outliner_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/picking.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plugin_calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/status_text.cpp
@@ -22,4 +23,6 @@ zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_build.tcl zel::g
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_files.tcl zel::gui::window_files_script)
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_view.tcl zel::gui::window_view_script)
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/view_orientation.tcl zel::gui::view_orientation_script)
+zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/outliner.tcl zel::gui::outliner_script)
+zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/help_keys.tcl zel::gui::help_keys_script)
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/material_palette.tcl zel::gui::material_palette_script)

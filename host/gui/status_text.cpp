@@ -39,6 +39,13 @@ std::string seconds_text(double seconds) {
     return text;
 }
 
+const char *message_kind(const std::string &text) {
+    const auto has = [&](const char *word) { return text.find(word) != std::string::npos; };
+    const bool failure = text.rfind("Error", 0) == 0 || text.rfind("error", 0) == 0 || has("not enough memory") ||
+                         has("Insufficient parameters") || has("cannot");
+    return failure ? "error" : "warning";
+}
+
 std::string window_title(const std::string &path, bool modified) {
     if (path.empty()) return modified ? "Zel - *untitled" : "Zel";
     const size_t slash = path.find_last_of('/');

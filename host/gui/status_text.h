@@ -15,6 +15,9 @@ std::string count_of(size_t n, const char *one, const char *many);
 std::string scene_counts_text(const render::SceneCounts &counts);
 // "0.42 s", "3.1 s", "75 s".
 std::string seconds_text(double seconds);
+// How a message of the plug-in is shown: "error" (a failure: unreadable values, no memory)
+// or "warning" (a refusal or a limit reached); the box takes the icon of its kind.
+const char *message_kind(const std::string &text);
 // "Zel - head.ac", "Zel - *head.ac" when modified; "Zel" (or "Zel - *untitled") with no file.
 std::string window_title(const std::string &path, bool modified);
 

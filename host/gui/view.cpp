@@ -1,11 +1,14 @@
 #include "gui/view.h"
 
 #include "gui/view_guides.h"
+#include "render/draw_sizes.h"
+#include "render/rasteriser.h"
 #include "render/scene_picture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <new>
 
 namespace zel::gui {
 
@@ -65,25 +68,51 @@ void View::refresh(host::Scene &scene) {
         if (!renderer_->fallback_notice().empty()) std::cerr << renderer_->fallback_notice() << "\n";
     }
     if (scene_dirty_) {
-        if (!textures_) textures_ = std::make_unique<render::TextureSet>(model_path_);
-        render::DrawData data;
-        render::scene_draw_data(scene, style_, data, textures_.get());
-        for (const std::string &w : textures_->take_warnings()) std::cerr << "zel gui: " << w << "\n";
-        bounds_ = render::bounds_of(data);
-        primitives_ = data.triangle_count();
-        for (const render::LineStrip &strip : data.strips)
-            primitives_ += strip.count > 1 ? strip.count - (strip.closed && strip.count > 2 ? 0 : 1) : 0;
-        const bool had_notice = !renderer_->fallback_notice().empty();
-        renderer_->set_scene(std::move(data));
-        if (!had_notice && !renderer_->fallback_notice().empty()) std::cerr << renderer_->fallback_notice() << "\n";
         scene_dirty_ = false;
+        if (!textures_) textures_ = std::make_unique<render::TextureSet>(model_path_);
+        problem_.clear();
+        try {
+            render::DrawData data;
+            render::scene_draw_data(scene, style_, data, textures_.get());
+            for (const std::string &w : textures_->take_warnings()) std::cerr << "zel gui: " << w << "\n";
+            bounds_ = render::bounds_of(data);
+            fill_points_ = sample_points(data, fill_samples);
+            primitives_ = data.triangle_count();
+            for (const render::LineStrip &strip : data.strips)
+                primitives_ += strip.count > 1 ? strip.count - (strip.closed && strip.count > 2 ? 0 : 1) : 0;
+            const bool had_notice = !renderer_->fallback_notice().empty();
+            // The software rasteriser, should it have to draw, makes the data again from the
+            // scene as it is then (it is drawn from the same scene: a change comes back here).
+            renderer_->set_scene(std::move(data), [this, &scene](render::DrawData &out) {
+                render::scene_draw_data(scene, style_, out, textures_.get());
+            });
+            if (!had_notice && !renderer_->fallback_notice().empty())
+                std::cerr << renderer_->fallback_notice() << "\n";
+        } catch (const render::TooLargeToDraw &e) {
+            cannot_draw(e.what());
+        } catch (const std::bad_alloc &) {
+            cannot_draw(render::no_memory_to_draw);
+        }
     }
     if (refit_ || !eye_.fitted()) {
         eye_.fit(bounds_);
-        if (refit_fill_) eye_.fill(sample_points(renderer_->scene(), fill_samples), width_, height_, fill_share);
+        if (refit_fill_) eye_.fill(fill_points_, width_, height_, fill_share);
         eye_.zoom(refit_zoom_);
         refit_zoom_ = 1;
         refit_ = false;
+    }
+}
+
+void View::cannot_draw(const std::string &why) {
+    // What was built so far is gone; the renderer lets go of the last scene too, so that the
+    // memory is there for saving. The scene itself is untouched.
+    problem_ = "Cannot draw the scene: " + why + ". The scene is kept: it can be saved, and "
+               "hiding or deleting objects makes it smaller.";
+    primitives_ = 0;
+    fill_points_.clear();
+    try {
+        renderer_->set_scene({});
+    } catch (const std::bad_alloc &) {
     }
 }
 
@@ -113,16 +142,25 @@ render::Image View::paint_at(host::Scene &scene, int width, int height) {
     } else if (primitives_ > still_smooth_primitives) {
         options.samples = 1;  // smooth edges would cost a large scene three times its frame
     }
-    render::Image out = renderer_->draw(camera, options);
-    grid_step_ = 0;
-    if (guides_) {
-        double target[3];
-        eye_.target(target);
-        const GroundGuides g = ground_guides(target, eye_.pixel_size(camera), width, options.background);
-        draw_behind(out, g.lines, camera, options.background);
-        grid_step_ = g.step;
+    try {
+        if (!problem_.empty()) return render::Image(width, height, render::to_rgb8(options.background));
+        render::Image out = renderer_->draw(camera, options);
+        frame_problem_.clear();
+        grid_step_ = 0;
+        if (guides_) {
+            double target[3];
+            eye_.target(target);
+            const GroundGuides g = ground_guides(target, eye_.pixel_size(camera), width, options.background);
+            draw_behind(out, g.lines, camera, options.background);
+            grid_step_ = g.step;
+        }
+        return out;
+    } catch (const std::bad_alloc &) {
+        // The picture or the renderer's working memory: this frame is not drawn (the next one
+        // tries again), the scene stays.
+        frame_problem_ = "Cannot draw the view: there is not enough memory for its picture. The scene is kept.";
+        return render::Image();
     }
-    return out;
 }
 
 render::Image View::picture(host::Scene &scene, int width, int height) {

@@ -80,6 +80,11 @@ public:
     // File > Render Picture.
     render::Image picture(host::Scene &scene, int width, int height);
 
+    // Why the scene, or the last frame, could not be drawn (too large, out of memory); empty
+    // when it was. The view then shows the background, or no new frame (paint gives an empty
+    // image), and the scene is as it was.
+    const std::string &problem() const { return problem_.empty() ? frame_problem_ : problem_; }
+
     // The ground grid and the world axes behind the scene (view_guides.h), and the spacing of
     // the grid's fine lines as last drawn (0 when they are off).
     void set_guides(bool on) { guides_ = on; }
@@ -97,6 +102,7 @@ public:
 
 private:
     void refresh(host::Scene &scene);
+    void cannot_draw(const std::string &why);
     render::Camera camera_at(host::Scene &scene, int width, int height);
 
     int width_ = 800, height_ = 600;
@@ -115,6 +121,9 @@ private:
     std::unique_ptr<render::Renderer> renderer_;  // made on the first paint
     render::Bounds bounds_;
     render::Image image_;
+    std::string problem_;        // the scene's draw data could not be made or handed over
+    std::string frame_problem_;  // the last frame could not be drawn
+    std::vector<render::Vec3f> fill_points_;  // a spread of the scene's points, to fill the view with
     bool guides_ = true;
     double grid_step_ = 0;
 };

@@ -66,8 +66,8 @@ GroundGuides ground_guides(const double target[3], double pixel_size, int width,
     const float reach = float(std::max(bold_reach + std::fabs(mx) + std::fabs(mz), 1.0));
     add_segment(out.lines, {0.78f, 0.3f, 0.3f}, {-reach, 0, 0}, {reach, 0, 0});
     add_segment(out.lines, {0.32f, 0.48f, 0.85f}, {0, 0, -reach}, {0, 0, reach});
-    // Up: a bold cell's height above the origin, enough to tell which way is up.
-    add_segment(out.lines, {0.38f, 0.7f, 0.36f}, {0, 0, 0}, {0, float(bold), 0});
+    // Up: a few fine cells above the origin, enough to tell which way is up.
+    add_segment(out.lines, {0.38f, 0.7f, 0.36f}, {0, 0, 0}, {0, float(step * 3), 0});
     return out;
 }
 

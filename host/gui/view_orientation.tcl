@@ -16,7 +16,7 @@ proc ::host::window_view_painted {step} {
     .view delete grid_note
     if {$step ne ""} {
         .view create text 10 [expr {[winfo height .view] - 10}] -anchor sw -fill #8a93a0 \
-            -text "Grid: $step units" -tags grid_note
+            -text "Grid: $step [expr {$step == 1 ? "unit" : "units"}]" -tags grid_note
     }
 }
 

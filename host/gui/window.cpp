@@ -84,7 +84,8 @@ bool Window::open(std::string &error) {
     set_title_vars();
     Tcl_SetVar(interp_, "::host::window_about", hooks_.about.c_str(), TCL_GLOBAL_ONLY);
     Tcl_SetVar(interp_, "::host::window_info", hooks_.info.c_str(), TCL_GLOBAL_ONLY);
-    for (const char *script : {window_build_script, window_files_script, window_view_script, view_orientation_script})
+    for (const char *script : {window_build_script, window_files_script, window_view_script, view_orientation_script, outliner_script,
+                              help_keys_script})
         if (Tcl_Eval(interp_, script) != TCL_OK) {
             error = "cannot build the window: " + error_info(interp_);
             unregister_window_commands(*this);
@@ -195,6 +196,14 @@ void Window::paint() {
     busy_.begin(rebuild ? "Drawing the scene" : "Drawing the view", expected >= busy_.delay());
     const render::Image &img = view_.paint(scene_);
     const double seconds = busy_.end();
+    if (view_.problem() != shown_problem_) {
+        shown_problem_ = view_.problem();
+        if (!shown_problem_.empty()) {
+            std::cerr << "zel gui: " << shown_problem_ << "\n";
+            set_note(shown_problem_, "error");
+        }
+    }
+    if (img.width < 1 || img.height < 1) return;  // no frame: the last one stays
     // After a rebuild the next draw is taken to be as slow, until it has shown otherwise.
     last_draw_seconds_ = seconds;
     if (rebuild && surfaces >= 10000) rebuild_seconds_per_surface_ = seconds / double(surfaces);
@@ -254,6 +263,7 @@ void Window::refresh_status() {
     refresh_material_palette(*this);
     set_title_vars();
     Tcl_Eval(interp_, "::host::window_show_title");
+    Tcl_Eval(interp_, "::host::outliner_refresh");
     const auto &undo = scene_.undo_steps();
     const auto &redo = scene_.redo_steps();
     eval_words(interp_, {"::host::window_edit_labels", undo.empty() ? "" : "Undo " + undo.back().name,
@@ -276,7 +286,7 @@ void Window::show_message(const std::string &text) {
     std::string shown = text;
     if (hint_how_to_select_) shown += std::string("\n\n") + how_to_select;
     Tcl_InterpState state = Tcl_SaveInterpState(interp_, TCL_OK);
-    if (eval_words(interp_, {"::host::message_box", shown}) != TCL_OK)
+    if (eval_words(interp_, {"::host::message_box", shown, message_kind(text)}) != TCL_OK)
         std::cerr << shown << "\n(the message box failed: " << Tcl_GetStringResult(interp_) << ")\n";
     Tcl_RestoreInterpState(interp_, state);
 }

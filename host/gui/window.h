@@ -107,6 +107,7 @@ private:
     std::string model_path_;
     bool opened_ = false;
     bool paint_pending_ = false;
+    std::string shown_problem_;  // the view's last problem put in the status bar
     void *settle_timer_ = nullptr;  // Tcl_TimerToken of the full paint after a move
     static void settle_view(void *client_data);
     bool paint_deferred_ = false;  // asked for while busy: painted when the work ends

@@ -7,10 +7,11 @@ namespace eval ::host {
     variable window_note_kind info
 }
 
-# Shows a message of the plug-in or of the host. Tests redefine this procedure to read the
-# text without a modal box.
-proc ::host::message_box {text} {
-    tk_messageBox -parent . -title Zel -icon info -type ok -message $text
+# Shows a message of the plug-in or of the host with the icon of its kind: info, warning or
+# error. Tests redefine this procedure to read the text without a modal box.
+proc ::host::message_box {text {kind info}} {
+    if {$kind ni {info warning error}} { set kind info }
+    tk_messageBox -parent . -title Zel -icon $kind -type ok -message $text
 }
 
 # The keys of the menus: label, accelerator text, key binding(s) on the main window.
@@ -85,6 +86,11 @@ proc ::host::window_build {} {
     set ::host::window_guides 1
     $v add checkbutton -label "Grid and Axes" -variable ::host::window_guides -accelerator G \
         -command {::host::view_guides $::host::window_guides}
+    $v add checkbutton -label "Outliner" -variable ::host::window_outliner -accelerator O \
+        -command {::host::outliner_show $::host::window_outliner}
+    foreach key {o O} {
+        bind . <Key-$key> {set ::host::window_outliner [expr {!$::host::window_outliner}]; ::host::outliner_show $::host::window_outliner}
+    }
     foreach key {g G} {
         bind . <Key-$key> {set ::host::window_guides [expr {!$::host::window_guides}]; ::host::view_guides $::host::window_guides}
     }
@@ -105,15 +111,16 @@ proc ::host::window_build {} {
     .menubar.help add command -label "Plug-in Info..." \
         -command {::host::message_box $::host::window_info}
     .menubar.help add separator
-    .menubar.help add command -label "Mouse and Keys..." \
-        -command {::host::message_box $::host::window_keys_help}
+    .menubar.help add command -label "Mouse and Keys..." -command ::host::help_keys_window
 
-    frame .status -relief sunken -borderwidth 1
+    # The themed widgets in a light theme of their own where Tk has one.
+    if {"clam" in [ttk::style theme names]} { ttk::style theme use clam }
+    ttk::frame .status -relief sunken -borderwidth 1
     # A long note is cut, never widens the window.
-    label .status.note -anchor w -width 1 -textvariable ::host::window_note
-    label .status.counts -anchor e -textvariable ::host::window_status
+    ttk::label .status.note -anchor w -width 1 -textvariable ::host::window_note
+    ttk::label .status.counts -anchor e -textvariable ::host::window_status
     # While a realtime preview is in the scene: that it is one, and its counts.
-    label .status.preview -anchor e -background #d8eef8 -foreground #0d3a52 -padx 6
+    ttk::label .status.preview -anchor e -background #d8eef8 -foreground #0d3a52 -padding {6 0}
     pack .status.counts -side right -padx 4
     pack .status.note -side left -fill x -expand 1 -padx 4
     pack .status -side bottom -fill x
@@ -123,29 +130,16 @@ proc ::host::window_build {} {
     pack .view -side top -fill both -expand 1
     bind .view <Configure> {::host::view_size %w %h}
     ::host::window_bind_view
+    ::host::outliner_build
 
     interp bgerror {} ::host::window_background_error
 }
 
-set ::host::window_keys_help [join {
-    "In the view:"
-    "  Drag: turn the view.  Shift+drag or middle drag: move it.  Wheel, + and -: zoom."
-    "  Arrow keys: turn.  Shift+arrow keys: move.  Home: fit the scene.  F: fit the selection."
-    "  0 to 6: the views iso, front, back, left, right, top, bottom (as zel render --view)."
-    "  Click: select a surface.  Shift+click: add or remove one.  Click on nothing: select none."
-    "  Right drag or Ctrl+drag: select the surfaces in a rectangle (with Shift: add them)."
-    "  A surface is in the rectangle when its centre or one of its corners is, hidden or not."
-    ""
-    "In the Zel dialog:"
-    "  Return: Apply.  Escape: Close."
-    "  Wheel, Page Up and Page Down: zoom the view.  Arrow keys: turn it (Alt+arrow keys in a"
-    "  field).  With realtime preview on, drag over the view to turn it (Shift+drag: move)."
-} "\n"]
 
 # An error in a callback: a message, never a crash.
 proc ::host::window_background_error {message options} {
     puts stderr "zel gui: $message"
-    catch {::host::message_box "Error: $message"}
+    catch {::host::message_box "Error: $message" error}
 }
 
 # The status bar's mark of a realtime preview; an empty text takes it away.
@@ -220,8 +214,8 @@ proc ::host::window_fill_select_menu {} {
     set entries [::host::window_select_entries]
     set shown 0
     foreach {label reference} $entries {
-        if {$shown == 400} {
-            $m add command -label "([expr {[llength $entries] / 2 - $shown}] more objects: select them in the view)" \
+        if {$shown == 30} {
+            $m add command -label "([expr {[llength $entries] / 2 - $shown}] more objects: pick them in the outliner)" \
                 -state disabled
             break
         }

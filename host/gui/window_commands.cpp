@@ -3,6 +3,7 @@
 #include "gui/object_labels.h"
 #include "gui/window.h"
 #include "commands/scene_objects.h"
+#include "render/draw_sizes.h"
 #include "render/png_file.h"
 #include "render/rasteriser.h"
 #include "tcl/interpreter.h"
@@ -62,7 +63,14 @@ int cmd_render(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const obj
         return tcl_error(interp, "the picture's size must be from 1x1 to 16384x16384");
     std::string error;
     w.busy().begin("Rendering the picture", true);
-    const bool ok = render::write_png(w.view().picture(w.scene(), width, height), text(objv[1]), error);
+    bool ok = false;
+    try {
+        ok = render::write_png(w.view().picture(w.scene(), width, height), text(objv[1]), error);
+    } catch (const render::TooLargeToDraw &e) {
+        error = std::string("cannot render the picture: ") + e.what();
+    } catch (const std::bad_alloc &) {
+        error = std::string("cannot render the picture: ") + render::no_memory_to_draw + "; the scene is kept";
+    }
     w.busy().end();
     if (!ok) return tcl_error(interp, error);
     w.set_note("Wrote the picture " + text(objv[1]));
@@ -186,12 +194,14 @@ const host::HostTclCommand window_commands[] = {
 void register_window_commands(Window &window) {
     host::register_host_commands(window.interp(), window_commands, std::size(window_commands), &window);
     register_view_commands(window);
+    register_outliner_commands(window);
 }
 
 void unregister_window_commands(Window &window) {
     for (const host::HostTclCommand &c : window_commands)
         Tcl_DeleteCommand(window.interp(), (std::string("::host::") + c.name).c_str());
     unregister_view_commands(window);
+    unregister_outliner_commands(window);
 }
 
 }  // namespace zel::gui

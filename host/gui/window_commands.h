@@ -17,6 +17,11 @@
 //                                      of the last painted view by their look (the preview's
 //                                      of material M, or of any material; the selection's)
 //   host::message_box TEXT, host::ask_save TEXT (procedures of the window's scripts)
+// The outliner (outliner_commands.cpp):
+//   host::window_outline               {dict ...}: every object depth first, with reference
+//                                      (#K), depth, name, kind, surfaces, vertices, selected
+//                                      and hidden
+//   host::window_show_object OBJ ON    show or hide an object (hiding drops its selection)
 // The view (view_commands.cpp):
 //   host::view_size W H                the view's size in pixels (its <Configure> binding)
 //   host::view_orbit DX DY             turn the eye by a drag of DX, DY pixels
@@ -48,8 +53,10 @@ class Window;
 void register_window_commands(Window &window);
 void unregister_window_commands(Window &window);
 
-// The view's half of them (view_commands.cpp).
+// The view's part of them (view_commands.cpp) and the outliner's (outliner_commands.cpp).
 void register_view_commands(Window &window);
 void unregister_view_commands(Window &window);
+void register_outliner_commands(Window &window);
+void unregister_outliner_commands(Window &window);
 
 }  // namespace zel::gui

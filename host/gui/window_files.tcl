@@ -29,7 +29,7 @@ proc ::host::window_quit {} {
 
 proc ::host::window_try {script} {
     if {[catch {uplevel #0 $script} message]} {
-        ::host::message_box $message
+        ::host::message_box $message error
         return 0
     }
     return 1

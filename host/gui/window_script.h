@@ -17,5 +17,9 @@ extern const char *const window_files_script;  // window_files.tcl
 extern const char *const window_view_script;  // window_view.tcl
 // The orientation widget in the view's corner and the grid's note.
 extern const char *const view_orientation_script;  // view_orientation.tcl
+// The outliner: the object tree at the left of the view.
+extern const char *const outliner_script;  // outliner.tcl
+// Help > Mouse and Keys: a window with a table.
+extern const char *const help_keys_script;  // help_keys.tcl
 
 }  // namespace zel::gui

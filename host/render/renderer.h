@@ -8,6 +8,7 @@
 #include "render/image.h"
 #include "render/render_options.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,9 +32,10 @@ public:
     std::string name() const;
 
     // Takes the scene. When OpenGL cannot hold it, the software rasteriser draws from here on
-    // and fallback_notice() says why.
-    void set_scene(DrawData data);
-    const DrawData &scene() const { return data_; }
+    // and fallback_notice() says why. OpenGL keeps a copy of its own, so with `remake` (which
+    // makes the same data again) the data is let go once OpenGL has it, and made again only
+    // if the software rasteriser must draw after all; without it, the data is kept.
+    void set_scene(DrawData data, std::function<void(DrawData &)> remake = {});
 
     Image draw(const Camera &camera, const RenderOptions &options = {});
 
@@ -42,6 +44,7 @@ private:
 
     std::unique_ptr<GlRenderer> gl_;
     DrawData data_;
+    std::function<void(DrawData &)> remake_;
     std::string notice_;
 };
 

@@ -1,5 +1,6 @@
 #include "render/scene_draw.h"
 
+#include "render/draw_sizes.h"
 #include "render/selection_outline.h"
 #include "topology/triangulate.h"
 
@@ -118,9 +119,9 @@ void add_line(const Surface &surface, Colour colour, render::DrawData &out) {
 }
 
 // The texture's place in out.textures, added on first use; -1 when it cannot be had.
-int32_t texture_index(const Object &o, TextureSet *textures, DrawData &out) {
+int32_t texture_index(const Scene &scene, const Object &o, TextureSet *textures, DrawData &out) {
     if (!o.texture || textures == nullptr) return -1;
-    std::shared_ptr<const TextureImage> image = textures->find(*o.texture);
+    std::shared_ptr<const TextureImage> image = textures->find(*o.texture, &scene.images);
     if (!image) return -1;
     for (size_t i = 0; i < out.textures.size(); ++i)
         if (out.textures[i] == image) return int32_t(i);
@@ -140,24 +141,26 @@ Colour preview_look(Colour material, const SceneDrawStyle &style) {
 
 void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData &out, TextureSet *textures) {
     out.clear();
-    // Room for everything first: growing arrays of millions of vertices copies them again and again.
-    size_t corners = 0, triangle_corners = 0, line_points = 0, strips = 0;
+    // Room for everything first: growing arrays of millions of vertices copies them again and
+    // again. The counts are 64-bit and checked before anything is numbered in 32 bits.
+    DrawCounts counts;
     scene.for_each_object([&](Object *o) {
         if (o->hidden) return;
         for (const Surface *s : o->surfaces) {
             if (s->is_line()) {
-                line_points += s->corner_total;
-                ++strips;
-            } else if (s->corner_total >= 3) {
-                corners += s->corner_total;
-                triangle_corners += (s->corner_total - 2) * 3;
+                counts.add_line(s->corner_total);
+            } else {
+                counts.add_polygon(s->corner_total);
+                // The selection's outline: at most a segment for each edge.
+                if (style.show_selection && s->selected) counts.add_line(uint64_t(s->corner_total) * 2);
             }
         }
     });
-    out.vertices.reserve(corners);
-    out.indices.reserve(triangle_corners);
-    out.line_points.reserve(line_points);
-    out.strips.reserve(strips);
+    if (const std::string why = too_large_to_draw(counts); !why.empty()) throw TooLargeToDraw(why);
+    out.vertices.reserve(size_t(counts.corners));
+    out.indices.reserve(size_t(counts.triangle_indices));
+    out.line_points.reserve(size_t(counts.line_points));
+    out.strips.reserve(size_t(counts.strips));
     scene.for_each_object([&](Object *o) {
         if (o->hidden) return;
         const bool hair = style.show_hair && is_hair_object(scene, *o);
@@ -165,7 +168,7 @@ void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData
         // show: the renderer may skip them, half the triangles of tube hair. Its ribbons are one
         // quad a segment and show from both sides.
         const bool one_sided = is_grown_hair(scene, *o) && is_closed_around(*o);
-        ObjectTriangles triangles(*o, out, texture_index(*o, textures, out), one_sided);
+        ObjectTriangles triangles(*o, out, texture_index(scene, *o, textures, out), one_sided);
         const bool preview = o == style.preview;
         for (Surface *s : o->surfaces) {
             Colour c = material_colour(scene, s->material);

@@ -37,6 +37,8 @@ using host::is_hair_object;
 
 // Replaces `out` with everything visible in the scene (hidden objects are left out). Objects
 // that name a texture draw with it when `textures` can read it; without `textures`, none does.
+// Throws TooLargeToDraw for a scene past the draw data's 32-bit numbers (std::bad_alloc when
+// memory runs out); the scene is left as it was.
 void scene_draw_data(host::Scene &scene, const SceneDrawStyle &style, render::DrawData &out,
                      TextureSet *textures = nullptr);
 

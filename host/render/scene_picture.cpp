@@ -1,5 +1,6 @@
 #include "render/scene_picture.h"
 
+#include "render/draw_sizes.h"
 #include "render/png_file.h"
 #include "render/render_options.h"
 #include "render/renderer.h"
@@ -72,8 +73,10 @@ render::Image scene_picture(host::Scene &scene, const Camera &camera, TextureSet
     return draw_picture(scene, std::move(data), camera, look, notes);
 }
 
-bool write_scene_picture(host::Scene &scene, const PictureOptions &options, const std::string &path,
-                         std::string &error, std::vector<std::string> &notes) {
+namespace {
+
+bool draw_scene_picture(host::Scene &scene, const PictureOptions &options, const std::string &path,
+                        std::string &error, std::vector<std::string> &notes) {
     render::DrawData data;
     SceneDrawStyle style;
     style.show_hair = options.show_hair;
@@ -83,6 +86,20 @@ bool write_scene_picture(host::Scene &scene, const PictureOptions &options, cons
     const render::Camera camera =
         render::fit_camera(render::bounds_of(data), options.angles, options.width, options.height);
     return render::write_png(draw_picture(scene, std::move(data), camera, options.look, notes), path, error);
+}
+
+}  // namespace
+
+bool write_scene_picture(host::Scene &scene, const PictureOptions &options, const std::string &path,
+                         std::string &error, std::vector<std::string> &notes) {
+    try {
+        return draw_scene_picture(scene, options, path, error, notes);
+    } catch (const TooLargeToDraw &e) {
+        error = e.what();
+    } catch (const std::bad_alloc &) {
+        error = no_memory_to_draw;
+    }
+    return false;
 }
 
 std::optional<std::pair<int, int>> parse_picture_size(const std::string &text) {

@@ -4,6 +4,7 @@
 set(ZEL_RENDER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/camera.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rasteriser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/draw_sizes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/selection_outline.cpp
@@ -23,4 +24,5 @@ set(ZEL_TEXTURE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/textures/png_texture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textures/jpeg_texture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textures/texture_file.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/textures/texture_set.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/textures/texture_set.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textures/png_encode.cpp)

@@ -1,6 +1,7 @@
 #include "render/gl/gl_draw_calls.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace zel::render {
 
@@ -31,7 +32,7 @@ FrameUniforms frame_uniforms(const Camera &c, const RenderOptions &options) {
 }
 
 void issue_calls(const std::vector<DrawCall> &calls, const GlPrograms &programs, const FrameUniforms &frame,
-                 GLuint triangle_array, GLuint line_array) {
+                 const std::vector<GLuint> &arrays) {
     // Reversed depth (see frame_uniforms) in every context that draws: a context left with the
     // default depth range keeps half the precision and draws other pixels where depths are close.
     glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
@@ -47,7 +48,9 @@ void issue_calls(const std::vector<DrawCall> &calls, const GlPrograms &programs,
     const GlProgram *current = nullptr;
     constexpr GLuint none_yet = ~0u;
     GLuint bound_texture = none_yet;
+    size_t bound_piece = SIZE_MAX;
     for (const DrawCall &call : calls) {
+        if (call.piece >= arrays.size()) continue;
         const GlProgram &p = call.lines ? programs.lines : programs.triangles;
         if (&p != current) {
             current = &p;
@@ -59,8 +62,11 @@ void issue_calls(const std::vector<DrawCall> &calls, const GlPrograms &programs,
                 glUniform1f(p.depth_bias, frame.line_depth_bias);
             else
                 glUniform1i(p.picture, 0);
-            glBindVertexArray(call.lines ? line_array : triangle_array);
             bound_texture = none_yet;
+        }
+        if (call.piece != bound_piece) {
+            bound_piece = call.piece;
+            glBindVertexArray(arrays[call.piece]);
         }
         const bool cull = !call.lines && call.one_sided;
         if (cull != culling) {
@@ -93,11 +99,11 @@ std::vector<DrawCall> thin_calls(const std::vector<DrawCall> &calls, size_t budg
     constexpr size_t run = 252;  // primitives a piece: a multiple of 3, 4, 6 and 7
     const size_t every = (total + budget - 1) / budget;
     std::vector<DrawCall> out;
-    size_t piece = 0;
+    size_t runs = 0;
     for (const DrawCall &c : calls) {
         const size_t per = c.lines ? 2 : 3, n = size_t(c.count) / per;
-        for (size_t at = 0; at < n; at += run, ++piece) {
-            if (piece % every != 0) continue;
+        for (size_t at = 0; at < n; at += run, ++runs) {
+            if (runs % every != 0) continue;
             DrawCall p = c;
             p.first = c.first + at * per;
             p.count = GLsizei(std::min(run, n - at) * per);

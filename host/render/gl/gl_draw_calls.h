@@ -15,7 +15,8 @@ namespace zel::render {
 struct DrawCall {
     bool lines = false;
     GLuint texture = 0;  // triangles only; 0 for none
-    size_t first = 0;    // index into the triangle or the line index buffer
+    size_t piece = 0;    // the scene's piece of buffers it draws from
+    size_t first = 0;    // index into the piece's index buffer
     GLsizei count = 0;   // indices: three a triangle, two a segment
     bool one_sided = false;  // triangles whose back faces may be skipped
 };
@@ -30,9 +31,9 @@ struct FrameUniforms {
 FrameUniforms frame_uniforms(const Camera &camera, const RenderOptions &options);
 
 // Issues the calls into the bound framebuffer with depth testing, in the current context,
-// drawing triangles from `triangle_array` and lines from `line_array`.
+// each from the vertex array of its piece in `arrays`.
 void issue_calls(const std::vector<DrawCall> &calls, const GlPrograms &programs, const FrameUniforms &frame,
-                 GLuint triangle_array, GLuint line_array);
+                 const std::vector<GLuint> &arrays);
 
 // About `budget` of the calls' primitives, spread over all of them: every n-th run of a few
 // hundred, so that whole strands (mostly) stay and every part of the scene keeps some.

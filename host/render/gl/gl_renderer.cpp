@@ -30,6 +30,16 @@ bool worth_workers(const std::vector<DrawCall> &calls) {
     return segments >= primitives_for_workers && segments >= triangles;
 }
 
+// The size of the buffers a large scene is held in. OpenGL names no largest buffer; the
+// largest it lets a shader read as storage is the driver's own measure of what it handles
+// (128 MiB on llvmpipe), kept within sensible bounds.
+size_t largest_buffer() {
+    GLint64 storage = 0;
+    glGetInteger64v(GL_MAX_SHADER_STORAGE_BLOCK_SIZE, &storage);
+    constexpr GLint64 least = GLint64(16) << 20, most = GLint64(256) << 20;
+    return size_t(std::clamp(storage, least, most));
+}
+
 bool gl_failed(const char *what, std::string &error) {
     const GLenum e = glGetError();
     if (e == GL_NO_ERROR) return false;
@@ -40,14 +50,14 @@ bool gl_failed(const char *what, std::string &error) {
 
 }  // namespace
 
-std::unique_ptr<GlRenderer> GlRenderer::create(std::string &error, int threads) {
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string &error, int threads, size_t buffer_bytes) {
     std::unique_ptr<GlRenderer> r(new GlRenderer);
     r->context_ = EglContext::create(error);
     if (!r->context_) return nullptr;
     r->name_ = r->context_->renderer_name();
     r->programs_ = std::make_unique<GlPrograms>();
     if (!make_programs(*r->programs_, error)) return nullptr;
-    r->scene_ = std::make_unique<GlScene>();
+    r->scene_ = std::make_unique<GlScene>(buffer_bytes > 0 ? buffer_bytes : largest_buffer());
     r->target_ = std::make_unique<GlTarget>();
     GLint size = 0, samples = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &size);
@@ -104,7 +114,7 @@ bool GlRenderer::draw(const Camera &camera, const RenderOptions &options, Image 
 
     if (!target_->prepare(width, height, samples, error)) return false;
     target_->begin(options.background.r, options.background.g, options.background.b, 1);
-    issue_calls(calls, *programs_, frame, scene_->triangle_array(), scene_->line_array());
+    issue_calls(calls, *programs_, frame, scene_->arrays());
     target_->resolve();
     out = Image(width, height);
     target_->read_rgb(out.rgb.data());

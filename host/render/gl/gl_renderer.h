@@ -9,6 +9,7 @@
 #include "render/image.h"
 #include "render/render_options.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -24,7 +25,8 @@ class GlRenderer {
 public:
     // Null with the reason in `error` when no OpenGL 4.5 context can be had. `threads`: how
     // many contexts may draw at once (0: as many as the run's thread count, at most 8).
-    static std::unique_ptr<GlRenderer> create(std::string &error, int threads = 0);
+    // `buffer_bytes`: the largest buffer the scene is held in (0: what the driver handles).
+    static std::unique_ptr<GlRenderer> create(std::string &error, int threads = 0, size_t buffer_bytes = 0);
     ~GlRenderer();
     GlRenderer(const GlRenderer &) = delete;
     GlRenderer &operator=(const GlRenderer &) = delete;

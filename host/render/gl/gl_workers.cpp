@@ -20,7 +20,7 @@ struct GlWorkers::Worker {
     unsigned drawn = 0;  // the last frame drawn
     // Owned by the worker's thread and context:
     std::unique_ptr<GlTarget> target;
-    GLuint triangle_array = 0, line_array = 0;
+    std::vector<GLuint> arrays;  // the scene's, made in this context
     unsigned scene_generation = ~0u;
     bool ok = true;
     std::string error;
@@ -85,17 +85,15 @@ void GlWorkers::run(Worker &w) {
 
         // The scene's arrays, made again in this context after every upload.
         if (w.scene_generation != scene_->generation()) {
-            glDeleteVertexArrays(1, &w.triangle_array);
-            glDeleteVertexArrays(1, &w.line_array);
-            w.triangle_array = scene_->make_triangle_array();
-            w.line_array = scene_->make_line_array();
+            if (!w.arrays.empty()) glDeleteVertexArrays(GLsizei(w.arrays.size()), w.arrays.data());
+            w.arrays = scene_->make_arrays();
             w.scene_generation = scene_->generation();
         }
         const RowBand band = row_band(out.height, w.index, workers_.size());
         w.ok = band.first == band.end || w.target->prepare(out.width, out.height, samples, w.error);
         if (w.ok && band.first < band.end) {
             w.target->begin(background.r, background.g, background.b, 1, band.first, band.end);
-            issue_calls(calls, w.programs, frame, w.triangle_array, w.line_array);
+            issue_calls(calls, w.programs, frame, w.arrays);
             w.target->resolve();
             w.target->read_rgb(out.rgb.data() + size_t(band.first) * size_t(out.width) * 3);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -110,8 +108,7 @@ void GlWorkers::run(Worker &w) {
         hold.lock();
         if (++finished_ == workers_.size()) done_.notify_one();
     }
-    glDeleteVertexArrays(1, &w.triangle_array);
-    glDeleteVertexArrays(1, &w.line_array);
+    if (!w.arrays.empty()) glDeleteVertexArrays(GLsizei(w.arrays.size()), w.arrays.data());
     w.target.reset();
     delete_programs(w.programs);
     EglContext::release_current();

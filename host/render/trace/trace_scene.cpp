@@ -1,5 +1,7 @@
 #include "render/trace/trace_scene.h"
 
+#include "threads/parallel_for.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,6 +20,69 @@ void on_embree_error(void *user, RTCError code, const char *text) {
 uint32_t colour_key(Rgba8 c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16; }
 
 bool finite(const Vec3f &p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Whether segment i of a strip (from point i to the next, the last of a closed strip back to
+// its first) can be traced: both ends finite.
+bool segment_ok(const DrawData &d, const LineStrip &s, uint32_t i) {
+    return finite(d.line_points[s.first + i % s.count]) && finite(d.line_points[s.first + (i + 1) % s.count]);
+}
+
+}  // namespace
+
+// The curves of one group's strips: every strip's points (a closed strip's first again at its
+// end) with their radius, and a segment for each pair of finite neighbours. Filled in chunks of
+// strips on the threads, each chunk at the place that the counts of the chunks before it give.
+TraceScene::Curves TraceScene::fill_curves(const DrawData &d, const StrandGroup &group, double taper, int threads) {
+    constexpr size_t chunk = 4096;
+    const size_t first = std::min<size_t>(group.first, d.strips.size());
+    const size_t count = std::min<size_t>(group.count, d.strips.size() - first);
+    const size_t chunks = chunk_count(count, chunk);
+    std::vector<size_t> point_at(chunks + 1, 0), segment_at(chunks + 1, 0);
+    const auto points_of = [](const LineStrip &s) -> uint32_t { return s.count < 2 ? 0 : s.count + s.closed; };
+    parallel_for(count, chunk, threads, [&](size_t begin, size_t end) {
+        size_t points = 0, segments = 0;
+        for (size_t k = begin; k < end; ++k) {
+            const LineStrip &s = d.strips[first + k];
+            points += points_of(s);
+            for (uint32_t i = 0; i + 1 < points_of(s); ++i) segments += segment_ok(d, s, i);
+        }
+        point_at[begin / chunk + 1] = points;
+        segment_at[begin / chunk + 1] = segments;
+    });
+    for (size_t k = 0; k < chunks; ++k) {
+        point_at[k + 1] += point_at[k];
+        segment_at[k + 1] += segment_at[k];
+    }
+    Curves c;
+    // Embree reads up to 16 bytes past a point: the last one is followed by zeros.
+    c.points.allocate((point_at[chunks] + 1) * 4);
+    for (size_t i = point_at[chunks] * 4; i < c.points.size; ++i) c.points[i] = 0;
+    c.segments.allocate(segment_at[chunks]);
+    c.strip.allocate(segment_at[chunks]);
+    const double root_radius = group.width / 2;
+    parallel_for(count, chunk, threads, [&](size_t begin, size_t end) {
+        size_t point = point_at[begin / chunk], segment = segment_at[begin / chunk];
+        for (size_t k = begin; k < end; ++k) {
+            const LineStrip &s = d.strips[first + k];
+            const uint32_t n = points_of(s);
+            for (uint32_t i = 0; i < n; ++i) {
+                const Vec3f &p = d.line_points[s.first + i % s.count];
+                const double along = s.closed ? 0.0 : double(i) / double(n - 1);
+                float *out = &c.points[point * 4];
+                out[0] = p.x, out[1] = p.y, out[2] = p.z, out[3] = float(root_radius * (1.0 - taper * along));
+                if (i + 1 < n && segment_ok(d, s, i)) {
+                    c.segments[segment] = uint32_t(point);
+                    c.strip[segment] = uint32_t(first + k);
+                    ++segment;
+                }
+                ++point;
+            }
+        }
+    });
+    return c;
+}
+
+namespace {
 
 const std::array<float, 256> &byte_table() {
     static const std::array<float, 256> table = [] {
@@ -78,49 +143,39 @@ std::unique_ptr<TraceScene> TraceScene::build(DrawData &data, const std::vector<
                                    sizeof(DrawVertex), d.vertices.size());
         rtcSetSharedGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, d.indices.data(), 0,
                                    3 * sizeof(uint32_t), d.triangle_count());
+        for (const TriangleBatch &b : d.batches) t->batch_first_.push_back(b.first / 3);
+        // Texels with less than half opacity are cut out, as the OpenGL drawing does.
+        bool holes = false;
+        for (const auto &image : d.textures) {
+            bool h = false;
+            if (image)
+                for (size_t i = 3; i < image->rgba.size() && !h; i += 4) h = image->rgba[i] < 128;
+            t->has_holes_.push_back(h);
+            holes = holes || h;
+        }
+        if (holes) {
+            rtcSetGeometryUserData(g, t.get());
+            rtcSetGeometryIntersectFilterFunction(g, filter);
+            rtcSetGeometryOccludedFilterFunction(g, filter);
+        }
         rtcCommitGeometry(g);
         rtcAttachGeometryByID(t->scene_, g, triangles_id);
         rtcReleaseGeometry(g);
-        for (const TriangleBatch &b : d.batches) t->batch_first_.push_back(b.first / 3);
     }
 
     const double taper = std::clamp(settings.taper, 0.0, 1.0);
     t->curves_.reserve(groups.size());
     for (const StrandGroup &group : groups) {
-        Curves c;
-        size_t points = 0;
-        for (uint32_t k = group.first; k < group.first + group.count && k < d.strips.size(); ++k)
-            points += d.strips[k].count + d.strips[k].closed;
-        c.points.reserve(points * 4);
-        c.segments.reserve(points);
-        c.strip.reserve(points);
-        const float root_radius = float(group.width / 2);
-        for (uint32_t k = group.first; k < group.first + group.count && k < d.strips.size(); ++k) {
-            const LineStrip &s = d.strips[k];
-            if (s.count < 2) continue;
-            const uint32_t n = s.count + (s.closed ? 1 : 0);
-            for (uint32_t i = 0; i < n; ++i) {
-                const Vec3f &p = d.line_points[s.first + (i % s.count)];
-                const double along = s.closed ? 0.0 : double(i) / double(n - 1);
-                const uint32_t at = uint32_t(c.points.size() / 4);
-                c.points.insert(c.points.end(), {p.x, p.y, p.z, float(root_radius * (1.0 - taper * along))});
-                if (i + 1 < n && finite(p) && finite(d.line_points[s.first + ((i + 1) % s.count)])) {
-                    c.segments.push_back(at);
-                    c.strip.push_back(k);
-                }
-            }
-        }
-        if (c.segments.empty()) {
+        Curves c = fill_curves(d, group, taper, settings.threads);
+        if (c.segments.size == 0) {
             t->curves_.push_back({});
             continue;
         }
         RTCGeometry g = rtcNewGeometry(t->device_, RTC_GEOMETRY_TYPE_ROUND_LINEAR_CURVE);
-        // Embree reads past the last point by up to 16 bytes.
-        c.points.insert(c.points.end(), {0, 0, 0, 0});
-        rtcSetSharedGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT4, c.points.data(), 0,
-                                   4 * sizeof(float), c.points.size() / 4 - 1);
-        rtcSetSharedGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT, c.segments.data(), 0,
-                                   sizeof(uint32_t), c.segments.size());
+        rtcSetSharedGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT4, c.points.items.get(), 0,
+                                   4 * sizeof(float), c.points.size / 4 - 1);
+        rtcSetSharedGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT, c.segments.items.get(), 0,
+                                   sizeof(uint32_t), c.segments.size);
         rtcCommitGeometry(g);
         rtcAttachGeometryByID(t->scene_, g, unsigned(t->curves_.size() + 1));
         rtcReleaseGeometry(g);
@@ -164,6 +219,37 @@ V3 TraceScene::texel(int texture, float u, float v) const {
     return out;
 }
 
+int32_t TraceScene::texture_of(uint32_t triangle) const {
+    const size_t batch =
+        size_t(std::upper_bound(batch_first_.begin(), batch_first_.end(), triangle) - batch_first_.begin()) - 1;
+    const int32_t texture = batch < data_.batches.size() ? data_.batches[batch].texture : -1;
+    return texture >= 0 && size_t(texture) < data_.textures.size() && data_.textures[size_t(texture)] ? texture : -1;
+}
+
+bool TraceScene::cut_out(uint32_t triangle, float bu, float bv) const {
+    const int32_t texture = texture_of(triangle);
+    if (texture < 0 || !has_holes_[size_t(texture)]) return false;
+    const uint32_t *idx = &data_.indices[size_t(triangle) * 3];
+    const DrawVertex &a = data_.vertices[idx[0]], &b = data_.vertices[idx[1]], &c = data_.vertices[idx[2]];
+    const float w = 1 - bu - bv;
+    const float u = a.u * w + b.u * bu + c.u * bv, v = a.v * w + b.v * bu + c.v * bv;
+    const TextureImage &image = *data_.textures[size_t(texture)];
+    const float fx = std::floor(u * float(image.width)), fy = std::floor(v * float(image.height));
+    if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e9f || std::fabs(fy) > 1e9f) return false;
+    const auto wrap = [](long long i, int n) { return int(((i % n) + n) % n); };
+    return image.texel(wrap((long long)fx, image.width), wrap((long long)fy, image.height))[3] < 128;
+}
+
+void TraceScene::filter(const RTCFilterFunctionNArguments *args) {
+    const auto *scene = static_cast<const TraceScene *>(args->geometryUserPtr);
+    for (unsigned i = 0; i < args->N; ++i) {
+        if (args->valid[i] == 0) continue;
+        if (scene->cut_out(RTCHitN_primID(args->hit, args->N, i), RTCHitN_u(args->hit, args->N, i),
+                           RTCHitN_v(args->hit, args->N, i)))
+            args->valid[i] = 0;
+    }
+}
+
 void TraceScene::describe(const RTCRayHit &rh, HitPoint &hit) const {
     const V3 origin{rh.ray.org_x, rh.ray.org_y, rh.ray.org_z};
     const V3 dir{rh.ray.dir_x, rh.ray.dir_y, rh.ray.dir_z};
@@ -184,10 +270,8 @@ void TraceScene::describe(const RTCRayHit &rh, HitPoint &hit) const {
         hit.specular = finish.specular;
         hit.exponent = finish.exponent;
         hit.emission = finish.emission;
-        const size_t batch = size_t(std::upper_bound(batch_first_.begin(), batch_first_.end(), rh.hit.primID) -
-                                    batch_first_.begin()) - 1;
-        const int32_t texture = batch < data_.batches.size() ? data_.batches[batch].texture : -1;
-        if (texture >= 0 && size_t(texture) < data_.textures.size() && data_.textures[size_t(texture)])
+        const int32_t texture = texture_of(rh.hit.primID);
+        if (texture >= 0)
             hit.albedo = hit.albedo * texel(texture, a.u * w + b.u * u + c.u * v, a.v * w + b.v * u + c.v * v);
         return;
     }

@@ -66,19 +66,36 @@ public:
     void describe(const RTCRayHit &ray_hit, HitPoint &hit) const;
 
 private:
+    // An array that is not cleared when made: the threads that fill it touch its pages first.
+    template <class T> struct Buffer {
+        std::unique_ptr<T[]> items;
+        size_t size = 0;
+        void allocate(size_t n) {
+            items.reset(new T[n]);
+            size = n;
+        }
+        T &operator[](size_t i) { return items[i]; }
+        const T &operator[](size_t i) const { return items[i]; }
+    };
     struct Curves {
-        std::vector<float> points;      // x, y, z, radius per point
-        std::vector<uint32_t> segments; // first point of each segment
-        std::vector<uint32_t> strip;    // the strip (in DrawData::strips) of each segment
+        Buffer<float> points;       // x, y, z, radius per point, then four zeros
+        Buffer<uint32_t> segments;  // first point of each segment
+        Buffer<uint32_t> strip;     // the strip (in DrawData::strips) of each segment
     };
     TraceScene() = default;
+    static Curves fill_curves(const DrawData &data, const StrandGroup &group, double taper, int threads);
     V3 texel(int texture, float u, float v) const;
+    // Whether the texture at the hit's place is less than half opaque, so that rays go through.
+    bool cut_out(uint32_t triangle, float u, float v) const;
+    int32_t texture_of(uint32_t triangle) const;
+    static void filter(const RTCFilterFunctionNArguments *args);
 
     RTCDevice device_ = nullptr;
     RTCScene scene_ = nullptr;
     DrawData data_;
     std::vector<Curves> curves_;        // by geometry id - 1
     std::vector<uint32_t> batch_first_; // first triangle of each batch
+    std::vector<bool> has_holes_;       // by texture: some texel less than half opaque
     std::unordered_map<uint32_t, SurfaceFinish> finishes_;  // by colour, r | g << 8 | b << 16
     SurfaceFinish default_finish_;
     float size_ = 1;

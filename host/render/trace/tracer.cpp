@@ -31,20 +31,6 @@ struct Context {
     float offset;   // how far rays start off a surface
 };
 
-bool occluded(const Context &c, V3 from, V3 dir, float near, float far) {
-    RTCIntersectContext context;
-    rtcInitIntersectContext(&context);
-    RTCRay ray{};
-    ray.org_x = from.x, ray.org_y = from.y, ray.org_z = from.z;
-    ray.dir_x = dir.x, ray.dir_y = dir.y, ray.dir_z = dir.z;
-    ray.tnear = near;
-    ray.tfar = far;
-    ray.mask = ~0u;
-    ray.flags = 0;
-    rtcOccluded1(c.scene.handle(), &context, &ray);
-    return ray.tfar < 0;
-}
-
 // Where rays that leave a hit start, and how far along they begin: strands from their axis past
 // their own surface, surfaces from just above the hit.
 void departure(const Context &c, const HitPoint &hit, V3 &from, float &near) {
@@ -65,36 +51,6 @@ V3 cosine_direction(V3 n, float u, float v) {
     return normalise(a * (r * std::cos(phi)) + b * (r * std::sin(phi)) + n * std::sqrt(std::max(0.0f, 1 - u)), n);
 }
 
-V3 shade(const Context &c, const RTCRayHit &rh, uint32_t px, uint32_t py, uint32_t s) {
-    HitPoint hit;
-    c.scene.describe(rh, hit);
-    const V3 to_eye = -normalise({rh.ray.dir_x, rh.ray.dir_y, rh.ray.dir_z});
-    V3 from;
-    float near = 0;
-    departure(c, hit, from, near);
-
-    // Key light through a point of its disc.
-    V3 a, b;
-    frame_around(c.lighting.key_direction, a, b);
-    float lu = 0, lv = 0;
-    sample_point(px, py, s, on_light, lu, lv);
-    const float lr = light_radius * std::sqrt(lu), lphi = 2 * pi * lv;
-    const V3 to_light = normalise(c.lighting.key_direction + a * (lr * std::cos(lphi)) + b * (lr * std::sin(lphi)));
-    V3 light = hit.emission;
-    const V3 response = key_response(hit, to_eye, to_light, c.lighting);
-    if ((response.x > 0 || response.y > 0 || response.z > 0) &&
-        !occluded(c, from, to_light, near, std::numeric_limits<float>::infinity()))
-        light = response;
-
-    // Sky, unless something near is in the way.
-    float su = 0, sv = 0;
-    sample_point(px, py, s, to_sky, su, sv);
-    const V3 sky_dir = cosine_direction(hit.normal, su, sv);
-    if (!occluded(c, from, sky_dir, near, c.scene.size() * occlusion_reach))
-        light += ambient_response(hit, sky_dir, c.lighting);
-    return {filmic(light.x), filmic(light.y), filmic(light.z)};
-}
-
 V3 camera_ray(const Camera &cam, float x, float y) {
     const double dx = (x - cam.centre_x) / cam.focal, dy = (cam.centre_y - y) / cam.focal;
     return {float(cam.forward[0] + dx * cam.right[0] + dy * cam.up[0]),
@@ -102,39 +58,132 @@ V3 camera_ray(const Camera &cam, float x, float y) {
             float(cam.forward[2] + dx * cam.right[2] + dy * cam.up[2])};
 }
 
+// A pixel's samples go to Embree eight at a time: they are close together, and a packet walks
+// the structure once for all of them.
+constexpr int lanes = 8;
+
+void set_ray(RTCRay8 &r, int i, V3 from, V3 dir, float near, float far) {
+    r.org_x[i] = from.x, r.org_y[i] = from.y, r.org_z[i] = from.z;
+    r.dir_x[i] = dir.x, r.dir_y[i] = dir.y, r.dir_z[i] = dir.z;
+    r.tnear[i] = near;
+    r.tfar[i] = far;
+    r.time[i] = 0;
+    r.mask[i] = ~0u;
+    r.id[i] = 0;
+    r.flags[i] = 0;
+}
+
+RTCRayHit lane_of(const RTCRayHit8 &p, int i) {
+    RTCRayHit h{};
+    h.ray.org_x = p.ray.org_x[i], h.ray.org_y = p.ray.org_y[i], h.ray.org_z = p.ray.org_z[i];
+    h.ray.dir_x = p.ray.dir_x[i], h.ray.dir_y = p.ray.dir_y[i], h.ray.dir_z = p.ray.dir_z[i];
+    h.ray.tfar = p.ray.tfar[i];
+    h.hit.Ng_x = p.hit.Ng_x[i], h.hit.Ng_y = p.hit.Ng_y[i], h.hit.Ng_z = p.hit.Ng_z[i];
+    h.hit.u = p.hit.u[i], h.hit.v = p.hit.v[i];
+    h.hit.primID = p.hit.primID[i];
+    h.hit.geomID = p.hit.geomID[i];
+    return h;
+}
+
+// What a sample's hit needs after its shadow and sky rays are back.
+struct Pending {
+    HitPoint hit;
+    V3 response;  // the key light's share, if the light is not shadowed
+    V3 sky_dir;
+};
+
+// The mean of a pixel's samples, as a linear display value.
+V3 trace_pixel(const Context &c, uint32_t x, uint32_t y) {
+    const Camera &cam = c.camera;
+    RTCIntersectContext coherent, incoherent;
+    rtcInitIntersectContext(&coherent);
+    coherent.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
+    rtcInitIntersectContext(&incoherent);
+    V3 key_a, key_b;
+    frame_around(c.lighting.key_direction, key_a, key_b);
+    const V3 eye{float(cam.eye[0]), float(cam.eye[1]), float(cam.eye[2])};
+    const float sky_reach = c.scene.size() * occlusion_reach;
+
+    V3 sum{};
+    for (int first = 0; first < c.samples; first += lanes) {
+        const int n = std::min(lanes, c.samples - first);
+        alignas(32) int valid[lanes], shadow_valid[lanes], sky_valid[lanes];
+        alignas(32) RTCRayHit8 primary;
+        alignas(32) RTCRay8 shadow, sky;
+        for (int i = 0; i < lanes; ++i) {
+            valid[i] = i < n ? -1 : 0;
+            float ox = 0.5f, oy = 0.5f;
+            if (c.samples > 1) sample_point(x, y, uint32_t(first + i), in_pixel, ox, oy);
+            // A direction whose component along the view is 1, so that t is the depth.
+            set_ray(primary.ray, i, eye, camera_ray(cam, float(x) + ox, float(y) + oy), float(cam.near),
+                    std::numeric_limits<float>::infinity());
+            primary.hit.geomID[i] = RTC_INVALID_GEOMETRY_ID;
+            primary.hit.instID[0][i] = RTC_INVALID_GEOMETRY_ID;
+        }
+        rtcIntersect8(valid, c.scene.handle(), &coherent, &primary);
+
+        Pending pending[lanes];
+        for (int i = 0; i < lanes; ++i) {
+            shadow_valid[i] = sky_valid[i] = 0;
+            set_ray(shadow, i, {}, {0, 1, 0}, 0, 0);
+            set_ray(sky, i, {}, {0, 1, 0}, 0, 0);
+            if (i >= n || primary.hit.geomID[i] == RTC_INVALID_GEOMETRY_ID) continue;
+            const uint32_t s = uint32_t(first + i);
+            const RTCRayHit rh = lane_of(primary, i);
+            Pending &p = pending[i];
+            c.scene.describe(rh, p.hit);
+            V3 from;
+            float near = 0;
+            departure(c, p.hit, from, near);
+
+            // The key light through a point of its disc.
+            float lu = 0, lv = 0;
+            sample_point(x, y, s, on_light, lu, lv);
+            const float lr = light_radius * std::sqrt(lu), lphi = 2 * pi * lv;
+            const V3 to_light =
+                normalise(c.lighting.key_direction + key_a * (lr * std::cos(lphi)) + key_b * (lr * std::sin(lphi)));
+            const V3 to_eye = -normalise({rh.ray.dir_x, rh.ray.dir_y, rh.ray.dir_z});
+            p.response = key_response(p.hit, to_eye, to_light, c.lighting);
+            if (p.response.x > 0 || p.response.y > 0 || p.response.z > 0) {
+                set_ray(shadow, i, from, to_light, near, std::numeric_limits<float>::infinity());
+                shadow_valid[i] = -1;
+            }
+            // The sky, unless something near is in the way.
+            float su = 0, sv = 0;
+            sample_point(x, y, s, to_sky, su, sv);
+            p.sky_dir = cosine_direction(p.hit.normal, su, sv);
+            set_ray(sky, i, from, p.sky_dir, near, sky_reach);
+            sky_valid[i] = -1;
+        }
+        rtcOccluded8(shadow_valid, c.scene.handle(), &incoherent, &shadow);
+        rtcOccluded8(sky_valid, c.scene.handle(), &incoherent, &sky);
+
+        for (int i = 0; i < n; ++i) {
+            if (primary.hit.geomID[i] == RTC_INVALID_GEOMETRY_ID) {
+                sum += c.background;
+                continue;
+            }
+            const Pending &p = pending[i];
+            V3 light = p.hit.emission;
+            if (shadow_valid[i] && shadow.tfar[i] >= 0) light += p.response;
+            if (sky.tfar[i] >= 0) light += ambient_response(p.hit, p.sky_dir, c.lighting);
+            sum += V3{filmic(light.x), filmic(light.y), filmic(light.z)};
+        }
+    }
+    return sum * (1.0f / float(c.samples));
+}
+
 void trace_tile(const Context &c, int tile_x, int tile_y, Image &out) {
     const Camera &cam = c.camera;
     const int x_end = std::min(cam.width, (tile_x + 1) * tile_side), y_end = std::min(cam.height, (tile_y + 1) * tile_side);
-    RTCIntersectContext context;
-    rtcInitIntersectContext(&context);
-    context.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
-    for (int y = tile_y * tile_side; y < y_end; ++y) {
+    for (int y = tile_y * tile_side; y < y_end; ++y)
         for (int x = tile_x * tile_side; x < x_end; ++x) {
-            V3 sum{};
-            for (int s = 0; s < c.samples; ++s) {
-                float ox = 0.5f, oy = 0.5f;
-                if (c.samples > 1) sample_point(uint32_t(x), uint32_t(y), uint32_t(s), in_pixel, ox, oy);
-                // A direction whose component along the view is 1, so that t is the depth.
-                const V3 d = camera_ray(cam, float(x) + ox, float(y) + oy);
-                RTCRayHit rh{};
-                rh.ray.org_x = float(cam.eye[0]), rh.ray.org_y = float(cam.eye[1]), rh.ray.org_z = float(cam.eye[2]);
-                rh.ray.dir_x = d.x, rh.ray.dir_y = d.y, rh.ray.dir_z = d.z;
-                rh.ray.tnear = float(cam.near);
-                rh.ray.tfar = std::numeric_limits<float>::infinity();
-                rh.ray.mask = ~0u;
-                rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-                rh.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
-                rtcIntersect1(c.scene.handle(), &context, &rh);
-                sum += rh.hit.geomID == RTC_INVALID_GEOMETRY_ID ? c.background
-                                                                : shade(c, rh, uint32_t(x), uint32_t(y), uint32_t(s));
-            }
-            const V3 mean = sum * (1.0f / float(c.samples));
+            const V3 mean = trace_pixel(c, uint32_t(x), uint32_t(y));
             uint8_t *p = &out.rgb[(size_t(y) * size_t(cam.width) + size_t(x)) * 3];
             p[0] = srgb_byte(mean.x);
             p[1] = srgb_byte(mean.y);
             p[2] = srgb_byte(mean.z);
         }
-    }
 }
 
 }  // namespace

@@ -30,6 +30,18 @@ TEST(WindowWords, durations_and_titles) {
     EXPECT_EQ(window_title("farm.ac", true), "Zel - *farm.ac");
 }
 
+TEST(WindowWords, the_plug_ins_messages_show_as_errors_or_as_warnings) {
+    const std::pair<const char *, const char *> rows[] = {
+        {"Error parsing strands per unit (abc)", "error"},
+        {"zel : not enough memory for the strand tubes", "error"},
+        {"Insufficient parameters passed to zel plugin", "error"},
+        {"zel : no whole surfaces were selected.", "warning"},
+        {"Maximum number of strands (100000) exceeded", "warning"},
+        {"zel : too many strands per unit specified", "warning"},
+    };
+    for (const auto &[text, kind] : rows) EXPECT_STREQ(message_kind(text), kind) << text;
+}
+
 TEST(WindowWords, select_menu_labels_tell_objects_apart_by_their_place_in_the_tree) {
     // farm { barn { object, object }, object, (no name) }, object, zel hair (no name, undo "zel")
     host::Scene scene;

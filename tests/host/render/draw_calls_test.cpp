@@ -8,7 +8,7 @@ namespace {
 
 // A scene of three calls: 1,000 textured triangles, 50,000 plain ones, 300,000 segments.
 std::vector<DrawCall> scene_calls() {
-    return {{false, 7, 0, 3000}, {false, 0, 3000, 150000}, {true, 0, 0, 600000}};
+    return {{false, 7, 0, 0, 3000}, {false, 0, 0, 3000, 150000}, {true, 0, 1, 0, 600000}};
 }
 
 // Every index of every call, as (kind, texture, index), in order.

@@ -349,30 +349,59 @@ TEST(Renderers, several_contexts_draw_the_picture_that_one_draws) {
         Image a, c;
         ASSERT_TRUE(one->draw(cam, options, a, error)) << error;
         ASSERT_TRUE(several->draw(cam, options, c, error)) << error;
-        // Dense hair, so compare what the eye sees: the mean colour and the open background.
-        const Rgb8 background = to_rgb8(RenderOptions{}.background);
-        double mean_a[3] = {0, 0, 0}, mean_c[3] = {0, 0, 0};
-        int open_a = 0, open_c = 0, differ = 0;
-        for (size_t i = 0; i < a.rgb.size(); i += 3) {
-            for (int k = 0; k < 3; ++k) {
-                mean_a[k] += a.rgb[i + size_t(k)];
-                mean_c[k] += c.rgb[i + size_t(k)];
-                differ += a.rgb[i + size_t(k)] != c.rgb[i + size_t(k)];
-            }
-            open_a += Rgb8{a.rgb[i], a.rgb[i + 1], a.rgb[i + 2]} == background;
-            open_c += Rgb8{c.rgb[i], c.rgb[i + 1], c.rgb[i + 2]} == background;
-        }
-        if (std::getenv("ZEL_KEEP_PICTURES")) {
-            write_png(a, "/tmp/zel_one_" + std::to_string(samples) + ".png", error);
-            write_png(c, "/tmp/zel_several_" + std::to_string(samples) + ".png", error);
-        }
-        if (samples == 1) {
-            EXPECT_EQ(differ, 0);
-            continue;
-        }
-        const double pixels = double(a.width) * a.height;
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(mean_a[k] / pixels, mean_c[k] / pixels, 3.0) << k;
-        EXPECT_NEAR(open_a, open_c, pixels / 100);
+        // Every pixel, with smooth edges too: each context draws a band of the picture whole.
+        EXPECT_EQ(a.rgb, c.rgb);
+    }
+}
+
+// A scene held in buffers of 1 KiB, as a huge one is held in the driver's largest: triangles
+// in ranges of vertices and a fan's wide triangles gathered, a strip longer than a buffer cut
+// with shared ends, a closed one cut where it comes round. It draws the picture of the scene
+// held whole.
+TEST(Renderers, a_scene_in_small_pieces_draws_the_picture_of_a_whole_one) {
+    DrawData d;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> at(-0.9f, 0.9f);
+    for (int i = 0; i < 300; ++i) {
+        const float x = at(random), y = at(random), z = at(random);
+        add_triangle(d, {x, y, z}, {x + 0.1f, y, z + 0.05f}, {x, y + 0.1f, z - 0.05f}, i % 2 ? red : green);
+    }
+    // A fan over a ring of 400 vertices: every triangle reaches back to the first.
+    const uint32_t centre = uint32_t(d.vertices.size());
+    d.vertices.push_back({{0, 0, 0.95f}, {0, 0, 1}, 0, 0, to_rgba8({0.2f, 0.3f, 0.9f})});
+    for (int k = 0; k < 400; ++k) {
+        const float a = 6.2831853f * float(k) / 400;
+        d.vertices.push_back({{0.3f * std::cos(a), 0.3f * std::sin(a), 0.95f}, {0, 0, 1}, 0, 0, to_rgba8({0.2f, 0.3f, 0.9f})});
+    }
+    for (uint32_t k = 1; k < 400; ++k) d.add_triangle(centre, centre + k, centre + k + 1);
+    // Long segments across the picture, so that a lost one shows: a zigzag, and a closed star.
+    d.begin_strip(green);
+    for (int k = 0; k < 120; ++k) d.add_point({k % 2 ? 0.8f : -0.8f, -0.8f + 1.6f * float(k) / 120, 0.3f});
+    d.begin_strip(red, true);
+    for (int k = 0; k < 61; ++k) {
+        const float a = 6.2831853f * 0.37f * float(k);
+        d.add_point({0.8f * std::cos(a), 0.8f * std::sin(a), -0.2f});
+    }
+    for (int i = 0; i < 3000; ++i) {
+        d.begin_strip(Colour{0.9f, 0.8f, 0.2f});
+        const float x = at(random), y = at(random), z = at(random);
+        for (int k = 0; k < 4; ++k) d.add_point({x + 0.02f * float(k), y + 0.05f * float(k), z});
+    }
+    std::string error;
+    std::unique_ptr<GlRenderer> whole = GlRenderer::create(error, 1), pieces = GlRenderer::create(error, 1, 1024);
+    ASSERT_TRUE(whole && pieces) << error;
+    ASSERT_TRUE(whole->set_scene(d, error) && pieces->set_scene(d, error)) << error;
+    Bounds b;
+    b.add({-1, -1, -1});
+    b.add({1, 1, 1});
+    for (int samples : {1, 4}) {
+        SCOPED_TRACE(samples);
+        RenderOptions options;
+        options.samples = samples;
+        Image a, c;
+        ASSERT_TRUE(whole->draw(fit_camera(b, {20, 35}, 200, 150), options, a, error)) << error;
+        ASSERT_TRUE(pieces->draw(fit_camera(b, {20, 35}, 200, 150), options, c, error)) << error;
+        EXPECT_EQ(a.rgb, c.rgb);
     }
 }
 

@@ -203,6 +203,42 @@ TEST(TracedPicture, a_patch_of_hair_shadows_the_ground_beside_it_on_the_side_awa
     EXPECT_NEAR(left, right, right * 0.02);
 }
 
+// A 2 x 2 texture on a quad facing the camera: red and blue on top, and below, one texel clear
+// (alpha 0) and one green.
+TEST(TracedPicture, shows_textures_and_lets_rays_through_their_clear_texels) {
+    DrawData d;
+    auto texture = std::make_shared<TextureImage>();
+    texture->width = texture->height = 2;
+    texture->rgba = {0, 0, 0, 0, 0, 200, 0, 255,  // the bottom row first
+                     200, 0, 0, 255, 0, 0, 200, 255};
+    d.textures.push_back(texture);
+    for (auto [x, y] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+        DrawVertex v;
+        v.p = {x, y, 0};
+        v.n = {0, 0, 1};
+        v.u = (x + 1) / 2;
+        v.v = (y + 1) / 2;
+        d.vertices.push_back(v);
+    }
+    d.add_triangle(0, 1, 2, 0);
+    d.add_triangle(0, 2, 3, 0);
+    const Camera front = fit_camera(box_of(-1, 1), *view_named("front"), 100, 100);
+    const double light[3] = {0, 0, 1};
+    const Image img = trace(d, 0.01, front, light);
+    const auto at = [&](float x, float y) {
+        double px = 0, py = 0;
+        EXPECT_TRUE(project_point(front, {x, y, 0}, px, py));
+        return img.at(int(px), int(py));
+    };
+    const Rgb8 red = at(-0.5f, 0.5f), blue = at(0.5f, 0.5f), green = at(0.5f, -0.5f), clear = at(-0.5f, -0.5f);
+    // Each in its colour (the white highlight of a surface faced straight on lifts the others).
+    const auto dominant = [](int main, int a, int b) { return main > 2 * a && main > 2 * b; };
+    EXPECT_TRUE(dominant(red.r, red.g, red.b)) << int(red.r) << " " << int(red.g) << " " << int(red.b);
+    EXPECT_TRUE(dominant(blue.b, blue.r, blue.g)) << int(blue.r) << " " << int(blue.g) << " " << int(blue.b);
+    EXPECT_TRUE(dominant(green.g, green.r, green.b)) << int(green.r) << " " << int(green.g) << " " << int(green.b);
+    EXPECT_EQ(clear, (Rgb8{255, 255, 255}));  // the white background through the hole
+}
+
 TEST(TracedPicture, is_the_same_on_one_two_and_all_threads) {
     DrawData d;
     add_ground(d, {0.3f, 0.6f, 0.2f});

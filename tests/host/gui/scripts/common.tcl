@@ -4,9 +4,14 @@
 # A failed check prints what differed and ends `zel gui` with status 1; a script that reaches
 # `pass` ends it with 0.
 
-# Messages that the host shows go here instead of a modal box.
+# Messages that the host shows go here instead of a modal box, their kinds (info, warning,
+# error: the box's icon) in ::test_message_kinds.
 set ::test_messages {}
-proc ::host::message_box {text} { lappend ::test_messages $text }
+set ::test_message_kinds {}
+proc ::host::message_box {text {kind info}} {
+    lappend ::test_messages $text
+    lappend ::test_message_kinds $kind
+}
 
 proc fail {text} {
     puts stderr "FAILED: $text"

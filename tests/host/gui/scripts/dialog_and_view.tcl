@@ -3,7 +3,7 @@
 # the keys over the dialog, and drags over the view, which the grab hands to the dialog.
 source [file join [file dirname [info script]] common.tcl]
 
-wm geometry . 700x500+0+0
+wm geometry . 900x500+0+0
 update
 host::select #0
 open_dialog
@@ -17,10 +17,10 @@ wm geometry . +60+30
 update
 check "the dialog follows a move" {[winfo rootx .kzel] - [winfo rootx .] - [winfo width .] == $gap &&
                                    abs([winfo rooty .kzel] - [winfo rooty .]) <= 1}
-wm geometry . 760x500
+wm geometry . 940x500
 update
 check "and a wider window" {[winfo rootx .kzel] - [winfo rootx .] - [winfo width .] == $gap}
-wm geometry . 700x500+0+0
+wm geometry . 900x500+0+0
 update
 
 set before [object_count]
@@ -85,7 +85,7 @@ check "no room: the window makes room ([winfo width .] wide)" {[winfo width .] >
 check "and the dialog is beside it, on the screen" {[winfo rootx .kzel] >= [winfo rootx .] + [winfo width .] &&
     [winfo rootx .kzel] + [winfo width .kzel] <= [winfo screenwidth .]}
 .kzel.buttons.close invoke
-wm geometry . 700x500+0+0
+wm geometry . 900x500+0+0
 update
 
 # Without the grab, the keys on the view.

@@ -34,4 +34,18 @@ check_eq "its entry shows it" [.kzel.groups.shape.length get] 0.75
 check "Help shows the plug-in's title" {[string match "Zel - version*" [lindex $::test_messages end]]}
 .menubar.help invoke 1
 check "Help shows the plug-in's description" {[string match "*selected surfaces*" [lindex $::test_messages end]]}
+.menubar.help invoke "Mouse and Keys..."
+update
+check "Mouse and Keys is a window of its own" {[winfo exists .help_keys] && [winfo ismapped .help_keys]}
+set table {}
+foreach section [.help_keys.table children {}] {
+    foreach row [.help_keys.table children $section] {
+        lappend table [list [.help_keys.table item $row -text] [lindex [.help_keys.table item $row -values] 0]]
+    }
+}
+check "with a table of actions and keys" {[llength $table] > 15 && [lsearch -exact $table {{Fit the selection} F}] >= 0}
+check "in the user's words, not the command line's" {![string match "*zel render*" $table] && ![string match "*--*" $table]}
+check_eq "the window's messages are left alone" [llength [lsearch -all $::test_messages *Drag*]] 0
+key <Escape> .help_keys
+check "Escape closes it" {![winfo exists .help_keys]}
 pass

@@ -5,13 +5,12 @@
 source [file join [file dirname [info script]] common.tcl]
 
 set c .palette.swatches
-proc shown_names {} {
-    set names {}
-    foreach id [$::c find all] {
-        if {[$::c type $id] eq "text"} { lappend names [$::c itemcget $id -text] }
-    }
-    return $names
+proc shown_texts {tag} {
+    set texts {}
+    foreach id [$::c find withtag $tag] { lappend texts [$::c itemcget $id -text] }
+    return $texts
 }
+proc shown_names {} { shown_texts name }
 proc marked_row {} {
     foreach id [$::c find all] {
         if {[$::c type $id] eq "rectangle" && [$::c itemcget $id -fill] eq "#c8dcff"} {
@@ -23,9 +22,7 @@ proc marked_row {} {
 }
 # A user's click in the middle of a row's name.
 proc click_row {k} {
-    foreach id [$::c find withtag row$k] {
-        if {[$::c type $id] eq "text"} { lassign [$::c bbox $id] x0 y0 x1 y1 }
-    }
+    lassign [$::c bbox "row$k && name"] x0 y0 x1 y1
     set x [expr {($x0 + $x1) / 2}]
     set y [expr {($y0 + $y1) / 2}]
     event generate $::c <Motion> -x $x -y $y
@@ -38,6 +35,7 @@ proc status_material {} { lindex [split $::host::window_status ";"] end }
 
 update
 check_eq "the file's materials as swatches" [shown_names] {skin grass}
+check_eq "with their indexes" [shown_texts index] {0 1}
 check_eq "the first is current" [marked_row] 0
 check_eq "the status line names it" [status_material] { material "skin"}
 

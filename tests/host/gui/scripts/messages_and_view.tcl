@@ -22,6 +22,7 @@ set ::kzel(density) abc
 update
 check_eq "the plug-in's message reaches the message box" [lindex $::test_messages end] \
     "Error parsing strands per unit (abc)"
+check_eq "with the error icon" [lindex $::test_message_kinds end] error
 check_eq "and nothing was made" [object_count] 2
 set ::kzel(density) 1600
 .kzel.buttons.close invoke
@@ -41,6 +42,7 @@ file delete $dir/view.png
 check "File > Render picture writes the view" {[file size $dir/view.png] > 0}
 ::host::window_try [list ::host::window_render /nonexistent-zel-folder/view.png]
 check "a failure says where and why" {[string match "cannot write /nonexistent-zel-folder/view.png*" [lindex $::test_messages end]]}
+check_eq "as an error" [lindex $::test_message_kinds end] error
 
 ::host::window_try [list ::host::save $dir/saved.ac]
 check "File > Save as writes the model" {[file size $dir/saved.ac] > 0}

@@ -53,7 +53,7 @@ check "a grid is drawn" {$step > 0}
 host::view_zoom 10
 update
 check_eq "ten times the zoom, a tenth of the spacing" [host::view_grid_step] [expr {$step / 10}]
-check "the view names the spacing" {[string match "Grid: * units" [.view itemcget grid_note -text]]}
+check_eq "the view names the spacing" [.view itemcget grid_note -text] "Grid: [host::view_grid_step] units"
 key <g>
 check_eq "G hides the grid" [host::view_grid_step] 0.0
 check_eq "and its note" [.view find withtag grid_note] {}
