@@ -4,6 +4,7 @@
 #include "api/plugin_loader.h"
 #include "io/model_file.h"
 #include "io/text/diagnostics.h"
+#include "render/textures/png_encode.h"
 #include "tcl/interpreter.h"
 
 #include <filesystem>
@@ -66,7 +67,8 @@ bool Session::save(const std::string &path, std::string &error) {
         return false;
     }
     ProgressStep step(progress.get(), "saving " + path);
-    host::SaveResult result = host::save_model(path, scene, {.meter = step.meter()});
+    host::SaveResult result =
+        host::save_model(path, scene, {.meter = step.meter(), .image_to_png = &render::texture_bytes_as_png});
     for (const std::string &w : result.warnings) std::cerr << "warning: " << host::io::escape_control_bytes(w, true) << "\n";
     if (!result.ok) {
         error = result.error;

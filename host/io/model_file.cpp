@@ -7,6 +7,7 @@
 #include "io/text/file_text.h"
 #include "io/gltf/gltf_reader.h"
 #include "io/gltf/gltf_writer.h"
+#include "io/model/model_folder.h"
 #include "io/model/model_validate.h"
 #include "io/obj/obj_reader.h"
 #include "io/model/scene_builder.h"
@@ -72,6 +73,12 @@ bool parse(Format format, std::string_view text, const std::string &file_name, b
 
 namespace {
 
+// The objects' texture paths start from the folder of the file they came from.
+void name_texture_folder(Object &o, const std::string &folder) {
+    if (o.texture) o.texture_folder = folder;
+    for (Object *c : o.children) name_texture_folder(*c, folder);
+}
+
 LoadResult load(std::string_view text, const std::string &file_name, bool allow_files, Scene &scene,
                 io::WorkMeter *meter) {
     LoadResult result;
@@ -88,6 +95,9 @@ LoadResult load(std::string_view text, const std::string &file_name, bool allow_
         plan.meter = meter;
         if (parse(format, text, file_name, allow_files, model, diag, plan) && io::validate_model(model, diag)) {
             result.objects = io::build_scene_objects(model, scene, meter, plan.threads);
+            const std::string folder = io::ModelFolder(file_name, allow_files).folder();
+            for (Object *o : result.objects) name_texture_folder(*o, folder);
+            for (auto &[name, bytes] : model.images) scene.images.insert_or_assign(name, std::move(bytes));
             result.ok = true;
         }
     } catch (const io::PlacementOutOfRange &out) {
@@ -160,6 +170,13 @@ SaveResult save_model(const std::string &path, Scene &scene, const SaveOptions &
     }
     std::vector<std::string> warnings;
 
+    // The textures, named for the written file while it is written; images beside it first.
+    const bool gltf = format == Format::gltf || format == Format::glb;
+    io::OutputTextures textures(scene, path, gltf ? io::OutputTextures::Form::carried : io::OutputTextures::Form::named,
+                                options.image_to_png);
+    for (std::string &w : textures.take_warnings()) warnings.push_back(std::move(w));
+    if (!textures.write_image_files(result.warnings, result.error)) return result;
+
     // OBJ: the material library first, so that the OBJ never names one that is not there.
     std::optional<io::ObjMaterials> materials;
     std::string library;
@@ -188,8 +205,8 @@ SaveResult save_model(const std::string &path, Scene &scene, const SaveOptions &
         switch (format) {
         case Format::ac: io::write_ac(scene, out, warnings, plan); break;
         case Format::obj: io::write_obj(scene, out, options.obj_lines, *materials, library, warnings, plan); break;
-        case Format::gltf: io::write_gltf(scene, out, io::GltfForm::json, warnings); break;
-        case Format::glb: io::write_gltf(scene, out, io::GltfForm::binary, warnings); break;
+        case Format::gltf: io::write_gltf(scene, out, io::GltfForm::json, warnings, &textures.carried()); break;
+        case Format::glb: io::write_gltf(scene, out, io::GltfForm::binary, warnings, &textures.carried()); break;
         case Format::unknown: break;
         }
         return true;

@@ -2,6 +2,7 @@
 // extension (case-insensitive).
 #pragma once
 
+#include "io/model/output_textures.h"
 #include "io/obj/obj_writer.h"
 #include "io/text/work_meter.h"
 #include "scene/scene.h"
@@ -33,6 +34,7 @@ LoadResult load_model_text(std::string_view text, const std::string &file_name, 
 struct SaveOptions {
     io::ObjLineForm obj_lines = io::ObjLineForm::polylines;  // how OBJ writes line surfaces
     io::WorkMeter *meter = nullptr;                         // follows the writing when given
+    io::ImageToPng image_to_png;  // for glTF, which carries only PNG and JPEG; none: others are named
 };
 
 struct SaveResult {
@@ -49,6 +51,9 @@ std::string unknown_format_error(const std::string &path);
 // Writes the whole scene. The file is written to a temporary file in the same folder and
 // renamed over `path` only when complete and on disk. An OBJ file gets its material library
 // beside it, written the same way just before it ("scene.obj" and "scene.mtl").
+// Textures go with the file (io/model/output_textures.h): .ac and .obj name each image by its
+// path from the written file's folder, and images that the scene carries are written beside
+// it first; .gltf and .glb carry their images in the buffer.
 SaveResult save_model(const std::string &path, Scene &scene, const SaveOptions &options = {});
 
 }  // namespace zel::host

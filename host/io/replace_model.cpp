@@ -20,8 +20,14 @@ LoadResult replace_model(const std::string &path, Scene &scene) {
     for (const UndoStep &step : scene.redo_steps())
         if (scene.is_known(step.object) && !scene.is_live(step.object)) redo_only.push_back(step.object);
 
+    // The images the old file carried go with it; the new file brings its own.
+    std::map<std::string, std::string> old_images = std::move(scene.images);
+    scene.images.clear();
     LoadResult result = load_model(path, scene);
-    if (!result.ok) return result;
+    if (!result.ok) {
+        scene.images = std::move(old_images);
+        return result;
+    }
 
     for (Object *o : redo_only)
         if (scene.is_known(o) && !scene.is_live(o)) scene.destroy_object(o);

@@ -131,9 +131,9 @@ void add_line(const Surface &surface, Colour colour, render::DrawData &out) {
 }
 
 // The texture's place in out.textures, added on first use; -1 when it cannot be had.
-int32_t texture_index(const Object &o, TextureSet *textures, DrawData &out) {
+int32_t texture_index(const Scene &scene, const Object &o, TextureSet *textures, DrawData &out) {
     if (!o.texture || textures == nullptr) return -1;
-    std::shared_ptr<const TextureImage> image = textures->find(*o.texture);
+    std::shared_ptr<const TextureImage> image = textures->find(*o.texture, &scene.images);
     if (!image) return -1;
     for (size_t i = 0; i < out.textures.size(); ++i)
         if (out.textures[i] == image) return int32_t(i);
@@ -180,7 +180,7 @@ void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData
         // show: the renderer may skip them, half the triangles of tube hair. Its ribbons are one
         // quad a segment and show from both sides.
         const bool one_sided = is_grown_hair(scene, *o) && is_closed_around(*o);
-        ObjectTriangles triangles(*o, out, texture_index(*o, textures, out), one_sided);
+        ObjectTriangles triangles(*o, out, texture_index(scene, *o, textures, out), one_sided);
         const bool preview = o == style.preview;
         uint32_t strand = 0;  // the line surfaces' count in the object so far
         for (Surface *s : o->surfaces) {

@@ -24,4 +24,5 @@ set(ZEL_TEXTURE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/textures/png_texture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textures/jpeg_texture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textures/texture_file.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/textures/texture_set.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/textures/texture_set.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textures/png_encode.cpp)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -91,6 +92,9 @@ struct Object {
     std::string name;
     std::optional<std::string> data;     // the data field, exact bytes
     std::optional<std::string> texture;  // texture path, '/' separators
+    // The folder that a relative texture path starts from: its model file's ("" for the current
+    // one). A texture name that Scene::images holds is the image carried there instead.
+    std::string texture_folder;
     float texrep[2] = {1, 1};
     float texoff[2] = {0, 0};
     std::optional<float> crease;  // degrees; when absent the scene default applies
@@ -141,6 +145,9 @@ public:
 
     Object *world() { return world_; }
     std::vector<Material> materials;
+    // Images that a model file carried inside it (a glTF buffer view or data URI), as their
+    // encoded PNG or JPEG bytes, by the texture name that objects use for them.
+    std::map<std::string, std::string> images;
     // The material that surfaces made through the host interface take (new_surface): 0, the
     // file's first, until the user chooses one (commands/materials.h). A scene without
     // materials gets the default one when such a surface is made, so no surface names a

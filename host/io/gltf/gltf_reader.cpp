@@ -74,8 +74,11 @@ bool index_accessor_error(const tinygltf::Model &gltf, Diagnostics &diag) {
     return false;
 }
 
-bool keep_no_image(tinygltf::Image *, const int, std::string *, std::string *, int, int, const unsigned char *, int,
-                   void *) {
+// An image that the file carries (a buffer view or a data URI) is kept as its encoded bytes in
+// Image::image, undecoded (width and height stay unset): it is written out again as it came.
+bool keep_image_bytes(tinygltf::Image *image, const int, std::string *, std::string *, int, int,
+                      const unsigned char *bytes, int size, void *) {
+    image->image.assign(bytes, bytes + size);
     return true;
 }
 
@@ -105,7 +108,7 @@ bool parse_gltf(std::string_view bytes, GltfForm form, const std::string &model_
     try {
         tinygltf::TinyGLTF loader;
         loader.SetFsCallbacks(gltf_file_callbacks(folder));
-        loader.SetImageLoader(&keep_no_image, nullptr);
+        loader.SetImageLoader(&keep_image_bytes, nullptr);
         loaded = form == GltfForm::binary
                      ? loader.LoadBinaryFromMemory(&gltf, &err, &warn, reinterpret_cast<const unsigned char *>(bytes.data()),
                                                    unsigned(bytes.size()), folder.folder(), tinygltf::REQUIRE_VERSION)
@@ -140,7 +143,7 @@ bool parse_gltf(std::string_view bytes, GltfForm form, const std::string &model_
     GltfScenePlan plan;
     uint64_t input_bytes = bytes.size() + folder.bytes_read();
     if (!validate_gltf(gltf, input_bytes, plan, diag)) return false;
-    build_plain_model(gltf, plan, model, diag);
+    build_plain_model(gltf, plan, folder, model, diag);
     add_default_material_if_needed(model);
     return true;
 }

@@ -3,7 +3,9 @@
 #include "io/gltf/gltf_accessors.h"
 #include "io/gltf/material_pbr.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -92,7 +94,8 @@ void set_placement(const tinygltf::Node &node, PlainObject &o) {
 
 class Builder {
 public:
-    Builder(const tinygltf::Model &model, PlainModel &plain, Diagnostics &diag) : model_(model), plain_(plain), diag_(diag) {
+    Builder(const tinygltf::Model &model, ModelFolder &folder, PlainModel &plain, Diagnostics &diag)
+        : model_(model), folder_(folder), plain_(plain), diag_(diag) {
         for (size_t m = 0; m < model.materials.size(); ++m) plain_.materials.push_back(plain_material(model.materials[m], m));
     }
 
@@ -106,13 +109,24 @@ public:
             o.data = n.extras.Get("data").Get<std::string>();
         if (n.camera != -1) cameras_ = true;
         if (n.skin != -1) skins_ = true;
+        std::vector<std::string> textures;
         if (n.mesh != -1) {
             const tinygltf::Mesh &mesh = model_.meshes[size_t(n.mesh)];
             if (o.name.empty()) o.name = mesh.name;
-            mesh_geometry(mesh, size_t(n.mesh), o);
+            textures = mesh_textures(mesh);
+            mesh_geometry(mesh, size_t(n.mesh), o, textures.empty() ? std::string() : textures[0]);
         }
         o.kids.resize(n.children.size());
         for (size_t k = 0; k < n.children.size(); ++k) node(n.children[k], o.kids[k]);
+        // Each further texture of the mesh: a child in the node's own frame with its surfaces.
+        for (size_t t = 1; t < textures.size(); ++t) {
+            PlainObject &kid = o.kids.emplace_back();
+            kid.line = o.line;
+            kid.kind = ObjectKind::poly;
+            const std::string &texture = textures[t];
+            kid.name = (o.name.empty() ? "mesh" : o.name) + " (" + texture.substr(texture.find_last_of('/') + 1) + ")";
+            mesh_geometry(model_.meshes[size_t(n.mesh)], size_t(n.mesh), kid, texture);
+        }
     }
 
     void finish() {
@@ -148,24 +162,94 @@ private:
         if (info.texCoord != 0) other_texcoords_ = true;
         const tinygltf::Texture &t = model_.textures[size_t(info.index)];
         if (t.source == -1) return {};
-        const tinygltf::Image &image = model_.images[size_t(t.source)];
-        return image.uri.empty() ? image.name : decoded_uri(image.uri);
+        auto [it, added] = image_names_.try_emplace(t.source);
+        if (added) it->second = image_name(t.source);
+        return it->second;
     }
 
-    void mesh_geometry(const tinygltf::Mesh &mesh, size_t mesh_index, PlainObject &o) {
+    // The texture name of an image: the file it names, or a name of its own for one it carries.
+    std::string image_name(int index) {
+        const tinygltf::Image &image = model_.images[size_t(index)];
+        const std::string where = "images[" + std::to_string(index) + "]";
+        if (!image.uri.empty()) {
+            const std::string name = decoded_uri(image.uri);
+            if (std::string problem = folder_.named_file_problem(name); !problem.empty()) {
+                diag_.warn_file(where + ": " + problem + "; the surfaces that use it are drawn without a texture");
+                return {};
+            }
+            return name;
+        }
+        if (image.image.empty()) {
+            diag_.warn_file(where + " has no data; the surfaces that use it are drawn without a texture");
+            return {};
+        }
+        std::string name = carried_image_name(image, index);
+        plain_.images.emplace(name, std::string(image.image.begin(), image.image.end()));
+        return name;
+    }
+
+    // A file name for a carried image, unique in the model: its own name made safe as a file
+    // name (else "image N"), with the extension that its bytes call for.
+    std::string carried_image_name(const tinygltf::Image &image, int index) {
+        const bool jpeg = image.image.size() >= 2 && image.image[0] == 0xFF && image.image[1] == 0xD8;
+        const std::string extension = jpeg ? ".jpg" : ".png";
+        std::string stem;
+        for (char c : image.name) stem += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') ? c : '_';
+        while (!stem.empty() && stem.front() == '.') stem.erase(0, 1);
+        if (stem.empty()) stem = "image" + std::to_string(index);
+        const size_t dot = stem.rfind('.');
+        if (dot != std::string::npos) {
+            std::string ext = stem.substr(dot);
+            for (char &c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (ext == extension || (jpeg && ext == ".jpeg")) stem.erase(dot);
+        }
+        std::string name = stem + extension;
+        auto taken = [&](const std::string &candidate) {
+            if (plain_.images.count(candidate) != 0) return true;
+            for (const tinygltf::Image &other : model_.images)
+                if (!other.uri.empty() && decoded_uri(other.uri) == candidate) return true;
+            return false;
+        };
+        for (int n = 2; taken(name); ++n) name = stem + "-" + std::to_string(n) + extension;
+        return name;
+    }
+
+    void note_what_is_not_read(const tinygltf::Primitive &p) {
+        if (!p.targets.empty()) targets_ = true;
+        if (p.extensions.count("KHR_draco_mesh_compression")) compressed_ = true;
+        if (p.attributes.count("POSITION") == 0) no_positions_ = true;
+        for (const auto &[name, accessor] : p.attributes)
+            if (name != "POSITION" && name != "NORMAL" && name != "TEXCOORD_0") dropped_attributes_.insert(name);
+        if (primitive_is_read(p) && p.mode == TINYGLTF_MODE_POINTS) points_ = true;
+    }
+
+    std::string primitive_texture(const tinygltf::Primitive &p) {
+        return p.material == -1 ? std::string() : texture_name(model_.materials[size_t(p.material)]);
+    }
+
+    // The textures that the mesh's primitives use, in the order of first use.
+    std::vector<std::string> mesh_textures(const tinygltf::Mesh &mesh) {
+        std::vector<std::string> out;
+        for (const tinygltf::Primitive &p : mesh.primitives) {
+            if (!primitive_is_read(p) || p.mode == TINYGLTF_MODE_POINTS) continue;
+            std::string texture = primitive_texture(p);
+            if (!texture.empty() && std::find(out.begin(), out.end(), texture) == out.end()) out.push_back(std::move(texture));
+        }
+        return out;
+    }
+
+    // The primitives of the mesh that use `texture` (the first texture's object takes the
+    // untextured ones too) as the object's vertices and surfaces.
+    void mesh_geometry(const tinygltf::Mesh &mesh, size_t mesh_index, PlainObject &o, const std::string &texture) {
+        const bool first_texture = texture.empty() || texture == mesh_textures(mesh).front();
+        if (!texture.empty()) o.texture = texture;
         std::map<int, uint32_t> first_vertex;  // POSITION accessor -> its first vertex in the object
         for (size_t pi = 0; pi < mesh.primitives.size(); ++pi) {
             const tinygltf::Primitive &p = mesh.primitives[pi];
-            if (!p.targets.empty()) targets_ = true;
-            if (p.extensions.count("KHR_draco_mesh_compression")) compressed_ = true;
-            if (p.attributes.count("POSITION") == 0) no_positions_ = true;
-            for (const auto &[name, accessor] : p.attributes)
-                if (name != "POSITION" && name != "NORMAL" && name != "TEXCOORD_0") dropped_attributes_.insert(name);
-            if (!primitive_is_read(p)) continue;
-            if (p.mode == TINYGLTF_MODE_POINTS) {
-                points_ = true;
-                continue;
-            }
+            if (first_texture) note_what_is_not_read(p);  // once per mesh, by its first object
+            if (!primitive_is_read(p) || p.mode == TINYGLTF_MODE_POINTS) continue;
+            const std::string own = primitive_texture(p);
+            if (own != texture && !(own.empty() && first_texture)) continue;
             const int position = p.attributes.at("POSITION");
             const tinygltf::Accessor &positions = model_.accessors[size_t(position)];
             auto [it, added] = first_vertex.try_emplace(position, uint32_t(o.vertices.size()));
@@ -193,14 +277,6 @@ private:
                 const tinygltf::Material &m = model_.materials[size_t(p.material)];
                 material = uint32_t(p.material);
                 if (m.doubleSided) flags |= surface_two_sided_flag;
-                std::string texture = texture_name(m);
-                if (!texture.empty()) {
-                    if (!o.texture)
-                        o.texture = texture;
-                    else if (*o.texture != texture)
-                        diag_.warn_file("meshes[" + std::to_string(mesh_index) + "] uses more than one texture; '" +
-                                        *o.texture + "' is kept for the object");
-                }
             } else {
                 material = default_material();
             }
@@ -299,18 +375,21 @@ private:
     }
 
     const tinygltf::Model &model_;
+    ModelFolder &folder_;
     PlainModel &plain_;
     Diagnostics &diag_;
     uint32_t default_material_ = UINT32_MAX;
     bool cameras_ = false, skins_ = false, targets_ = false, points_ = false, compressed_ = false,
          no_positions_ = false, other_texcoords_ = false;
     std::set<std::string> dropped_attributes_;  // by name, each named once
+    std::map<int, std::string> image_names_;    // the texture name given to each image used
 };
 
 }  // namespace
 
-void build_plain_model(const tinygltf::Model &model, const GltfScenePlan &plan, PlainModel &plain, Diagnostics &diag) {
-    Builder builder(model, plain, diag);
+void build_plain_model(const tinygltf::Model &model, const GltfScenePlan &plan, ModelFolder &folder, PlainModel &plain,
+                       Diagnostics &diag) {
+    Builder builder(model, folder, plain, diag);
     plain.roots.resize(plan.roots.size());
     for (size_t r = 0; r < plan.roots.size(); ++r) builder.node(plan.roots[r], plain.roots[r]);
     builder.finish();

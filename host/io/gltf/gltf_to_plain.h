@@ -5,6 +5,7 @@
 #include "io/text/diagnostics.h"
 #include "io/gltf/gltf_library.h"
 #include "io/gltf/gltf_validate.h"
+#include "io/model/model_folder.h"
 #include "io/model/plain_model.h"
 
 namespace zel::host::io {
@@ -23,9 +24,14 @@ namespace zel::host::io {
 //   warning. TEXCOORD_0 gives u and v (the format's v runs down the image: v = 1 - t); a
 //   primitive with normals is smooth, one with a double-sided material two-sided.
 // - Materials keep their base colour (alpha as transparency unless opaque), emission and
-//   roughness (as shininess); a material's base colour texture names the object's texture.
+//   roughness (as shininess); a material's base colour texture names the object's texture. An
+//   image that the file carries is kept in PlainModel::images under a name of its own; one that
+//   it names by URI keeps the name when `folder` admits it, else it is left out with a warning
+//   and its surfaces have no texture. A mesh with several textures gives its node's object the
+//   first, and one child object (named after the node and the texture) per further texture.
 // - Skins, morph targets, animations, cameras and required extensions that Zel cannot honour
 //   add a warning; the geometry is read without them.
-void build_plain_model(const tinygltf::Model &model, const GltfScenePlan &plan, PlainModel &plain, Diagnostics &diag);
+void build_plain_model(const tinygltf::Model &model, const GltfScenePlan &plan, ModelFolder &folder, PlainModel &plain,
+                       Diagnostics &diag);
 
 }  // namespace zel::host::io

@@ -182,7 +182,8 @@ private:
 
 class GltfWriter {
 public:
-    GltfWriter(Scene &scene, std::vector<std::string> &warnings) : scene_(scene), names_(scene), warnings_(warnings) {}
+    GltfWriter(Scene &scene, std::vector<std::string> &warnings, const CarriedImages *carried)
+        : scene_(scene), names_(scene), warnings_(warnings), carried_(carried) {}
 
     void write(OutputBuffer &out, GltfForm form) {
         plan_tree();
@@ -415,6 +416,19 @@ private:
         return out;
     }
 
+    // An image carried in a buffer view of its own (4-byte aligned), or named by its path.
+    Json image(const std::string &texture) {
+        const auto it = carried_ != nullptr ? carried_->find(texture) : CarriedImages::const_iterator();
+        if (carried_ == nullptr || it == carried_->end()) return {{"uri", uri_of(texture)}};
+        const uint64_t size = it->second.bytes.size();
+        views_.push_back({{"buffer", 0}, {"byteOffset", buffer_bytes_}, {"byteLength", size}});
+        buffer_bytes_ += (size + 3) / 4 * 4;
+        carried_views_.push_back(&it->second);
+        std::string name = texture.substr(texture.find_last_of('/') + 1);
+        name = name.substr(0, name.find('#'));
+        return {{"name", name.substr(0, name.rfind('.'))}, {"mimeType", it->second.mime_type}, {"bufferView", views_.size() - 1}};
+    }
+
     // One name per glTF material, as importers match materials by name: the first use of a scene
     // material keeps its name, and a later one with another texture or sidedness (or another
     // material of the same name) takes a name that says how it differs.
@@ -453,7 +467,7 @@ private:
             if (!texture.empty()) {
                 auto [it, added] = texture_of.try_emplace(texture, int(textures.size()));
                 if (added) {
-                    images.push_back({{"uri", uri_of(texture)}});
+                    images.push_back(image(texture));
                     textures.push_back({{"source", images.size() - 1}});
                 }
                 pbr["baseColorTexture"] = {{"index", it->second}};
@@ -507,6 +521,11 @@ private:
                 bin.put(g.texcoords.data(), g.texcoords.size() * sizeof(float));
                 bin.put(g.indices.data(), g.indices.size() * sizeof(uint32_t));
             }
+        }
+        for (const CarriedImage *image : carried_views_) {
+            static const char padding[3] = {0, 0, 0};
+            bin.put(image->bytes.data(), image->bytes.size());
+            bin.put(padding, (4 - image->bytes.size() % 4) % 4);
         }
     }
 
@@ -581,6 +600,8 @@ private:
     Scene &scene_;
     ExportNames names_;
     std::vector<std::string> &warnings_;
+    const CarriedImages *carried_;
+    std::vector<const CarriedImage *> carried_views_;  // the images in the buffer, in its order
     std::vector<ObjectPlan> plans_;
     std::vector<int> roots_;
     std::vector<MaterialKey> materials_;
@@ -597,8 +618,9 @@ private:
 
 }  // namespace
 
-void write_gltf(Scene &scene, OutputBuffer &out, GltfForm form, std::vector<std::string> &warnings) {
-    GltfWriter(scene, warnings).write(out, form);
+void write_gltf(Scene &scene, OutputBuffer &out, GltfForm form, std::vector<std::string> &warnings,
+                const CarriedImages *carried) {
+    GltfWriter(scene, warnings, carried).write(out, form);
 }
 
 }  // namespace zel::host::io

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "io/gltf/gltf_form.h"
+#include "io/model/output_textures.h"
 #include "io/text/output_buffer.h"
 #include "scene/scene.h"
 
@@ -21,8 +22,10 @@ namespace zel::host::io {
 // Positions are world positions, as the scene holds them, and nodes carry no transform. One
 // material per used material (and texture, and sidedness): base colour from the colour,
 // transparency as alpha, emission, roughness from the shininess, no metal; the object's
-// texture as an image named by its path. The binary data is written straight from the scene,
+// texture as an image that the file carries in a buffer view when `carried` has it by the
+// texture's name, else named by its path. The binary data is written straight from the scene,
 // never held as JSON. Sets Vertex::index.
-void write_gltf(Scene &scene, OutputBuffer &out, GltfForm form, std::vector<std::string> &warnings);
+void write_gltf(Scene &scene, OutputBuffer &out, GltfForm form, std::vector<std::string> &warnings,
+                const CarriedImages *carried = nullptr);
 
 }  // namespace zel::host::io

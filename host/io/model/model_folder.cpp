@@ -81,6 +81,16 @@ std::string ModelFolder::admitted(const std::string &name) {
     return real;
 }
 
+std::string ModelFolder::named_file_problem(const std::string &name) {
+    if (!stays_inside(name)) return "'" + name + "' is not a file in the model's folder: refused";
+    struct stat st;
+    if (!allow_files_ || lstat((prefix() + name).c_str(), &st) != 0) return {};
+    const std::string saved = problem_;
+    std::string problem = admitted(name).empty() ? problem_ : std::string();
+    problem_ = saved;
+    return problem;
+}
+
 bool ModelFolder::read(const std::string &name, std::string &bytes) {
     std::string real = admitted(name);
     if (real.empty()) return false;

@@ -26,6 +26,12 @@ public:
     // The real path of folder/`name` when it may be read, else "" with the reason in problem().
     std::string admitted(const std::string &name);
 
+    // For a file that the model only names (a glTF image): "" when the name may be kept, else
+    // why not. It must stay inside the folder, and where files may be read and it is there, it
+    // must be a regular file that no link leads out of. A missing file is no reason: it is only
+    // named, and whoever opens it later says that it is missing.
+    std::string named_file_problem(const std::string &name);
+
     const std::string &problem() const { return problem_; }
     void clear_problem() { problem_.clear(); }
     uint64_t bytes_read() const { return bytes_read_; }

@@ -8,6 +8,7 @@
 #include "scene/scene.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ struct PlainObject {
 
 struct PlainModel {
     std::vector<Material> materials;
+    // Images that the file carries inside (a glTF buffer view or data URI), as their encoded
+    // bytes, by the texture name the objects use for them.
+    std::map<std::string, std::string> images;
     // The file's top-level objects; an .ac file usually has one `world` holding the rest.
     std::vector<PlainObject> roots;
 };

@@ -6,4 +6,5 @@ set(ZEL_IO_MODEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/model_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_builder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_vertices.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/export_names.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/export_names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/output_textures.cpp)

@@ -18,8 +18,10 @@ public:
     // current folder.
     explicit TextureSet(const std::string &model_path = {});
 
-    // The decoded texture, or null when it cannot be read.
-    std::shared_ptr<const TextureImage> find(const std::string &name);
+    // The decoded texture, or null when it cannot be read. A name that `images` (the images the
+    // model file carried, Scene::images) holds is decoded from there instead of a file.
+    std::shared_ptr<const TextureImage> find(const std::string &name,
+                                             const std::map<std::string, std::string> *images = nullptr);
 
     // The warnings since the last call, one per texture that could not be read.
     std::vector<std::string> take_warnings();

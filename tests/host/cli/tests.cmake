@@ -30,3 +30,12 @@ add_dependencies(cli_render_textures_test zel)
 
 # The progress line of zel grow and zel run, on a pseudo-terminal.
 zel_add_test(cli_progress_display_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/progress_display_test.cpp LIBS zel_host_cli)
+
+# Textures that go with a model written elsewhere: texture files made by the texture reader
+# tests' fixtures, the glTF files checked by the validator.
+zel_add_test(cli_textures_travel_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/textures_travel_test.cpp ${CMAKE_SOURCE_DIR}/tests/host/render/textures/texture_fixtures.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/../../support/gltf_checks.cpp
+  LIBS zel_host_render JPEG::JPEG nlohmann_json::nlohmann_json)
+target_include_directories(cli_textures_travel_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/host/render)
+add_dependencies(cli_textures_travel_test zel zel_plugin)

@@ -87,6 +87,21 @@ INSTANTIATE_TEST_SUITE_P(Gui, WindowScript,
                                          "view_opengl"),
                          [](const testing::TestParamInfo<const char *> &p) { return std::string(p.param); });
 
+// The still frame after drags, an open and applies, drawn by several OpenGL contexts on two
+// threads and on all, against a fresh window's on one (the script runs that one itself).
+TEST(GuiStillFrames, equal_a_fresh_one_thread_windows_frame) {
+    ASSERT_NE(server, nullptr) << XvfbEnvironment::start_error;
+    const std::string script = test_dir + "/scripts/still_frames.tcl";
+    for (const std::vector<std::string> &threads : {std::vector<std::string>{"--threads", "2"}, {}}) {
+        SCOPED_TRACE(threads.empty() ? "all threads" : "2 threads");
+        std::vector<std::string> args = threads;
+        args.insert(args.end(), {"gui", model, "--script", script});
+        const GuiRun r = run_zel(args);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("passed: still_frames.tcl"), std::string::npos) << r.output;
+    }
+}
+
 TEST(GuiCommand, failures_are_messages_with_status_1) {
     ASSERT_NE(server, nullptr) << XvfbEnvironment::start_error;
     struct Row {

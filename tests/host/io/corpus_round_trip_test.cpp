@@ -44,8 +44,11 @@ TEST(CorpusRoundTrip, ac_load_save_load_keeps_everything) {
         ASSERT_TRUE(again.ok) << again.error;
         EXPECT_TRUE(again.warnings.empty()) << again.warnings.front();
         EXPECT_EQ(first_difference(snapshot(first), snapshot(second)), "");
-        // Our own output is a fixed point: writing the second load gives the same bytes.
-        EXPECT_EQ(test::ac_text(first), test::ac_text(second));
+        // Our own output is a fixed point: writing the second load beside the first gives the
+        // same bytes (its texture names already start from that folder).
+        const std::string again_path = dir.file("again-" + base_name(path));
+        ASSERT_TRUE(save_model(again_path, second).ok);
+        EXPECT_TRUE(test::read_file(again_path) == test::read_file(saved_path));
     }
 }
 

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -31,13 +33,27 @@ const char *kind_name(ObjectKind k) {
     return "?";
 }
 
-void snap(Object &o, int depth, SceneSnapshot &out) {
+// What a texture name stands for: the image the scene carries, or the file it resolves to from
+// its object's folder, so that a scene written elsewhere compares equal when its textures do.
+std::optional<std::string> texture_meant(const Scene &scene, const Object &o) {
+    if (!o.texture) return std::nullopt;
+    if (auto image = scene.images.find(*o.texture); image != scene.images.end())
+        return "carried image of " + std::to_string(image->second.size()) + " bytes, hash " +
+               std::to_string(std::hash<std::string>()(image->second));
+    if (o.texture->empty() || (*o.texture)[0] == '/') return o.texture;
+    std::error_code ec;
+    const std::filesystem::path folder = o.texture_folder.empty() ? "." : o.texture_folder;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(std::filesystem::absolute(folder / *o.texture), ec);
+    return ec ? *o.texture : file.string();
+}
+
+void snap(const Scene &scene, Object &o, int depth, SceneSnapshot &out) {
     ObjectSnapshot s;
     s.depth = depth;
     s.kind = kind_name(o.kind);
     s.name = o.name;
     s.data = o.data;
-    s.texture = o.texture;
+    s.texture = texture_meant(scene, o);
     s.url = o.url;
     for (int i = 0; i < 2; ++i) {
         s.texrep[i] = bits(o.texrep[i]);
@@ -69,7 +85,7 @@ void snap(Object &o, int depth, SceneSnapshot &out) {
         s.surfaces.push_back(std::move(ss));
     }
     out.objects.push_back(std::move(s));
-    for (Object *c : o.children) snap(*c, depth + 1, out);
+    for (Object *c : o.children) snap(scene, *c, depth + 1, out);
 }
 
 bool same_material(const Material &a, const Material &b) {
@@ -83,7 +99,7 @@ bool same_material(const Material &a, const Material &b) {
 SceneSnapshot snapshot(Scene &scene) {
     SceneSnapshot out;
     out.materials = scene.materials;
-    for (Object *c : scene.world()->children) snap(*c, 0, out);
+    for (Object *c : scene.world()->children) snap(scene, *c, 0, out);
     return out;
 }
 

@@ -24,7 +24,8 @@ struct ObjectSnapshot {
     int depth = 0;
     std::string kind;
     std::string name;
-    std::optional<std::string> data, texture, url;
+    std::optional<std::string> data, url;
+    std::optional<std::string> texture;  // the carried image or the file that the name resolves to
     uint32_t texrep[2] = {}, texoff[2] = {};
     std::optional<uint32_t> crease;
     std::optional<int> subdiv;

@@ -44,9 +44,10 @@ const char *const scene_ac =
     "OBJECT poly\nnumvert 3\n0 0 0\n1 0 0\n0 1 0\nnumsurf 1\nSURF 0x0\nmat 0\nrefs 3\n0 0 0\n1 0 0\n2 0 0\nkids 0\n";
 
 TEST(ObjMaterials, every_object_gets_an_o_line_and_materials_go_to_a_library_beside_it) {
-    Scene scene;
-    ASSERT_TRUE(load_model_text(scene_ac, "s.ac", scene).ok);
+    // The model as if it lay in the folder written to: its texture names stay as they are.
     test::TempDir dir;
+    Scene scene;
+    ASSERT_TRUE(load_model_text(scene_ac, dir.file("s.ac"), scene).ok);
     SaveResult saved = save_model(dir.file("s.obj"), scene);
     ASSERT_TRUE(saved.ok) << saved.error;
     EXPECT_TRUE(saved.warnings.empty()) << saved.warnings.front();
@@ -73,9 +74,10 @@ TEST(ObjMaterials, every_object_gets_an_o_line_and_materials_go_to_a_library_bes
 }
 
 TEST(ObjMaterials, an_obj_and_its_library_read_back_with_names_colours_and_texture) {
-    Scene scene;
-    ASSERT_TRUE(load_model_text(scene_ac, "s.ac", scene).ok);
+    // The model as if it lay in the folder written to: its texture names stay as they are.
     test::TempDir dir;
+    Scene scene;
+    ASSERT_TRUE(load_model_text(scene_ac, dir.file("s.ac"), scene).ok);
     ASSERT_TRUE(save_model(dir.file("s.obj"), scene).ok);
     Scene back;
     LoadResult r = load_model(dir.file("s.obj"), back);
