@@ -61,8 +61,8 @@ int main(int argc, char **argv) {
     render::DrawData data;
     render::scene_draw_data(scene, {}, data);
     const render::Bounds box = render::bounds_of(data);
-    const std::vector<render::StrandGroup> groups =
-        render::strand_groups(scene, data.strips.size(), render::default_strand_width(box));
+    const std::vector<render::StrandGroup> groups = render::strand_groups(scene, data.strips.size(),
+                                                                          render::default_strand_width(box));
     const double draw_ms = ms_since(t);
     const size_t triangles = data.triangle_count(), strips = data.strips.size(), points = data.line_points.size();
 

@@ -79,9 +79,11 @@ typedef void (*HostCommandHandler)(int argc, char *argv[]);
 #if defined(__GNUC__)
 #define HOST_PRINTF(f, a) __attribute__((format(printf, f, a)))
 #define HOST_EXPORT __attribute__((visibility("default")))
+#define HOST_OPTIONAL __attribute__((weak))
 #else
 #define HOST_PRINTF(f, a)
 #define HOST_EXPORT
+#define HOST_OPTIONAL
 #endif
 
 /* ---- host functions ------------------------------------------------------------------- */
@@ -131,6 +133,41 @@ HOST_EXPORT void object_set_userdata(HostObject *object, const char *text);
 HOST_EXPORT void redraw_all(void);
 HOST_EXPORT void display_status(void);
 
+/* ---- extensions: calls that a host may lack ------------------------------------------------
+ *
+ * For speed only: the modeller has none of them. They are declared weak, so that a plug-in
+ * loaded by a host without them sees a null address and makes the calls above instead. The
+ * contract of each is the scene that those calls would have made, item for item.
+ */
+
+/* A corner of a surface made in a block: one of the block's vertices by its index (0 is the
+ * block's first), and the corner's texture coordinates. */
+typedef struct HostBlockCorner {
+    uint32_t vertex;
+    float u;
+    float v;
+} HostBlockCorner;
+
+/*
+ * Makes in `object` what these calls, in this order, would make:
+ *   for each i below vertex_count: V[i] = new_vertex_set(positions[i].x, .y, .z) and
+ *     object_add_vertex_head(object, V[i]);
+ *   for each s below surface_count: S = new_surface(); S->line_mark = line_mark;
+ *     object_add_surface_head(object, S); for each k below corners_per_surface, with
+ *     c = corners[s * corners_per_surface + k]: surface_add_vertex(S, V[c.vertex], c.u, c.v);
+ *     then, when surface_type is not HOST_SURFACE_TYPE_POLYGON, surface_set_type(S, surface_type).
+ * Calls for vertices and for surfaces may be thought of in any interleaving that keeps each
+ * kind's order: they touch different items. Returns 1 when the items are made; 0 when the host
+ * made nothing (an unknown object, a corner naming no vertex of the block, no memory), and the
+ * caller may then make the calls itself.
+ */
+HOST_EXPORT HOST_OPTIONAL int object_add_block_head(HostObject *object, const HostPoint3 *positions,
+                                                    uint32_t vertex_count,
+                                                    const HostBlockCorner *corners,
+                                                    uint32_t surface_count,
+                                                    uint32_t corners_per_surface, int surface_type,
+                                                    int line_mark);
+
 /* ---- entry points that a plug-in exports ------------------------------------------- */
 
 typedef int (*HostPluginInitFn)(HostInitRecord *record);
@@ -159,6 +196,9 @@ static_assert(offsetof(HostSurface, corners) == 0 &&
                   offsetof(HostSurface, line_mark) == sizeof(void *) + 2 &&
                   offsetof(HostSurface, normal) == sizeof(void *) + 4,
               "a surface is corners, a 32-bit word of two 16-bit halves, then the face normal");
+static_assert(sizeof(HostBlockCorner) == 12 && offsetof(HostBlockCorner, u) == 4 &&
+                  offsetof(HostBlockCorner, v) == 8,
+              "a block corner is (vertex index, u, v)");
 static_assert(offsetof(HostInitRecord, plugin_directory) == sizeof(void *),
               "the plug-in directory is the init record's second pointer-sized member");
 #endif

@@ -10,10 +10,11 @@
 # read the written file back (`zel info`); peak resident memory; that memory per hair vertex; and
 # the same run with the plain duplicate walk and the plain ray scan (ZEL_PLAIN_DUPLICATES=1
 # ZEL_PLAIN_SCAN=1, which run on one thread) where it finishes within PLAIN_LIMIT seconds, with
-# the ratio plain / fast. The runs named in THREAD_RUNS (default "1M tubes-1M") are made at each
+# the ratio plain / fast; and the generation and the whole run with the hair object's items made
+# one host call at a time (ZEL_PLAIN_CALLS=1, as in the modeller) instead of in the host's blocks. The runs named in THREAD_RUNS (default "1M tubes-1M") are made at each
 # of THREADS (default "1 2 4 8 all"; all: the cores this process may use), the others at all
 # threads. Every run of a row's model must write the bytes of its first (checked with cmp): every
-# thread count, and the plain run.
+# thread count, the plain run and the one-by-one run.
 # Then the realtime preview: a run that deletes the previous preview, generates and asks for a
 # redraw, repeated on about 20,000 strands; and what deleting a preview of a million strands
 # adds to the next preview run.
@@ -67,7 +68,7 @@ kzel_args() {  # density sides realtime preview seed
 
 # One run of `zel run`: prints "generate save vertices lines polygons" from inside, then the peak
 # memory in kB and the wall seconds of the whole process on the last line.
-run_once() {  # density sides out.ac plain(0/1) threads
+run_once() {  # density sides out.ac mode(0 fast, 1 plain scan, 2 one-by-one calls) threads
   local script="$work/run.tcl"
   cat > "$script" <<EOF
 set t0 [clock microseconds]
@@ -80,6 +81,7 @@ puts "scale: [expr {(\$t1 - \$t0) / 1e6}] [expr {(\$t2 - \$t1) / 1e6}] [dict get
 EOF
   local prefix=()
   [ "$4" = 1 ] && prefix=(timeout "$plain_limit" env ZEL_PLAIN_DUPLICATES=1 ZEL_PLAIN_SCAN=1)
+  [ "$4" = 2 ] && prefix=(env ZEL_PLAIN_CALLS=1)
   local start end status=0
   start=$(date +%s.%N)
   "${prefix[@]}" /usr/bin/time -f "scale-time: %M" -o "$work/time.txt" "$zel" --threads "$5" run \
@@ -103,8 +105,9 @@ seconds_of() {  # command...: wall seconds
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
 
-[ -n "$runs" ] && printf '%-9s %7s %9s %10s %9s %7s %14s %8s %8s %9s %9s %7s\n' run threads strands \
-  vertices generate save "load+grow+save" "read" "peak MB" "B/vertex" "plain" "ratio"
+[ -n "$runs" ] && printf '%-9s %7s %9s %10s %9s %7s %14s %8s %8s %9s %9s %7s %9s %9s\n' run threads \
+  strands vertices generate save "load+grow+save" "read" "peak MB" "B/vertex" "plain" "ratio" \
+  "1by1 gen" "1by1 all"
 plain_finished=1
 for name in $runs; do
   case $name in
@@ -173,16 +176,31 @@ for name in $runs; do
       fi
       rm -f "$work/$name.plain.ac"
     fi
-    printf '%-9s %7s %9d %10d %9.3f %7.3f %14.3f %8s %8.0f %9.0f %9s %7s\n' "$name" "$threads" \
-      "$strands" "$vertices" "$generate" "$save" "$wall" "$read_s" \
+    # The hair object's items one host call at a time, as in the modeller.
+    one_generates=() one_walls=()
+    for ((repeat = 0; repeat < repeats; ++repeat)); do
+      mapfile -t measured < <(run_once "$density" "$sides" "$work/$name.calls.ac" 2 "$threads")
+      read -r one_generate _ <<< "${measured[0]}"
+      read -r _ one_wall <<< "${measured[1]}"
+      one_generates+=("$one_generate") one_walls+=("$one_wall")
+      if ! cmp -s "$first" "$work/$name.calls.ac"; then
+        echo "scale: $name: the one-by-one calls wrote other bytes than the blocks" >&2
+        exit 1
+      fi
+      rm -f "$work/$name.calls.ac"
+    done
+    printf '%-9s %7s %9d %10d %9.3f %7.3f %14.3f %8s %8.0f %9.0f %9s %7s %9.3f %9.3f\n' "$name" \
+      "$threads" "$strands" "$vertices" "$generate" "$save" "$wall" "$read_s" \
       "$(awk -v k="$peak_kb" 'BEGIN { print k / 1024 }')" \
-      "$(awk -v k="$peak_kb" -v v="$vertices" 'BEGIN { print k * 1024 / v }')" "$plain" "$ratio"
+      "$(awk -v k="$peak_kb" -v v="$vertices" 'BEGIN { print k * 1024 / v }')" "$plain" "$ratio" \
+      "$(median "${one_generates[@]}")" "$(median "${one_walls[@]}")"
   done
   rm -f "$first"
 done
 if [ -n "$runs" ]; then
   echo "(seconds; plain: the run with the plain duplicate walk and ray scan, '>' where it had not"
-  echo " finished after ${plain_limit} s and was stopped, '-' where it was not tried; ratio: plain / generate)"
+  echo " finished after ${plain_limit} s and was stopped, '-' where it was not tried; ratio: plain / generate;"
+  echo " 1by1: generate and load+grow+save with the hair's items made one host call at a time)"
   if [ "$repeats" -gt 1 ]; then echo "(each time and the peak memory: the median of $repeats runs)"; fi
 fi
 

@@ -7,6 +7,7 @@
 
 #include "api/host_context.h"
 #include "scene/scene.h"
+#include "threads/thread_count.h"
 #include "tcl/command_bridge.h"
 #include "topology/normals.h"
 #include "topology/triangulate.h"
@@ -15,6 +16,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <new>
 #include <string>
 
 using zel::host::current_host;
@@ -271,6 +273,41 @@ void surface_set_type(HostSurface *surface, int type) {
     Scene *s = scene();
     if (s == nullptr || surface == nullptr) return;
     s->set_surface_type(zel::host::surface_of(surface), uint32_t(type));
+}
+
+// The block extension: the calls it stands for, made at once (Scene::add_block_head). The
+// block is checked whole first, so that a refusal makes nothing.
+int object_add_block_head(HostObject *object, const HostPoint3 *positions, uint32_t vertex_count,
+                          const HostBlockCorner *corners, uint32_t surface_count,
+                          uint32_t corners_per_surface, int surface_type, int line_mark) {
+    HostContext *host = current_host();
+    Scene *s = scene();
+    Object *o = known_object(s, object);
+    if (o == nullptr) return 0;
+    if (vertex_count > 0 && positions == nullptr) return 0;
+    const uint64_t corner_count = uint64_t(surface_count) * corners_per_surface;
+    if (corner_count > 0 && corners == nullptr) return 0;
+    for (uint64_t i = 0; i < corner_count; ++i)
+        if (corners[i].vertex >= vertex_count) return 0;
+    if (surface_count > 0) {
+        if (host->on_progress) host->on_progress("building the hair object");
+        if (s->materials.empty()) s->materials.emplace_back();  // as new_surface does
+    }
+    zel::host::ItemBlock block;
+    block.positions = positions;
+    block.vertices = vertex_count;
+    block.corners = corners;
+    block.surfaces = surface_count;
+    block.corners_per_surface = corners_per_surface;
+    block.flags = uint32_t(surface_type) & zel::host::surface_type_mask;
+    block.line_mark = uint16_t(line_mark);
+    block.material = s->current_material < s->materials.size() ? s->current_material : 0;
+    try {
+        s->add_block_head(o, block, zel::run_thread_count());
+    } catch (const std::bad_alloc &) {
+        return 0;
+    }
+    return 1;
 }
 
 void object_calc_normals_force(HostObject *object) {

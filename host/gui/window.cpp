@@ -5,6 +5,7 @@
 #include "gui/view_guides.h"
 #include "gui/window_commands.h"
 #include "gui/window_script.h"
+#include "tcl/eval_words.h"
 
 #include <tcl.h>
 #include <tk.h>
@@ -19,6 +20,8 @@ namespace zel::gui {
 
 namespace {
 
+using host::eval_words;
+
 // The photo image that the view's canvas shows.
 constexpr const char *view_image = "::host::view_image";
 
@@ -27,18 +30,6 @@ constexpr const char *how_to_select =
     "Select the surfaces to grow hair on first: click one in the view (Shift+click adds or "
     "removes one), drag a rectangle with the right mouse button (or Ctrl+drag), or use the "
     "Select menu (Select > All, Ctrl+A).";
-
-// Evaluates a command made of words at global level, each word reaching it verbatim.
-int eval_words(Tcl_Interp *interp, std::initializer_list<std::string> words) {
-    std::vector<Tcl_Obj *> objv;
-    for (const std::string &w : words) {
-        objv.push_back(Tcl_NewStringObj(w.data(), int(w.size())));
-        Tcl_IncrRefCount(objv.back());
-    }
-    const int code = Tcl_EvalObjv(interp, int(objv.size()), objv.data(), TCL_EVAL_GLOBAL);
-    for (Tcl_Obj *o : objv) Tcl_DecrRefCount(o);
-    return code;
-}
 
 // The same from inside another command, whose result and error state it leaves alone.
 void eval_quietly(Tcl_Interp *interp, std::initializer_list<std::string> words) {

@@ -4,6 +4,7 @@
 
 #include "scene/item_range.h"
 #include "scene/scene_pools.h"
+#include "scene/slot_runs.h"
 #include "threads/parallel_for.h"
 
 #include <algorithm>
@@ -13,40 +14,6 @@
 namespace zel::host {
 
 namespace {
-
-template <class T> using Runs = std::vector<std::pair<T *, size_t>>;
-
-// Walks the slots of runs from a position on.
-template <class T> class RunCursor {
-public:
-    RunCursor(const Runs<T> &runs, const std::vector<size_t> &starts, size_t at) : runs_(runs) {
-        if (starts.empty()) return;  // no slots: next() is never called
-        run_ = size_t(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
-        offset_ = at - starts[run_];
-    }
-    T *next() {
-        while (offset_ == runs_[run_].second) {
-            ++run_;
-            offset_ = 0;
-        }
-        return runs_[run_].first + offset_++;
-    }
-
-private:
-    const Runs<T> &runs_;
-    size_t run_ = 0, offset_ = 0;
-};
-
-template <class T> std::vector<size_t> run_starts(const Runs<T> &runs) {
-    std::vector<size_t> starts;
-    starts.reserve(runs.size());
-    size_t at = 0;
-    for (const auto &r : runs) {
-        starts.push_back(at);
-        at += r.second;
-    }
-    return starts;
-}
 
 constexpr size_t vertices_per_chunk = 16384;
 constexpr size_t surfaces_per_chunk = 4096;
@@ -136,23 +103,8 @@ bool Scene::fill_object(Object *o, const ObjectFill &fill, int threads) {
         }
     });
 
-    // The users in the order the surfaces began to use each vertex. Surfaces come in order, so
-    // a surface that already uses a vertex is its newest user.
-    for (Surface *s : o->surfaces)
-        for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) {
-            Vertex *v = vertex_of(static_cast<HostCorner *>(cell->data)->vertex);
-            if (v->first_user == nullptr) {
-                v->first_user = s;
-                continue;
-            }
-            HostList *newest = v->later_users;
-            if ((newest != nullptr ? newest->data : v->first_user) == s) continue;
-            HostList *user = pools_->index_cells.make();
-            user->data = s;
-            user->next = newest != nullptr ? newest->next : user;
-            if (newest != nullptr) newest->next = user;
-            v->later_users = user;
-        }
+    // The users in the order the surfaces began to use each vertex.
+    for (Surface *s : o->surfaces) link_new_users(s);
     return true;
 }
 

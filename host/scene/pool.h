@@ -139,6 +139,35 @@ public:
 #endif
     }
 
+    // The next `n` slots that make() would hand out, freed ones first (in the order make()
+    // takes them), then new ones as take_runs gives them; appended to `runs` and counted live
+    // alike. When memory runs out part way every slot taken is given back before std::bad_alloc
+    // goes on.
+    void take_slots(size_t n, std::vector<std::pair<T *, size_t>> &runs) {
+#ifdef ZEL_POOL_DIRECT
+        take_runs(n, runs);
+#else
+        const size_t first = runs.size();
+        try {
+            while (n > 0 && free_ != nullptr) {
+                T *item = reinterpret_cast<T *>(free_);
+                if (runs.size() == first || runs.back().first + runs.back().second != item)
+                    runs.emplace_back(item, 0);
+                free_ = free_->next;
+                ++runs.back().second;
+                ++live_;
+                --n;
+            }
+            take_runs(n, runs);
+        } catch (...) {
+            for (size_t r = first; r < runs.size(); ++r)
+                for (size_t i = 0; i < runs[r].second; ++i) release(runs[r].first + i);
+            runs.resize(first);
+            throw;
+        }
+#endif
+    }
+
     // How far past the cursor pages are faulted in ahead.
     static constexpr size_t prefault_distance = 2 * big_block_size;
 

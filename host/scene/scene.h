@@ -5,6 +5,7 @@
 // the scene's pools (pool.h) and stay at one address for their whole life.
 #pragma once
 
+#include "scene/object_block.h"
 #include "scene/object_fill.h"
 #include "scene/vertex_users.h"
 #include "zel_host.h"
@@ -178,6 +179,14 @@ public:
     // std::bad_alloc goes up with the object as it was, or (short of cells for the vertex
     // users) with its items in place and consistent, for the caller to destroy.
     bool fill_object(Object *o, const ObjectFill &fill, int threads);
+    // Prepends to an object's lists a block of new vertices and of new surfaces with
+    // `block.corners_per_surface` corners each, the items written on `threads` threads: what
+    // new_vertex and add_vertex_head for each vertex in order, then new_surface,
+    // add_surface_head, surface_add_corner for each corner and set_surface_type for each surface
+    // in order would make (object_block.h). Every corner must name one of the block's vertices.
+    // Deleted objects' items are given back first, as many as those calls would give back. When
+    // memory runs out std::bad_alloc goes up with the object as it was.
+    void add_block_head(Object *o, const ItemBlock &block, int threads);
 
     // The tree. attach puts an object under a parent (taking it from its old parent) and marks
     // its subtree live when the parent is live; it refuses the world, unknown objects and
@@ -255,6 +264,7 @@ private:
     void release_vertex(Vertex *v);
     // The vertex-to-surfaces index (vertex_users.cpp).
     void add_user(Vertex *v, Surface *s);
+    void link_new_users(Surface *s);  // the newest surface of a batch, its corners all new
     void remove_user(Vertex *v, Surface *s);
     void release_users(Vertex *v);
 

@@ -35,6 +35,25 @@ void Scene::add_user(Vertex *v, Surface *s) {
     v->later_users = cell;
 }
 
+// For surfaces filled many at once and linked in the order they were made, newest last: a
+// surface that already uses a vertex is then its newest user, which is all add_user needs to ask.
+void Scene::link_new_users(Surface *s) {
+    for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) {
+        Vertex *v = vertex_of(static_cast<HostCorner *>(cell->data)->vertex);
+        if (v->first_user == nullptr) {
+            v->first_user = s;
+            continue;
+        }
+        HostList *newest = v->later_users;
+        if ((newest != nullptr ? newest->data : v->first_user) == s) continue;
+        HostList *user = pools_->index_cells.make();
+        user->data = s;
+        user->next = newest != nullptr ? newest->next : user;
+        if (newest != nullptr) newest->next = user;
+        v->later_users = user;
+    }
+}
+
 void Scene::remove_user(Vertex *v, Surface *s) {
     HostList *newest = v->later_users;
     if (v->first_user == s) {

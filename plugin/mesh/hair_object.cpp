@@ -8,8 +8,6 @@
 
 namespace zel {
 
-namespace {
-
 // One line surface per strand, corners root to tip, every corner at (u, v) = (0, 0).
 void build_line_strands(const HairSettings &settings, HostObject *hair_object,
                         HostVertex **handles) {
@@ -31,10 +29,9 @@ void build_line_strands(const HairSettings &settings, HostObject *hair_object,
     }
 }
 
-}  // namespace
-
 HostObject *build_hair_object(HairSettings &settings, bool undoable, HostList **surfaces,
-                              Random &random, const TubeLoop &tube_loop) {
+                              Random &random, const TubeLoop &tube_loop,
+                              const LineLoop &line_loop) {
     // The handle array is taken before the object exists, so that a failure leaves nothing
     // behind but the message.
     const bool lines = settings.sides == 1;
@@ -51,7 +48,7 @@ HostObject *build_hair_object(HairSettings &settings, bool undoable, HostList **
     HostObject *hair_object = ac_new_object();
     bool complete = true;
     if (lines)
-        build_line_strands(settings, hair_object, handles);
+        line_loop(settings, hair_object, handles);
     else
         complete = tube_loop(settings, hair_object, handles, random);
 

@@ -51,7 +51,6 @@ void add_tube_items(const HairSettings &settings, HostObject *hair_object, HostV
     const int segments = settings.segments;
     const int sides = settings.sides;
     const int vertex_count = (segments + 1) * sides;
-    const float v_step = store(1.0 / segments);
 
     // 5.-6. Host vertices ring by ring; then the tube vertices go.
     for (int i = 0; i < vertex_count; ++i) {
@@ -66,22 +65,20 @@ void add_tube_items(const HairSettings &settings, HostObject *hair_object, HostV
     strand.release_tube();
 
     // 7. Quads between ring c and ring c + 1; the closing quad for three sides or more.
-    HostVertex **h = handles;
-    const int S = sides;
-    for (int c = 0; c < segments; ++c) {
-        const float v_this = store(double(c) * v_step);
-        const float v_next = store(double(c) * v_step + v_step);
-        for (int i = 0; i <= S - 2; ++i)
-            add_quad(hair_object, h[(c + 1) * S + i], h[(c + 1) * S + i + 1], h[c * S + i + 1],
-                     h[c * S + i], v_this, v_next);
-        if (S > 2)
-            add_quad(hair_object, h[(c + 1) * S + S - 1], h[(c + 1) * S], h[c * S],
-                     h[c * S + S - 1], v_this, v_next);
-    }
+    for_each_tube_quad(segments, sides, [&](const TubeQuad &q) {
+        add_quad(hair_object, handles[q.next_i], handles[q.next_i1], handles[q.this_i1],
+                 handles[q.this_i], q.v_this, q.v_next);
+    });
 }
 
 bool build_tube_strands(HairSettings &settings, HostObject *hair_object, HostVertex **handles,
                         Random &random) {
+    return build_tube_strands_into(settings, random, [&](Strand &strand) {
+        add_tube_items(settings, hair_object, handles, strand);
+    });
+}
+
+bool build_tube_strands_into(HairSettings &settings, Random &random, const TubeItems &tube_items) {
     const bool drawn = roll_is_drawn(settings);
     float previous_angle = 0.0f;
 
@@ -102,7 +99,7 @@ bool build_tube_strands(HairSettings &settings, HostObject *hair_object, HostVer
         if (!extruded) return false;
 
         // 5.-7. Host vertices and quads.
-        add_tube_items(settings, hair_object, handles, *strand);
+        tube_items(*strand);
     }
     return true;
 }

@@ -19,9 +19,8 @@ struct TubeMissing {};
 
 }  // namespace
 
-bool build_tube_strands_parallel(HairSettings &settings, HostObject *hair_object,
-                                 HostVertex **handles, Random &random, int threads,
-                                 size_t run_vertices) {
+bool build_tube_strands_parallel(HairSettings &settings, Random &random, int threads,
+                                 const TubeItems &tube_items, size_t run_vertices) {
     std::vector<Strand *> strands;
     for (Strand *s = settings.strand_list.head; s != nullptr; s = s->next) strands.push_back(s);
 
@@ -69,7 +68,7 @@ bool build_tube_strands_parallel(HairSettings &settings, HostObject *hair_object
                         missing = j;
                         throw TubeMissing{};
                     }
-                    add_tube_items(settings, hair_object, handles, *strands[j]);
+                    tube_items(*strands[j]);
                 }
             });
     } catch (const TubeMissing &) {

@@ -6,6 +6,7 @@
 // already extruded, in list order. Only a window of runs holds tube vertices at once.
 #pragma once
 
+#include "mesh/tube_mesh.h"
 #include "strand/random.h"
 #include "zel_host.h"
 
@@ -18,8 +19,8 @@ struct HairSettings;
 // `run_vertices`: about how many tube vertices a run of strands holds; up to `threads` - 1
 // workers extrude runs while the calling thread takes them. The rolls of ribbons without
 // rotation, each taken from the strand before, are worked out first, in list order.
-bool build_tube_strands_parallel(HairSettings &settings, HostObject *hair_object,
-                                 HostVertex **handles, Random &random, int threads,
-                                 size_t run_vertices = 2048);
+// `tube_items` makes each strand's host items on the calling thread, as in build_tube_strands.
+bool build_tube_strands_parallel(HairSettings &settings, Random &random, int threads,
+                                 const TubeItems &tube_items, size_t run_vertices = 2048);
 
 }  // namespace zel

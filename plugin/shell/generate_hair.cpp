@@ -3,6 +3,7 @@
 
 #include "generate_fast/duplicate_search_indexed.h"
 #include "mesh/hair_object.h"
+#include "mesh_fast/item_blocks.h"
 #include "mesh_fast/tube_strands_parallel.h"
 #include "settings/hair_settings.h"
 #include "threads/thread_count.h"
@@ -13,11 +14,53 @@ namespace zel {
 
 namespace {
 
+// The tube loop on `threads` threads (one: build_tube_strands), its strands' items made by
+// `tube_items`. Trace lines come in the loop's order only from the plain loop.
+bool tube_strands(HairSettings &settings, Random &random, int threads, size_t tube_run,
+                  const TubeItems &tube_items) {
+    if (threads <= 1 || settings.verbosity != 0)
+        return build_tube_strands_into(settings, random, tube_items);
+    return build_tube_strands_parallel(settings, random, threads, tube_items, tube_run);
+}
+
+// The output stage's loops: the items in blocks where the host has the block extension, else
+// one call per item as in the modeller. The trace of every item comes from the one-by-one loops.
+struct OutputLoops {
+    TubeLoop tubes;
+    LineLoop lines = build_line_strands;
+};
+
+OutputLoops output_loops(const HairSettings &settings, int threads, size_t tube_run,
+                         size_t block_vertices = ItemBlocks::default_block_vertices) {
+    OutputLoops loops;
+    if (settings.verbosity <= 12 && host_item_blocks_available()) {
+        loops.lines = [block_vertices](const HairSettings &s, HostObject *object, HostVertex **) {
+            build_line_strands_in_blocks(s, object, block_vertices);
+        };
+        loops.tubes = [threads, tube_run, block_vertices](HairSettings &s, HostObject *object,
+                                                          HostVertex **, Random &r) {
+            ItemBlocks blocks(s, object, block_vertices);
+            const bool complete = tube_strands(s, r, threads, tube_run,
+                                               [&](Strand &strand) { blocks.add_tube_strand(strand); });
+            blocks.flush();
+            return complete;
+        };
+        return loops;
+    }
+    loops.tubes = [threads, tube_run](HairSettings &s, HostObject *object, HostVertex **handles,
+                                      Random &r) {
+        return tube_strands(s, r, threads, tube_run, [&](Strand &strand) {
+            add_tube_items(s, object, handles, strand);
+        });
+    };
+    return loops;
+}
+
 // The run around its scan: `scan(surfaces)` fills the strand list from the seeded `random`;
-// `finish_scan` follows it; the output stage runs `tube_loop`.
+// `finish_scan` follows it; the output stage runs `loops`.
 template <typename Scan, typename FinishScan>
 HostObject *run(HairSettings &settings, bool undoable, Random &random, Scan &&scan,
-                FinishScan &&finish_scan, const TubeLoop &tube_loop) {
+                FinishScan &&finish_scan, const OutputLoops &loops) {
     // 1. The dump of what this run uses.
     if (settings.verbosity != 0) settings.print_settings();
 
@@ -46,7 +89,7 @@ HostObject *run(HairSettings &settings, bool undoable, Random &random, Scan &&sc
     if (settings.verbosity != 0) std::printf("zel : building the hair object\n");
 
     // 6. One object from the strand list; the output stage frees the surface list.
-    return build_hair_object(settings, undoable, &surfaces, random, tube_loop);
+    return build_hair_object(settings, undoable, &surfaces, random, loops.tubes, loops.lines);
 }
 
 }  // namespace
@@ -74,24 +117,17 @@ HostObject *generate_hair(HairSettings &settings, bool undoable, Random &random,
         [&](HostList *surfaces) {
             return scan_surfaces_on_path(path, settings, surfaces, random, duplicates, hits);
         },
-        [&] { duplicates.scan_done(); }, build_tube_strands);
+        [&] { duplicates.scan_done(); }, output_loops(settings, 1, 0));
 }
 
 HostObject *generate_hair_parallel(HairSettings &settings, bool undoable, Random &random,
                                    int threads, HitCache *hits, const ParallelSizes &sizes) {
-    // Trace lines come in the loop's order only from the loop itself.
-    const size_t tube_run = sizes.tube_run_vertices;
-    const TubeLoop tube_loop = [threads, tube_run](HairSettings &s, HostObject *object,
-                                                   HostVertex **handles, Random &r) {
-        if (s.verbosity != 0) return build_tube_strands(s, object, handles, r);
-        return build_tube_strands_parallel(s, object, handles, r, threads, tube_run);
-    };
     return run(
         settings, undoable, random,
         [&](HostList *surfaces) {
             return scan_surfaces_parallel(settings, surfaces, random, threads, hits, sizes.scan);
         },
-        [] {}, tube_loop);
+        [] {}, output_loops(settings, threads, sizes.tube_run_vertices, sizes.item_block_vertices));
 }
 
 }  // namespace zel

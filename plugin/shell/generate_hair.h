@@ -4,6 +4,7 @@
 #include "generate/duplicates.h"
 #include "generate_fast/scan_path.h"
 #include "generate_fast/surface_scan_parallel.h"
+#include "mesh_fast/item_blocks.h"
 #include "strand/random.h"
 #include "zel_host.h"
 
@@ -32,6 +33,7 @@ HostObject *generate_hair(HairSettings &settings, bool undoable, Random &random,
 struct ParallelSizes {
     ParallelScanSizes scan;
     size_t tube_run_vertices = 2048;
+    size_t item_block_vertices = ItemBlocks::default_block_vertices;  // with the block extension
 };
 
 // Must make what the one-thread run makes, bit for bit, with the same draws: the run with the

@@ -1,4 +1,5 @@
-// ZEL_THREADS set (or unset) for one scope, then put back: a test's run thread count.
+// An environment variable set (or unset) for one scope, then put back: a test's run thread count
+// (ZEL_THREADS), or a switch to a plain path.
 #pragma once
 
 #include <stdlib.h>
@@ -8,28 +9,34 @@
 
 namespace zel::test {
 
-class ThreadsVariable {
+class EnvironmentVariable {
 public:
-    explicit ThreadsVariable(const char *value) {
-        if (const char *old = getenv("ZEL_THREADS")) saved_ = old;
+    EnvironmentVariable(const char *name, const char *value) : name_(name) {
+        if (const char *old = getenv(name)) saved_ = old;
         if (value) {
-            setenv("ZEL_THREADS", value, 1);
+            setenv(name, value, 1);
         } else {
-            unsetenv("ZEL_THREADS");
+            unsetenv(name);
         }
     }
-    ~ThreadsVariable() {
+    ~EnvironmentVariable() {
         if (saved_) {
-            setenv("ZEL_THREADS", saved_->c_str(), 1);
+            setenv(name_.c_str(), saved_->c_str(), 1);
         } else {
-            unsetenv("ZEL_THREADS");
+            unsetenv(name_.c_str());
         }
     }
-    ThreadsVariable(const ThreadsVariable &) = delete;
-    ThreadsVariable &operator=(const ThreadsVariable &) = delete;
+    EnvironmentVariable(const EnvironmentVariable &) = delete;
+    EnvironmentVariable &operator=(const EnvironmentVariable &) = delete;
 
 private:
+    std::string name_;
     std::optional<std::string> saved_;
+};
+
+class ThreadsVariable : public EnvironmentVariable {
+public:
+    explicit ThreadsVariable(const char *value) : EnvironmentVariable("ZEL_THREADS", value) {}
 };
 
 }  // namespace zel::test

@@ -13,7 +13,6 @@ constexpr float diffuse_strength = 0.75f;
 constexpr float r_shift = -0.08f, r_exponent = 90.0f, r_strength = 0.22f;
 constexpr float trt_shift = 0.12f, trt_exponent = 22.0f, trt_strength = 0.30f;
 
-
 // sin of the angle between a (tilted) tangent and the half vector, to a power: the Kajiya-Kay
 // highlight, brightest where the half vector is across the fibre.
 float lobe(V3 tangent, V3 normal, float shift, V3 half, float exponent) {

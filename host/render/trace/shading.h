@@ -10,9 +10,9 @@
 namespace zel::render::trace {
 
 struct Lighting {
-    V3 key_direction;              // unit, towards the key light
-    V3 key{1.25f, 1.22f, 1.17f};   // the key light's strength, a touch warm
-    V3 up{0, 1, 0};                // the world's up, for the sky
+    V3 key_direction;             // unit, towards the key light
+    V3 key{1.25f, 1.22f, 1.17f};  // the key light's strength, a touch warm
+    V3 up{0, 1, 0};               // the world's up, for the sky
     V3 sky_top{0.44f, 0.46f, 0.50f};
     V3 sky_horizon{0.36f, 0.36f, 0.36f};
     V3 ground{0.14f, 0.13f, 0.12f};

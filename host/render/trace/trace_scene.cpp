@@ -220,8 +220,9 @@ V3 TraceScene::texel(int texture, float u, float v) const {
 }
 
 int32_t TraceScene::texture_of(uint32_t triangle) const {
-    const size_t batch =
-        size_t(std::upper_bound(batch_first_.begin(), batch_first_.end(), triangle) - batch_first_.begin()) - 1;
+    const size_t batch = size_t(std::upper_bound(batch_first_.begin(), batch_first_.end(), triangle) -
+                                batch_first_.begin()) -
+                         1;
     const int32_t texture = batch < data_.batches.size() ? data_.batches[batch].texture : -1;
     return texture >= 0 && size_t(texture) < data_.textures.size() && data_.textures[size_t(texture)] ? texture : -1;
 }

@@ -23,7 +23,7 @@ struct SurfaceFinish {
     Rgba8 colour;
     V3 specular{0.04f, 0.04f, 0.04f};  // linear
     float exponent = 32;
-    V3 emission;                       // linear
+    V3 emission;  // linear
 };
 
 struct SceneSettings {
@@ -39,9 +39,9 @@ struct SceneSettings {
 struct HitPoint {
     bool strand = false;
     V3 position;
-    V3 normal;    // unit, facing the incoming ray
-    V3 tangent;   // unit, root to tip (strands)
-    V3 axis;      // the point of the strand's axis under the hit (strands)
+    V3 normal;   // unit, facing the incoming ray
+    V3 tangent;  // unit, root to tip (strands)
+    V3 axis;     // the point of the strand's axis under the hit (strands)
     float radius = 0;
     V3 albedo;    // linear colour
     V3 specular;  // surfaces: the highlight's colour and sharpness, and light of their own
@@ -93,9 +93,9 @@ private:
     RTCDevice device_ = nullptr;
     RTCScene scene_ = nullptr;
     DrawData data_;
-    std::vector<Curves> curves_;        // by geometry id - 1
-    std::vector<uint32_t> batch_first_; // first triangle of each batch
-    std::vector<bool> has_holes_;       // by texture: some texel less than half opaque
+    std::vector<Curves> curves_;                            // by geometry id - 1
+    std::vector<uint32_t> batch_first_;                     // first triangle of each batch
+    std::vector<bool> has_holes_;                           // by texture: some texel less than half opaque
     std::unordered_map<uint32_t, SurfaceFinish> finishes_;  // by colour, r | g << 8 | b << 16
     SurfaceFinish default_finish_;
     float size_ = 1;

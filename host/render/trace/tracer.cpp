@@ -28,7 +28,7 @@ struct Context {
     Lighting lighting;
     V3 background;  // linear display value
     int samples;
-    float offset;   // how far rays start off a surface
+    float offset;  // how far rays start off a surface
 };
 
 // Where rays that leave a hit start, and how far along they begin: strands from their axis past
@@ -140,8 +140,8 @@ V3 trace_pixel(const Context &c, uint32_t x, uint32_t y) {
             float lu = 0, lv = 0;
             sample_point(x, y, s, on_light, lu, lv);
             const float lr = light_radius * std::sqrt(lu), lphi = 2 * pi * lv;
-            const V3 to_light =
-                normalise(c.lighting.key_direction + key_a * (lr * std::cos(lphi)) + key_b * (lr * std::sin(lphi)));
+            const V3 to_light = normalise(c.lighting.key_direction + key_a * (lr * std::cos(lphi)) +
+                                          key_b * (lr * std::sin(lphi)));
             const V3 to_eye = -normalise({rh.ray.dir_x, rh.ray.dir_y, rh.ray.dir_z});
             p.response = key_response(p.hit, to_eye, to_light, c.lighting);
             if (p.response.x > 0 || p.response.y > 0 || p.response.z > 0) {
@@ -175,7 +175,8 @@ V3 trace_pixel(const Context &c, uint32_t x, uint32_t y) {
 
 void trace_tile(const Context &c, int tile_x, int tile_y, Image &out) {
     const Camera &cam = c.camera;
-    const int x_end = std::min(cam.width, (tile_x + 1) * tile_side), y_end = std::min(cam.height, (tile_y + 1) * tile_side);
+    const int x_end = std::min(cam.width, (tile_x + 1) * tile_side),
+              y_end = std::min(cam.height, (tile_y + 1) * tile_side);
     for (int y = tile_y * tile_side; y < y_end; ++y)
         for (int x = tile_x * tile_side; x < x_end; ++x) {
             const V3 mean = trace_pixel(c, uint32_t(x), uint32_t(y));
@@ -194,7 +195,8 @@ Image trace_picture(const TraceScene &scene, const Camera &camera, const TraceOp
     c.lighting.key_direction = normalise({float(options.light[0]), float(options.light[1]), float(options.light[2])});
     c.background = {linear_from_srgb(options.background.r), linear_from_srgb(options.background.g),
                     linear_from_srgb(options.background.b)};
-    const int tiles_x = (camera.width + tile_side - 1) / tile_side, tiles_y = (camera.height + tile_side - 1) / tile_side;
+    const int tiles_x = (camera.width + tile_side - 1) / tile_side,
+              tiles_y = (camera.height + tile_side - 1) / tile_side;
     parallel_for(size_t(tiles_x) * size_t(tiles_y), 1, options.threads, [&](size_t begin, size_t end) {
         for (size_t t = begin; t < end; ++t) trace_tile(c, int(t % size_t(tiles_x)), int(t / size_t(tiles_x)), out);
     });

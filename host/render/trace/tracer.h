@@ -11,9 +11,9 @@
 namespace zel::render::trace {
 
 struct TraceOptions {
-    int samples = 8;  // a pixel's samples; strands thinner than a pixel cover a share of them
+    int samples = 8;                         // a pixel's samples; strands thinner than a pixel cover a share of them
     Colour background{0.16f, 0.18f, 0.21f};  // as the picture shows it
-    double light[3] = {0, 1, 0};              // towards the key light (made unit)
+    double light[3] = {0, 1, 0};             // towards the key light (made unit)
     int threads = 1;
 };
 

@@ -11,3 +11,8 @@ foreach(module host_api_fake_plugin host_api_no_entry_points)
   target_link_libraries(${module} PRIVATE zel_hostapi zel_warnings)
   add_dependencies(zel_host_api_tests ${module})
 endforeach()
+
+# The block extension of the host interface against the one-by-one calls it stands for.
+zel_add_test(zel_block_calls_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/block_calls_test.cpp ${CMAKE_CURRENT_LIST_DIR}/../io/io_test_support.cpp
+  LIBS zel_test_support zel_host_io)

@@ -94,7 +94,8 @@ TEST(RenderCommand, grown_tubes_look_the_same_with_their_back_faces_skipped) {
 TEST(RenderCommand, without_opengl_the_software_rasteriser_draws_and_says_so_once) {
     const std::string out = (fs::temp_directory_path() / "zel_render_fallback.png").string();
     setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent-zel-vendor.json", 1);
-    const zel::test::ZelRun r = zel::test::run_zel({"render", model, "-o", out, "--size", "160x90", "--renderer", "gl"}, ZEL_BIN_DIR);
+    const zel::test::ZelRun r = zel::test::run_zel({"render", model, "-o", out, "--size", "160x90", "--renderer", "gl"},
+                                                   ZEL_BIN_DIR);
     unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -127,7 +128,8 @@ TEST(RenderCommand, grass_grown_thicker_covers_more_of_the_picture) {
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x) {
                 const render::Rgb8 p = img.at(x, y);
-                covered[k] += std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b);
+                covered[k] += std::abs(p.r - background.r) + std::abs(p.g - background.g) +
+                              std::abs(p.b - background.b);
             }
     }
     EXPECT_GT(covered[0], 0);

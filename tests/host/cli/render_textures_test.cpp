@@ -97,10 +97,9 @@ TEST_P(RenderTextures, each_texture_shows_on_its_panel_the_right_way_up) {
 
     const fs::path out = root / (renderer + (software ? "-soft.png" : ".png"));
     if (software) setenv("ZEL_RENDERER", "software", 1);
-    const zel::test::ZelRun r = zel::test::run_zel(
-        {"render", (models / "panels.ac").string(), "-o", out.string(), "--size", "400x120", "--view", "front",
-         "--renderer", renderer},
-        root);
+    const zel::test::ZelRun r = zel::test::run_zel({"render", (models / "panels.ac").string(), "-o", out.string(),
+                                                    "--size", "400x120", "--view", "front", "--renderer", renderer},
+                                                   root);
     unsetenv("ZEL_RENDERER");
     ASSERT_EQ(r.status, 0) << r.err;
     // One warning, for the missing texture; and OpenGL drew unless told not to.
@@ -131,9 +130,11 @@ TEST_P(RenderTextures, each_texture_shows_on_its_panel_the_right_way_up) {
     if (!std::getenv("ZEL_KEEP_PICTURES")) fs::remove_all(root);
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, RenderTextures, ::testing::Values(Drawing::traced, Drawing::opengl, Drawing::software),
-                         [](const auto &p) {
-                             return p.param == Drawing::traced ? "traced" : p.param == Drawing::software ? "software" : "opengl";
+INSTANTIATE_TEST_SUITE_P(Renderers, RenderTextures,
+                         ::testing::Values(Drawing::traced, Drawing::opengl, Drawing::software), [](const auto &p) {
+                             return p.param == Drawing::traced     ? "traced"
+                                    : p.param == Drawing::software ? "software"
+                                                                   : "opengl";
                          });
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(RecordedThickness, reads_the_thickness_line_of_a_settings_block_and_nothing
     };
     const Row rows[] = {
         {block_head + "\n// Thickness: 0.01" + block_tail, 0.01},
-        {block_head + "\n// Thickness: 0.016", 0.016},           // the last line
+        {block_head + "\n// Thickness: 0.016", 0.016},                // the last line
         {block_head + "\n// Thickness: 2e-3\r" + block_tail, 0.002},  // written on another system
         {"// Zel settings (1.0.1)\n// Thickness: 0.5", 0.5},
         {"", std::nullopt},
@@ -41,7 +41,7 @@ TEST(RecordedThickness, reads_the_thickness_line_of_a_settings_block_and_nothing
         {block_head + "\n// Thickness: inf" + block_tail, std::nullopt},
         {block_head + "\n// Thickness: 1e999" + block_tail, std::nullopt},
         {block_head + "\n// % random thickness: 0.3", std::nullopt},  // another line's label
-        {"// Zel settings (1.0.1)\n// Thick", std::nullopt},            // cut short
+        {"// Zel settings (1.0.1)\n// Thick", std::nullopt},          // cut short
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.data);
@@ -68,8 +68,8 @@ TEST(StrandGroups, each_object_with_lines_takes_its_recorded_thickness_or_the_fa
         scene.attach(scene.world(), o);
     };
     add(block_head + "\n// Thickness: 0.02" + block_tail, 3, 0, false);
-    add(std::nullopt, 0, 2, false);                                       // polygons only: no group
-    add(block_head + "\n// Thickness: 0.5" + block_tail, 4, 0, true);    // hidden: not drawn
+    add(std::nullopt, 0, 2, false);                                    // polygons only: no group
+    add(block_head + "\n// Thickness: 0.5" + block_tail, 4, 0, true);  // hidden: not drawn
     add("the modeller's own notes", 2, 1, false);
 
     const std::vector<StrandGroup> groups = strand_groups(scene, 5, 0.003);
@@ -209,8 +209,8 @@ TEST(TracedPicture, shows_textures_and_lets_rays_through_their_clear_texels) {
     DrawData d;
     auto texture = std::make_shared<TextureImage>();
     texture->width = texture->height = 2;
-    texture->rgba = {0, 0, 0, 0, 0, 200, 0, 255,  // the bottom row first
-                     200, 0, 0, 255, 0, 0, 200, 255};
+    texture->rgba = {0,   0, 0, 0,   0, 200, 0,   255,  // the bottom row first
+                     200, 0, 0, 255, 0, 0,   200, 255};
     d.textures.push_back(texture);
     for (auto [x, y] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
         DrawVertex v;
@@ -245,7 +245,8 @@ TEST(TracedPicture, is_the_same_on_one_two_and_all_threads) {
     add_patch(d, -1.5f, 1.5f, 40, 0.8f);
     auto texture = std::make_shared<TextureImage>();
     texture->width = texture->height = 4;
-    for (int i = 0; i < 16; ++i) texture->rgba.insert(texture->rgba.end(), {uint8_t(i * 16), 128, uint8_t(255 - i * 16), 255});
+    for (int i = 0; i < 16; ++i)
+        texture->rgba.insert(texture->rgba.end(), {uint8_t(i * 16), 128, uint8_t(255 - i * 16), 255});
     d.textures.push_back(texture);
     const uint32_t base = uint32_t(d.vertices.size());
     for (auto [x, y] : {std::pair{-1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.5f}, {-1.0f, 1.5f}}) {

@@ -1,5 +1,6 @@
 // End to end through zel and the loaded zel.p: each switch to a plain path (ZEL_PLAIN_DUPLICATES
-// for the plain duplicate walk, ZEL_PLAIN_SCAN for the plain scan) makes `zel grow` write the
+// for the plain duplicate walk, ZEL_PLAIN_SCAN for the plain scan, ZEL_PLAIN_CALLS for the
+// hair object's items made one call at a time instead of in blocks) makes `zel grow` write the
 // bytes it writes on the fast path, over a table of runs per switch: lattices whose grid lines
 // run along their edges, the bundled example and real models of the corpus.
 #include "support/lattice_model.h"
@@ -91,6 +92,11 @@ TEST_F(PlainSwitchTest, plain_paths_write_the_bytes_of_the_fast_paths) {
           {"six-sided tubes", lattice4, {"--sides", "6"}},
           {"ribbons as OBJ", lattice4, {"--sides", "2", "--rotate", "0"}, "grown.obj"}}},
         {"ZEL_PLAIN_SCAN", {"--seed", "11", "--max-strands", "1000000"}, scan_runs},
+        {"ZEL_PLAIN_CALLS",
+         {"--density", "1024", "--seed", "5"},
+         {{"lines", lattice4, {}},
+          {"six-sided tubes", lattice4, {"--sides", "6", "--thickness-jitter", "30"}},
+          {"ribbons as glb", lattice4, {"--sides", "2", "--rotate", "0"}, "grown.glb"}}},
     };
     for (const Switch &s : switches) expect_same_bytes(s);
 }

@@ -6,11 +6,13 @@
 // has a full period of 2^32, so the same state means the same number of draws.
 #include "generate_fast/duplicate_search_indexed.h"
 #include "settings/hair_settings.h"
+#include "mesh_fast/item_blocks.h"
 #include "shell/generate_hair.h"
 
 #include "plugin/plugin_scene.h"
 #include "plugin/same_hair.h"
 #include "support/host_fixture.h"
+#include "support/threads_variable.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,7 @@ ParallelSizes tiny_sizes() {
     sizes.scan.chunk_rays = 7;
     sizes.scan.strands_per_chunk = 3;
     sizes.tube_run_vertices = 20;
+    sizes.item_block_vertices = 30;
     return sizes;
 }
 
@@ -224,6 +227,46 @@ TEST(ThreadCountsTest, every_thread_count_makes_the_hair_of_one_thread) {
                                                        many.settings.strand_list, many.hair);
                     if (HasFailure()) return;
                 }
+        }
+    }
+}
+
+// The hair object's items made through the host's block extension, on one thread and on three,
+// against the one-by-one calls that the modeller takes.
+TEST(ThreadCountsTest, the_block_calls_make_the_hair_of_the_one_by_one_calls) {
+    ASSERT_TRUE(host_item_blocks_available());
+    for (const Case &c : cases) {
+        if (c.limit != Case::none) continue;  // no object is made past the limit
+        for (unsigned seed = 1; seed <= 2; ++seed) {
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            test::HostHarness host;
+            std::mt19937 rng(seed);
+            if (c.lattice)
+                add_lattice(host.scene, rng, c.smooth, 6);
+            else
+                add_shapes(host.scene, rng, c.smooth);
+            const uint32_t maximum = 100000000;
+
+            Grown one_by_one;
+            {
+                test::EnvironmentVariable plain("ZEL_PLAIN_CALLS", "1");
+                ASSERT_FALSE(host_item_blocks_available());
+                grow(host, c, seed, maximum, grow_serial, one_by_one);
+            }
+            ASSERT_NE(one_by_one.hair, nullptr);
+            const Grow blocks[] = {grow_serial, [](HairSettings &s, Random &random) {
+                                       return generate_hair_parallel(s, false, random, 3, nullptr,
+                                                                     tiny_sizes());
+                                   }};
+            for (const Grow &how : blocks) {
+                Grown in_blocks;
+                grow(host, c, seed, maximum, how, in_blocks);
+                EXPECT_EQ(in_blocks.messages, one_by_one.messages);
+                EXPECT_EQ(in_blocks.generator, one_by_one.generator);
+                test::expect_same_strands_and_hair(one_by_one.settings.strand_list, one_by_one.hair,
+                                                   in_blocks.settings.strand_list, in_blocks.hair);
+                if (HasFailure()) return;
+            }
         }
     }
 }

@@ -1,0 +1,139 @@
+// A block of new items prepended to an object: the slots taken in the order the one-by-one calls
+// take them, their pages made resident and the items written in place on several threads, then
+// the lists and the vertex users in the calls' order on the calling thread.
+#include "scene/scene.h"
+
+#include "memory/big_blocks.h"
+#include "memory/prefault.h"
+#include "scene/scene_pools.h"
+#include "scene/slot_runs.h"
+#include "threads/parallel_for.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace zel::host {
+
+namespace {
+
+constexpr size_t vertices_per_chunk = 16384;
+constexpr size_t surfaces_per_chunk = 4096;
+
+// The pages of the runs that fill big blocks, made resident side by side before the items are
+// written, so that the writers do not queue on the faults of one fresh region.
+template <class T> void make_runs_resident(const Runs<T> &runs, int threads) {
+    std::vector<std::pair<void *, void *>> ranges;
+    for (const auto &[first, n] : runs)
+        if (n * sizeof(T) >= big_block_size) ranges.emplace_back(first, first + n);
+    if (!ranges.empty()) make_resident(ranges, threads);
+}
+
+template <class T, class P> void give_back(Runs<T> &runs, P &pool) {
+    for (auto &[first, n] : runs)
+        for (size_t i = 0; i < n; ++i) pool.release(first + i);
+    runs.clear();
+}
+
+}  // namespace
+
+void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
+    if (o == nullptr) return;
+    const uint32_t per_surface = block.corners_per_surface;
+    const size_t corner_count = block.surfaces * per_surface;
+
+    // What new_vertex, new_surface and surface_add_corner give back of deleted objects, a few
+    // items at each call.
+    for (size_t n = block.vertices + block.surfaces + corner_count; n > 0 && !graveyard_.empty(); --n)
+        reclaim_some();
+
+    // Every slot first, so that running out of memory leaves nothing half made.
+    Runs<Vertex> vertex_runs;
+    Runs<Surface> surface_runs;
+    Runs<CornerCell> corner_runs;
+    std::vector<Vertex *> vertices;
+    std::vector<Surface *> surfaces;
+    try {
+        vertices.resize(block.vertices);
+        surfaces.resize(block.surfaces);
+        pools_->vertices.take_slots(block.vertices, vertex_runs);
+        pools_->surfaces.take_slots(block.surfaces, surface_runs);
+        pools_->corners.take_slots(corner_count, corner_runs);
+    } catch (...) {
+        give_back(vertex_runs, pools_->vertices);
+        give_back(surface_runs, pools_->surfaces);
+        give_back(corner_runs, pools_->corners);
+        throw;
+    }
+    make_runs_resident(vertex_runs, threads);
+    make_runs_resident(surface_runs, threads);
+    make_runs_resident(corner_runs, threads);
+
+    // Vertices, then surfaces with their corners, each written by one thread.
+    const std::vector<size_t> vertex_starts = run_starts(vertex_runs),
+                              surface_starts = run_starts(surface_runs),
+                              corner_starts = run_starts(corner_runs);
+    parallel_for(block.vertices, vertices_per_chunk, threads, [&](size_t begin, size_t end) {
+        RunCursor<Vertex> slots(vertex_runs, vertex_starts, begin);
+        for (size_t i = begin; i < end; ++i) {
+            Vertex *v = new (slots.next()) Vertex{};
+            v->rec.position = block.positions[i];
+            v->owner_id = o->id;
+            vertices[i] = v;
+        }
+    });
+    parallel_for(block.surfaces, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
+        RunCursor<Surface> slots(surface_runs, surface_starts, begin);
+        RunCursor<CornerCell> cells(corner_runs, corner_starts, begin * per_surface);
+        for (size_t i = begin; i < end; ++i) {
+            Surface *s = new (slots.next()) Surface{};
+            s->rec.line_mark = block.line_mark;
+            s->flags = block.flags;
+            s->material = block.material;
+            s->owner = o;
+            const HostBlockCorner *corner = block.corners + i * per_surface;
+            for (uint32_t k = 0; k < per_surface; ++k) {
+                CornerCell *item = new (cells.next()) CornerCell{};
+                item->corner.rec.vertex = &vertices[corner[k].vertex]->rec;
+                item->corner.rec.u = corner[k].u;
+                item->corner.rec.v = corner[k].v;
+                item->cell.data = &item->corner.rec;
+                if (s->corners_tail != nullptr)
+                    s->corners_tail->next = &item->cell;
+                else
+                    s->rec.corners = &item->cell;
+                s->corners_tail = &item->cell;
+            }
+            s->corner_total = per_surface;
+            s->rec.corner_count = uint16_t(std::min<uint32_t>(per_surface, 0xFFFF));
+            surfaces[i] = s;
+        }
+    });
+
+    // The lists, newest first as the head calls leave them, and the users in the calls' order.
+    // A deque takes a range at its front whole or not at all.
+    try {
+        o->vertices.insert(o->vertices.begin(), vertices.rbegin(), vertices.rend());
+        try {
+            o->surfaces.insert(o->surfaces.begin(), surfaces.rbegin(), surfaces.rend());
+        } catch (...) {
+            o->vertices.erase(o->vertices.begin(), o->vertices.begin() + std::ptrdiff_t(vertices.size()));
+            throw;
+        }
+        try {
+            for (Surface *s : surfaces) link_new_users(s);
+        } catch (...) {
+            for (Vertex *v : vertices) release_users(v);
+            o->vertices.erase(o->vertices.begin(), o->vertices.begin() + std::ptrdiff_t(vertices.size()));
+            o->surfaces.erase(o->surfaces.begin(), o->surfaces.begin() + std::ptrdiff_t(surfaces.size()));
+            throw;
+        }
+    } catch (...) {
+        give_back(vertex_runs, pools_->vertices);
+        give_back(surface_runs, pools_->surfaces);
+        give_back(corner_runs, pools_->corners);
+        throw;
+    }
+}
+
+}  // namespace zel::host

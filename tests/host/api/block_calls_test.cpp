@@ -1,0 +1,231 @@
+// The block extension (object_add_block_head) against the one-by-one calls it stands for: the
+// same objects item for item, the same vertex users, the same normals, the same written bytes.
+#include "support/host_fixture.h"
+#include "host/io/io_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <unordered_map>
+#include <string>
+#include <vector>
+
+namespace zel {
+namespace {
+
+using host::Object;
+
+// One block: vertices at generated positions and surfaces of one corner count and type.
+struct Block {
+    std::vector<HostPoint3> positions;
+    std::vector<HostBlockCorner> corners;
+    uint32_t corners_per_surface = 0;
+    int type = HOST_SURFACE_TYPE_POLYGON;
+    int line_mark = 0;
+
+    uint32_t surfaces() const {
+        return corners_per_surface == 0 ? 0 : uint32_t(corners.size() / corners_per_surface);
+    }
+};
+
+HostPoint3 position(size_t i) {
+    const float f = float(i);
+    return {0.25f * f, f * f * 0.001f - 1.0f, float(i % 7) * 0.5f + 0.125f};
+}
+
+// Strands as the plug-in makes them: `count` polylines of `points` points each.
+Block lines(size_t count, uint32_t points) {
+    Block b;
+    b.corners_per_surface = points;
+    b.type = HOST_SURFACE_TYPE_LINE;
+    b.line_mark = 1;
+    for (size_t s = 0; s < count; ++s)
+        for (uint32_t i = 0; i < points; ++i) {
+            b.corners.push_back({uint32_t(b.positions.size()), 0.0f, 0.0f});
+            b.positions.push_back(position(b.positions.size()));
+        }
+    return b;
+}
+
+// Tubes of `sides` sides (2: ribbons) and `segments` segments: rings of vertices and the quads
+// between them, the closing quad for three sides or more.
+Block tubes(size_t count, int sides, int segments) {
+    Block b;
+    b.corners_per_surface = 4;
+    for (size_t t = 0; t < count; ++t) {
+        const uint32_t first = uint32_t(b.positions.size());
+        for (int i = 0; i < (segments + 1) * sides; ++i) b.positions.push_back(position(b.positions.size()));
+        for (int c = 0; c < segments; ++c) {
+            const float v0 = float(c) / float(segments), v1 = float(c + 1) / float(segments);
+            for (int i = 0; i < (sides > 2 ? sides : sides - 1); ++i) {
+                const uint32_t a = first + uint32_t(c * sides + i);
+                const uint32_t n = first + uint32_t(c * sides + (i + 1) % sides);
+                b.corners.push_back({a + uint32_t(sides), 0.0f, v1});
+                b.corners.push_back({n + uint32_t(sides), 1.0f, v1});
+                b.corners.push_back({n, 1.0f, v0});
+                b.corners.push_back({a, 0.0f, v0});
+            }
+        }
+    }
+    return b;
+}
+
+// What the block stands for, call by call.
+void make_one_by_one(HostObject *object, const Block &b) {
+    std::vector<HostVertex *> v;
+    for (const HostPoint3 &p : b.positions) {
+        v.push_back(new_vertex_set(p.x, p.y, p.z));
+        object_add_vertex_head(object, v.back());
+    }
+    for (uint32_t s = 0; s < b.surfaces(); ++s) {
+        HostSurface *surface = new_surface();
+        surface->line_mark = uint16_t(b.line_mark);
+        object_add_surface_head(object, surface);
+        for (uint32_t k = 0; k < b.corners_per_surface; ++k) {
+            const HostBlockCorner &c = b.corners[s * b.corners_per_surface + k];
+            surface_add_vertex(surface, v[c.vertex], c.u, c.v);
+        }
+        if (b.type != HOST_SURFACE_TYPE_POLYGON) surface_set_type(surface, b.type);
+    }
+}
+
+bool make_block(HostObject *object, const Block &b) {
+    return object_add_block_head(object, b.positions.data(), uint32_t(b.positions.size()),
+                                 b.corners.data(), b.surfaces(), b.corners_per_surface, b.type,
+                                 b.line_mark) == 1;
+}
+
+struct Case {
+    const char *name;
+    std::vector<Block> blocks;  // made in turn into one object
+    bool smooth = false;        // the object's surfaces made smooth before the normals
+    bool existing = false;      // the object holds items made one by one before the blocks
+    bool deleted = false;       // a deleted object's items wait to be given back
+};
+
+// Everything of an object that a reader of the scene can tell: its items in list order with
+// their bits, corners by the place of their vertex, and each vertex's users by their place.
+std::vector<std::string> describe(const Object &o) {
+    std::vector<std::string> out;
+    std::unordered_map<const HostVertex *, size_t> vertex_place;
+    std::unordered_map<const host::Surface *, size_t> surface_place;
+    for (size_t i = 0; i < o.vertices.size(); ++i) vertex_place[&o.vertices[i]->rec] = i;
+    for (size_t i = 0; i < o.surfaces.size(); ++i) surface_place[o.surfaces[i]] = i;
+    auto point = [](const HostPoint3 &p) {
+        return std::to_string(host::test::bits(p.x)) + "," + std::to_string(host::test::bits(p.y)) +
+               "," + std::to_string(host::test::bits(p.z));
+    };
+    for (const host::Vertex *v : o.vertices) {
+        std::string line = "v " + point(v->rec.position) + " n " + point(v->rec.normal) + " users";
+        for (const host::Surface *s : host::users_of(*v)) line += " " + std::to_string(surface_place.at(s));
+        out.push_back(line);
+    }
+    for (const host::Surface *s : o.surfaces) {
+        std::string line = "s " + std::to_string(s->flags) + " " + std::to_string(s->material) + " " +
+                           std::to_string(s->rec.line_mark) + " " + std::to_string(s->rec.corner_count) +
+                           " " + std::to_string(s->corner_total) + " n " + point(s->rec.normal);
+        for (const HostList *c = s->rec.corners; c != nullptr; c = c->next) {
+            const HostCorner &k = *static_cast<const HostCorner *>(c->data);
+            line += " (" + std::to_string(vertex_place.at(k.vertex)) + " " +
+                    std::to_string(host::test::bits(k.u)) + " " + std::to_string(host::test::bits(k.v)) +
+                    " " + point(k.normal) + ")";
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+struct Made {
+    std::vector<std::string> items;
+    std::string ac, obj;
+    size_t live_vertices = 0, live_surfaces = 0, live_corners = 0;
+};
+
+Made make(const Case &c, bool blocks) {
+    test::HostHarness host;
+    if (c.deleted) {
+        HostObject *gone = ac_new_object();
+        make_one_by_one(gone, tubes(40, 4, 3));
+        object_add_child(ac_get_world(), gone);
+        object_delete(gone);
+    }
+    HostObject *object = ac_new_object();
+    if (c.existing) make_one_by_one(object, tubes(3, 3, 2));
+    for (const Block &b : c.blocks) {
+        if (blocks)
+            EXPECT_TRUE(make_block(object, b));
+        else
+            make_one_by_one(object, b);
+    }
+    Object *o = Object::from(object);
+    if (c.smooth)
+        for (host::Surface *s : o->surfaces) s->flags |= host::surface_smooth_flag;
+    object_calc_normals_force(object);
+    object_add_child(ac_get_world(), object);
+    Made m;
+    m.items = describe(*o);
+    m.ac = host::test::ac_text(host.scene);
+    m.obj = host::test::obj_text(host.scene);
+    host.scene.reclaim_deleted();
+    m.live_vertices = host.scene.live_vertices();
+    m.live_surfaces = host.scene.live_surfaces();
+    m.live_corners = host.scene.live_corners();
+    return m;
+}
+
+TEST(BlockCallsTest, a_block_makes_the_scene_of_the_calls_it_stands_for) {
+    // A polygon that uses one of its vertices twice is a user of it once.
+    Block repeated;
+    repeated.corners_per_surface = 4;
+    for (size_t i = 0; i < 6; ++i) repeated.positions.push_back(position(i));
+    repeated.corners = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {2, 0, 0}};
+    Block vertices_only = lines(3, 2);
+    vertices_only.corners.clear();
+
+    const Case cases[] = {
+        {"lines of two points", {lines(50, 2)}},
+        {"lines of four points, smooth", {lines(200, 4)}, true},
+        {"ribbons", {tubes(30, 2, 3)}},
+        {"tubes of three sides", {tubes(20, 3, 4)}},
+        {"tubes of six sides, smooth", {tubes(25, 6, 3)}, true},
+        {"blocks after items made one by one", {tubes(5, 6, 2), tubes(7, 6, 2)}, false, true},
+        {"blocks after a deleted object", {lines(60, 3), lines(10, 3)}, false, false, true},
+        {"a surface using a vertex twice", {repeated}},
+        {"an empty block", {Block{}}},
+        {"vertices only", {vertices_only}},
+        // The 16-bit corner count stops at 65535; the full count goes on.
+        {"a line of more corners than the record counts", {lines(2, 70000)}},
+        {"blocks of many items, filled on every thread", {lines(20000, 4), tubes(3000, 6, 3)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Made one = make(c, false), block = make(c, true);
+        ASSERT_EQ(one.items.size(), block.items.size());
+        for (size_t i = 0; i < one.items.size(); ++i) ASSERT_EQ(one.items[i], block.items[i]) << "item " << i;
+        EXPECT_TRUE(one.ac == block.ac);
+        EXPECT_TRUE(one.obj == block.obj);
+        EXPECT_EQ(one.live_vertices, block.live_vertices);
+        EXPECT_EQ(one.live_surfaces, block.live_surfaces);
+        EXPECT_EQ(one.live_corners, block.live_corners);
+    }
+}
+
+TEST(BlockCallsTest, a_refused_block_makes_nothing) {
+    test::HostHarness host;
+    HostObject *object = ac_new_object();
+    Block bad = tubes(2, 3, 2);
+    bad.corners[5].vertex = uint32_t(bad.positions.size());  // names no vertex of the block
+    EXPECT_FALSE(make_block(object, bad));
+    const Block good = lines(2, 3);
+    EXPECT_FALSE(make_block(nullptr, good));
+    EXPECT_EQ(object_add_block_head(object, nullptr, 3, good.corners.data(), 2, 3,
+                                    HOST_SURFACE_TYPE_LINE, 1),
+              0);
+    EXPECT_TRUE(Object::from(object)->vertices.empty());
+    EXPECT_TRUE(Object::from(object)->surfaces.empty());
+    EXPECT_EQ(host.scene.live_vertices(), 0u);
+    EXPECT_EQ(host.scene.live_surfaces(), 0u);
+}
+
+}  // namespace
+}  // namespace zel
