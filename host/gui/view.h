@@ -118,7 +118,7 @@ private:
     bool refit_fill_ = true;  // then zoom until it fills the view,
     double refit_zoom_ = 1;   // and by this
     bool scene_dirty_ = true;
-    render::SceneDrawStyle style_{.show_selection = true, .selection_share = 0.3f};
+    render::SceneDrawStyle style_{.show_selection = true, .selection_share = 0.3f, .vary_strands = true};
     render::RenderOptions options_{};
     bool moving_ = false;
     size_t moving_primitives_ = 300000;

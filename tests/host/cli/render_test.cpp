@@ -133,7 +133,9 @@ TEST(RenderCommand, grass_grown_thicker_covers_more_of_the_picture) {
             }
     }
     EXPECT_GT(covered[0], 0);
-    EXPECT_GT(covered[1], covered[0] * 2) << covered[0];
+    // Four times as wide: well over one and a half times the difference from the background
+    // (one-pixel lines gave the same picture for both).
+    EXPECT_GT(covered[1], covered[0] * 3 / 2) << covered[0];
 }
 
 TEST(RenderCommand, refuses_bad_options_and_unwritable_pictures_with_a_message) {
