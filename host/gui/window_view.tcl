@@ -312,6 +312,6 @@ proc ::host::window_busy_hide {what} {
     variable window_note_before
     foreach w $window_busy_held { catch {tk busy forget $w} }
     set window_busy_held {}
-    if {[llength $window_note_before] == 2} { ::host::window_set_note {*}$window_note_before }
+    if {[llength $window_note_before] == 2} { ::host::window_set_note {*}$window_note_before 0 }
     set window_note_before {}
 }
