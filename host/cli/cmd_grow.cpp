@@ -11,6 +11,7 @@
 #include "io/text/diagnostics.h"
 #include "render/scene_picture.h"
 #include "render/trace/strand_width.h"
+#include "tcl/eval_words.h"
 
 #include <tcl.h>
 
@@ -20,6 +21,8 @@
 namespace zel::cli {
 
 namespace {
+
+using host::eval_words;
 
 // An option and the kzel_go argument (1 to 19) that receives its text.
 struct GrowArgument {
@@ -82,19 +85,6 @@ std::array<std::string, argument_count + 1> kzel_go_texts(const ParsedArgs &args
     texts[realtime_position] = std::string(1, '0');
     texts[preview_position] = std::string(1, '0');
     return texts;
-}
-
-// Evaluates one command whose words are `words`, each reaching the command verbatim.
-template <size_t N>
-int eval_words(Tcl_Interp *interp, const std::array<std::string, N> &words) {
-    Tcl_Obj *objv[N];
-    for (size_t i = 0; i < N; ++i) {
-        objv[i] = Tcl_NewStringObj(words[i].data(), int(words[i].size()));
-        Tcl_IncrRefCount(objv[i]);
-    }
-    int code = Tcl_EvalObjv(interp, int(N), objv, TCL_EVAL_GLOBAL);
-    for (Tcl_Obj *o : objv) Tcl_DecrRefCount(o);
-    return code;
 }
 
 std::vector<host::Object *> object_list(host::Scene &scene) {

@@ -32,6 +32,7 @@ namespace eval ::host {
             "Zoom the view"                      "Wheel, Page Up and Page Down"
             "Turn the view"                      "Arrow keys; in a field, Alt+arrow keys"
             "Turn the view during a preview"     "Drag over the view (Shift+drag: move it)"
+            "The view's keys and the shortcuts"  "As in the window (Home, F, 0-6, Ctrl+Z, Ctrl+S...), also during a preview; in a field, digits, letters and Home edit it"
         }
     }
 }

@@ -5,10 +5,12 @@
 #include "gui/view_guides.h"
 #include "gui/window_commands.h"
 #include "gui/window_script.h"
+#include "tcl/eval_words.h"
 
 #include <tcl.h>
 #include <tk.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <iostream>
 #include <string>
@@ -18,6 +20,8 @@ namespace zel::gui {
 
 namespace {
 
+using host::eval_words;
+
 // The photo image that the view's canvas shows.
 constexpr const char *view_image = "::host::view_image";
 
@@ -26,18 +30,6 @@ constexpr const char *how_to_select =
     "Select the surfaces to grow hair on first: click one in the view (Shift+click adds or "
     "removes one), drag a rectangle with the right mouse button (or Ctrl+drag), or use the "
     "Select menu (Select > All, Ctrl+A).";
-
-// Evaluates a command made of words at global level, each word reaching it verbatim.
-int eval_words(Tcl_Interp *interp, std::initializer_list<std::string> words) {
-    std::vector<Tcl_Obj *> objv;
-    for (const std::string &w : words) {
-        objv.push_back(Tcl_NewStringObj(w.data(), int(w.size())));
-        Tcl_IncrRefCount(objv.back());
-    }
-    const int code = Tcl_EvalObjv(interp, int(objv.size()), objv.data(), TCL_EVAL_GLOBAL);
-    for (Tcl_Obj *o : objv) Tcl_DecrRefCount(o);
-    return code;
-}
 
 // The same from inside another command, whose result and error state it leaves alone.
 void eval_quietly(Tcl_Interp *interp, std::initializer_list<std::string> words) {
@@ -93,8 +85,8 @@ bool Window::open(std::string &error) {
     set_title_vars();
     Tcl_SetVar(interp_, "::host::window_about", hooks_.about.c_str(), TCL_GLOBAL_ONLY);
     Tcl_SetVar(interp_, "::host::window_info", hooks_.info.c_str(), TCL_GLOBAL_ONLY);
-    for (const char *script : {window_build_script, window_files_script, window_view_script, view_orientation_script, outliner_script,
-                              help_keys_script})
+    for (const char *script : {window_build_script, window_files_script, window_view_script, window_dialog_keys_script,
+                               view_orientation_script, outliner_script, help_keys_script})
         if (Tcl_Eval(interp_, script) != TCL_OK) {
             error = "cannot build the window: " + error_info(interp_);
             unregister_window_commands(*this);
@@ -398,16 +390,42 @@ bool Window::save_model(const std::string &path, bool as_document, std::string &
         error = "this window cannot save files";
         return false;
     }
+    // A realtime preview is not part of the model (Save works under the dialog's grab): it is
+    // out of the scene while the file is written, then back in its place.
+    host::Object *const shown = preview();
+    const bool stale = preview_stale_;
+    host::Object *const parent = shown != nullptr ? shown->parent : nullptr;
+    size_t place = 0;
+    if (parent != nullptr) {
+        place = size_t(std::find(parent->children.begin(), parent->children.end(), shown) - parent->children.begin());
+        scene_.detach(shown);
+    }
+    const auto put_back = [&] {
+        if (parent == nullptr) return;
+        scene_.attach(parent, shown);
+        std::vector<host::Object *> &kids = parent->children;
+        if (place < kids.size()) std::rotate(kids.begin() + ptrdiff_t(place), kids.end() - 1, kids.end());
+        preview_ = shown;
+        preview_stale_ = stale;
+    };
     busy_.begin("Saving " + file_name(path), true);
-    const bool ok = hooks_.save(path, error);
+    bool ok = false;
+    try {
+        ok = hooks_.save(path, error);
+    } catch (...) {
+        busy_.end();
+        put_back();
+        throw;
+    }
     busy_.end();
+    if (ok && as_document) document_.mark_saved(scene_);
+    put_back();
     if (!ok) {
         set_note("Could not save " + path, "error");
         return false;
     }
     if (as_document) {
         model_path_ = path;
-        document_.mark_saved(scene_);
         set_note("Saved " + path);
     } else {
         set_note("Exported " + path);

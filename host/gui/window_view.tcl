@@ -156,6 +156,7 @@ proc ::host::window_tie {w} {
     }
     bind $w <Motion> [list +::host::window_dialog_motion $w %W %X %Y]
     bind $w <ButtonRelease> [list +::host::window_dialog_release $w %W]
+    ::host::window_dialog_keys $w
 }
 
 proc ::host::window_spin_boxes {w} {

@@ -7,10 +7,5 @@ include(${CMAKE_CURRENT_LIST_DIR}/ac/sources.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/obj/sources.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/gltf/sources.cmake)
 set(ZEL_IO_SOURCES
-  ${ZEL_IO_TEXT_SOURCES}
-  ${ZEL_IO_MODEL_SOURCES}
-  ${ZEL_IO_AC_SOURCES}
-  ${ZEL_IO_OBJ_SOURCES}
-  ${ZEL_IO_GLTF_SOURCES}
   ${CMAKE_CURRENT_LIST_DIR}/model_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/replace_model.cpp)

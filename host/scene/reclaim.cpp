@@ -4,7 +4,7 @@
 #include "scene/scene.h"
 
 #include "scene/scene_pools.h"
-#include "topology/triangulate.h"
+#include "scene/triangle_cache.h"
 
 namespace zel::host {
 

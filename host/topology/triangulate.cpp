@@ -202,9 +202,4 @@ const TriangleCache &triangulate(Surface &surface) {
     return *cache;
 }
 
-void drop_triangles(Surface &surface) {
-    delete surface.triangles;
-    surface.triangles = nullptr;
-}
-
 }  // namespace zel::host

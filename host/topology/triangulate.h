@@ -12,25 +12,12 @@
 #pragma once
 
 #include "scene/scene.h"
+#include "scene/triangle_cache.h"
 
-#include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 namespace zel::host {
-
-// One triangle: `rec` first, so that HostTriangle * is the record's address. Its corner list
-// runs through `cells`, whose items point at `corners`.
-struct TriangleRecord {
-    HostTriangle rec{};
-    HostList cells[3]{};
-    HostCorner corners[3]{};
-};
-
-struct TriangleCache {
-    size_t count = 0;
-    std::unique_ptr<TriangleRecord[]> triangles;
-};
 
 // The surface's triangles, built on first use and cached.
 const TriangleCache &triangulate(Surface &surface);
@@ -40,8 +27,5 @@ const TriangleCache &triangulate(Surface &surface);
 // needs every surface once and would only fill memory with copies of their corners.
 void surface_triangle_corners(const Surface &surface, std::vector<const HostCorner *> &corners,
                               std::vector<uint32_t> &out);
-
-// Frees the surface's cached triangles, if any.
-void drop_triangles(Surface &surface);
 
 }  // namespace zel::host

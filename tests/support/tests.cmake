@@ -3,4 +3,4 @@
 add_library(zel_test_support INTERFACE)
 target_include_directories(zel_test_support INTERFACE ${CMAKE_CURRENT_LIST_DIR}/..)
 target_sources(zel_test_support INTERFACE $<TARGET_OBJECTS:zel_host_api>)
-target_link_libraries(zel_test_support INTERFACE zel_host_core)
+target_link_libraries(zel_test_support INTERFACE zel_host_api)

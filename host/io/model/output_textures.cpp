@@ -181,7 +181,9 @@ void OutputTextures::carry(Object &o, const ImageToPng &to_png) {
 }
 
 bool OutputTextures::write_image_files(std::vector<std::string> &warnings, std::string &error) {
-    for (const auto &[path, bytes] : files_) {
+    for (const auto &file : files_) {
+        const auto &path = file.first;
+        const auto &bytes = file.second;  // a plain reference: clang 14 lambdas cannot capture bindings
         if (same_bytes_in_file(path, *bytes)) continue;
         FileWriteResult written = write_file_atomically(path, [&](OutputBuffer &out, std::string &) {
             out.put(*bytes);

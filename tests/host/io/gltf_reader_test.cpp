@@ -429,6 +429,60 @@ TEST(GltfReader, buffer_files_are_read_only_from_the_models_folder) {
     EXPECT_NE(memory.error.find("read from memory only"), std::string::npos) << memory.error;
 }
 
+// Image URIs follow the buffers' rule: a name that leaves the model's folder is refused with one
+// warning (the model still reads, its surfaces untextured); a missing file is only named.
+TEST(GltfReader, image_uris_are_kept_only_inside_the_models_folder) {
+    test::TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("model").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("model/sub").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("model/folder.png").c_str(), 0755), 0);
+    test::write_file(dir.file("model/sub/in side.png"), "png");
+    test::write_file(dir.file("secret.png"), "secret");
+    ASSERT_EQ(symlink(dir.file("secret.png").c_str(), dir.file("model/link.png").c_str()), 0);
+    ASSERT_EQ(symlink("/etc/passwd", dir.file("model/passwd.png").c_str()), 0);
+    struct Case {
+        const char *uri;
+        const char *texture;  // the object's texture name; empty when refused
+        const char *warning;  // empty when none
+    } cases[] = {
+        {"sub/in%20side.png", "sub/in side.png", ""},
+        {"missing.png", "missing.png", ""},
+        {"../secret.png", "", "images[0]: '../secret.png' is not a file in the model's folder: refused"},
+        {"../../../etc/passwd", "", "is not a file in the model's folder: refused"},
+        {"sub/%2E%2E/%2E%2E/secret.png", "", "is not a file in the model's folder: refused"},
+        {"/etc/passwd", "", "'/etc/passwd' is not a file in the model's folder: refused"},
+        {"file:///etc/passwd", "", "is not a file in the model's folder: refused"},
+        {"https://example.com/x.png", "", "is not a file in the model's folder: refused"},
+        {"link.png", "", "'link.png' leads out of the model's folder through a link: refused"},
+        {"passwd.png", "", "leads out of the model's folder through a link: refused"},
+        {"folder.png", "", "'folder.png' is not a regular file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.uri);
+        GltfFixture f;
+        f.mesh_node({{"attributes", {{"POSITION", f.positions(square)}, {"TEXCOORD_0", f.texcoords({0, 0, 1, 0, 1, 1, 0, 1})}}},
+                     {"indices", f.indices({0, 1, 2, 0, 2, 3})},
+                     {"material", 0}});
+        f.doc["images"] = {{{"uri", c.uri}}};
+        f.doc["textures"] = {{{"source", 0}}};
+        f.doc["materials"] = {{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}}}};
+        const std::string path = dir.file("model/m.gltf");
+        test::write_file(path, f.gltf());
+        Scene scene;
+        LoadResult r = load_model(path, scene);
+        ASSERT_TRUE(r.ok) << r.error;
+        const Object &o = *objects_of(scene).at(0);
+        EXPECT_EQ(o.texture.value_or(""), c.texture);
+        if (*c.warning == '\0') {
+            EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+        } else {
+            ASSERT_EQ(r.warnings.size(), 1u);
+            EXPECT_NE(r.warnings[0].find(c.warning), std::string::npos) << r.warnings[0];
+            EXPECT_NE(r.warnings[0].find("drawn without a texture"), std::string::npos) << r.warnings[0];
+        }
+    }
+}
+
 TEST(GltfReader, json_nested_too_deep_is_refused_before_it_is_parsed) {
     std::string text = "{\"asset\":{\"version\":\"2.0\"},\n\"extras\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     Scene scene;
