@@ -63,6 +63,7 @@ constexpr OptionSpec other_options[] = {
     {"--select", "NAME", "grow on the polygon surfaces of the objects named NAME (default: all)", true},
     {"--save-settings", nullptr, "write the settings block into the hair object's data field"},
     {"--force", nullptr, "allow OUT to be FILE itself"},
+    obj_lines_option,
     {"--material", "M", "the hair's material: NAME, #K, or a colour rgb R G B (0 to 1) or #RRGGBB (default #0)", false,
      nullptr, rgb_numbers},
     {"--render", "PNG", "also draw the result into the picture PNG (iso view, 800x600, hair in light blue unless --material)"},
@@ -99,11 +100,14 @@ int run_grow(Invocation &inv) {
     const std::string out = inv.args.value_or("-o", "");
     if (out.empty()) return inv.usage_error("-o needs a file name");
     if (std::string why = host::unknown_format_error(out); !why.empty()) return inv.usage_error(why);
+    host::io::ObjLineForm obj_lines{};
+    if (std::string why; !obj_line_form(inv.args, obj_lines, why)) return inv.usage_error(why);
     const bool force = inv.args.has("--force");
     if (std::string why = check_output_path(out, file, force); !why.empty()) return inv.fail(why);
 
     auto session = open_session(inv, {.model = file, .load_plugin = true, .force = force, .show_progress = true});
     if (!session) return 1;
+    session->obj_lines = obj_lines;
     std::string unknown;
     if (!commands::select_by_names(session->scene, inv.args.all("--select"), unknown))
         return inv.fail("no object named '" + unknown + "' in " + file);

@@ -16,6 +16,7 @@ static const OptionSpec run_options[] = {
     {"-o", "OUT", "write the scene to OUT (.ac, .obj, .glb or .gltf) after the script succeeds"},
     {"--select", "NAME", "select the polygon surfaces of the objects named NAME (default: all)", true},
     {"--force", nullptr, "allow writing over FILE itself"},
+    obj_lines_option,
 };
 
 static int run_run(Invocation &inv) {
@@ -28,10 +29,13 @@ static int run_run(Invocation &inv) {
         if (std::string why = host::unknown_format_error(out); !why.empty()) return inv.usage_error(why);
         if (std::string why = check_output_path(out, file, force); !why.empty()) return inv.fail(why);
     }
+    host::io::ObjLineForm obj_lines{};
+    if (std::string why; !obj_line_form(inv.args, obj_lines, why)) return inv.usage_error(why);
     if (!std::ifstream(script)) return inv.fail("cannot read script '" + script + "'");
 
     auto session = open_session(inv, {.model = file, .load_plugin = true, .force = force, .show_progress = true});
     if (!session) return 1;
+    session->obj_lines = obj_lines;
     std::string unknown;
     if (!commands::select_by_names(session->scene, inv.args.all("--select"), unknown))
         return inv.fail("no object named '" + unknown + "' in " + file);

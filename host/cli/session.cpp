@@ -54,6 +54,16 @@ bool same_file(const std::string &output, const std::string &input) {
     return a == b;
 }
 
+bool obj_line_form(const ParsedArgs &args, host::io::ObjLineForm &form, std::string &error) {
+    const std::string text = args.value_or(obj_lines_option.name, obj_lines_option.default_text);
+    if (text == "polylines" || text == "segments") {
+        form = text == "segments" ? host::io::ObjLineForm::segments : host::io::ObjLineForm::polylines;
+        return true;
+    }
+    error = "option '--obj-lines' takes polylines or segments, not '" + text + "'";
+    return false;
+}
+
 std::string check_output_path(const std::string &output, const std::string &input, bool force) {
     if (output.empty()) return "no output file given";
     if (!force && !input.empty() && same_file(output, input))
@@ -68,7 +78,8 @@ bool Session::save(const std::string &path, std::string &error) {
     }
     ProgressStep step(progress.get(), "saving " + path);
     host::SaveResult result =
-        host::save_model(path, scene, {.meter = step.meter(), .image_to_png = &render::texture_bytes_as_png});
+        host::save_model(path, scene,
+                         {.obj_lines = obj_lines, .meter = step.meter(), .image_to_png = &render::texture_bytes_as_png});
     for (const std::string &w : result.warnings) std::cerr << "warning: " << host::io::escape_control_bytes(w, true) << "\n";
     if (!result.ok) {
         error = result.error;

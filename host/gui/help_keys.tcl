@@ -40,11 +40,7 @@ namespace eval ::host {
 proc ::host::help_keys_window {} {
     variable help_keys
     set w .help_keys
-    if {[winfo exists $w]} {
-        wm deiconify $w
-        raise $w
-        return
-    }
+    if {[::host::window_raise $w]} return
     toplevel $w
     wm title $w "Zel - Mouse and Keys"
     wm transient $w .

@@ -22,6 +22,7 @@ set(ZEL_GUI_SOURCES
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_build.tcl zel::gui::window_build_script)
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_files.tcl zel::gui::window_files_script)
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_view.tcl zel::gui::window_view_script)
+zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_messages.tcl zel::gui::window_messages_script)
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_dialog_keys.tcl zel::gui::window_dialog_keys_script)
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/view_orientation.tcl zel::gui::view_orientation_script)
 zel_embed_text(ZEL_GUI_SOURCES ${CMAKE_CURRENT_LIST_DIR}/outliner.tcl zel::gui::outliner_script)

@@ -65,7 +65,7 @@ void View::set_model_path(const std::string &path) {
 void View::refresh(host::Scene &scene) {
     if (!renderer_) {
         renderer_ = std::make_unique<render::Renderer>();
-        if (!renderer_->fallback_notice().empty()) std::cerr << renderer_->fallback_notice() << "\n";
+        if (!renderer_->fallback_notice().empty()) say(renderer_->fallback_notice());
     }
     if (scene_dirty_) {
         scene_dirty_ = false;
@@ -74,7 +74,7 @@ void View::refresh(host::Scene &scene) {
         try {
             render::DrawData data;
             render::scene_draw_data(scene, style_, data, textures_.get());
-            for (const std::string &w : textures_->take_warnings()) std::cerr << "zel gui: " << w << "\n";
+            for (const std::string &w : textures_->take_warnings()) say("zel gui: " + w);
             bounds_ = render::bounds_of(data);
             fill_points_ = sample_points(data, fill_samples);
             primitives_ = data.triangle_count();
@@ -86,8 +86,7 @@ void View::refresh(host::Scene &scene) {
             renderer_->set_scene(std::move(data), [this, &scene](render::DrawData &out) {
                 render::scene_draw_data(scene, style_, out, textures_.get());
             });
-            if (!had_notice && !renderer_->fallback_notice().empty())
-                std::cerr << renderer_->fallback_notice() << "\n";
+            if (!had_notice && !renderer_->fallback_notice().empty()) say(renderer_->fallback_notice());
         } catch (const render::TooLargeToDraw &e) {
             cannot_draw(e.what());
         } catch (const std::bad_alloc &) {
@@ -101,6 +100,11 @@ void View::refresh(host::Scene &scene) {
         refit_zoom_ = 1;
         refit_ = false;
     }
+}
+
+void View::say(const std::string &line) {
+    std::cerr << line << "\n";
+    said_.push_back(line);
 }
 
 void View::cannot_draw(const std::string &why) {
@@ -168,7 +172,7 @@ render::Image View::picture(host::Scene &scene, int width, int height) {
     if (!textures_) textures_ = std::make_unique<render::TextureSet>(model_path_);
     std::vector<std::string> notes;
     render::Image out = render::scene_picture(scene, camera, *textures_, notes);
-    for (const std::string &note : notes) std::cerr << "zel gui: " << note << "\n";
+    for (const std::string &note : notes) say("zel gui: " + note);
     return out;
 }
 

@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zel::gui {
 
@@ -80,6 +82,10 @@ public:
     // File > Render Picture.
     render::Image picture(host::Scene &scene, int width, int height);
 
+    // What the view said on standard error since the last call (textures it cannot read, the
+    // renderer's fallback), for the window to show too.
+    std::vector<std::string> take_said() { return std::exchange(said_, {}); }
+
     // Why the scene, or the last frame, could not be drawn (too large, out of memory); empty
     // when it was. The view then shows the background, or no new frame (paint gives an empty
     // image), and the scene is as it was.
@@ -103,6 +109,7 @@ public:
 private:
     void refresh(host::Scene &scene);
     void cannot_draw(const std::string &why);
+    void say(const std::string &line);
     render::Camera camera_at(host::Scene &scene, int width, int height);
 
     int width_ = 800, height_ = 600;
@@ -111,7 +118,7 @@ private:
     bool refit_fill_ = true;  // then zoom until it fills the view,
     double refit_zoom_ = 1;   // and by this
     bool scene_dirty_ = true;
-    render::SceneDrawStyle style_{.show_selection = true, .selection_share = 0.3f};
+    render::SceneDrawStyle style_{.show_selection = true, .selection_share = 0.3f, .vary_strands = true};
     render::RenderOptions options_{};
     bool moving_ = false;
     size_t moving_primitives_ = 300000;
@@ -123,6 +130,7 @@ private:
     render::Image image_;
     std::string problem_;        // the scene's draw data could not be made or handed over
     std::string frame_problem_;  // the last frame could not be drawn
+    std::vector<std::string> said_;
     std::vector<render::Vec3f> fill_points_;  // a spread of the scene's points, to fill the view with
     bool guides_ = true;
     double grid_step_ = 0;

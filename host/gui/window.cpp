@@ -85,8 +85,8 @@ bool Window::open(std::string &error) {
     set_title_vars();
     Tcl_SetVar(interp_, "::host::window_about", hooks_.about.c_str(), TCL_GLOBAL_ONLY);
     Tcl_SetVar(interp_, "::host::window_info", hooks_.info.c_str(), TCL_GLOBAL_ONLY);
-    for (const char *script : {window_build_script, window_files_script, window_view_script, window_dialog_keys_script,
-                               view_orientation_script, outliner_script, help_keys_script})
+    for (const char *script : {window_build_script, window_files_script, window_view_script, window_messages_script,
+                               window_dialog_keys_script, view_orientation_script, outliner_script, help_keys_script})
         if (Tcl_Eval(interp_, script) != TCL_OK) {
             error = "cannot build the window: " + error_info(interp_);
             unregister_window_commands(*this);
@@ -197,6 +197,14 @@ void Window::paint() {
     busy_.begin(rebuild ? "Drawing the scene" : "Drawing the view", expected >= busy_.delay());
     const render::Image &img = view_.paint(scene_);
     const double seconds = busy_.end();
+    // What the view said on standard error (textures it cannot read, say) reaches the window.
+    std::vector<std::string> said = view_.take_said();
+    for (std::string &line : said) {
+        if (line.rfind("zel gui: ", 0) == 0) line.erase(0, 9);
+        if (line.rfind("zel: ", 0) == 0) line.erase(0, 5);
+        if (&line != &said.back()) log_message(line, "warning");
+    }
+    if (!said.empty()) set_note(said.back(), "warning");
     if (view_.problem() != shown_problem_) {
         shown_problem_ = view_.problem();
         if (!shown_problem_.empty()) {
@@ -281,9 +289,15 @@ void Window::set_note(const std::string &text, const char *kind) {
     eval_quietly(interp_, {"::host::window_set_note", text, kind});
 }
 
+void Window::log_message(const std::string &text, const char *kind) {
+    if (!opened_) return;
+    eval_quietly(interp_, {"::host::window_log", kind, text});
+}
+
 void Window::show_message(const std::string &text) {
     // A preview run's messages would be one box per keystroke: the status bar has them.
     if (messages_to_note_) return;
+    log_message(text, message_kind(text));
     std::string shown = text;
     if (hint_how_to_select_) shown += std::string("\n\n") + how_to_select;
     Tcl_InterpState state = Tcl_SaveInterpState(interp_, TCL_OK);
@@ -365,7 +379,10 @@ bool Window::open_model(const std::string &path, std::string &error) {
         set_note("Could not open " + path, "error");
         return false;
     }
-    for (const std::string &w : warnings) std::cerr << "zel gui: warning: " << w << "\n";
+    for (const std::string &w : warnings) {
+        std::cerr << "zel gui: warning: " << w << "\n";
+        log_message("warning: " + w, "warning");
+    }
     model_path_ = path;
     preview_ = nullptr;
     preview_stale_ = false;
@@ -376,7 +393,7 @@ bool Window::open_model(const std::string &path, std::string &error) {
     std::string note = "Opened " + path + " in " + seconds_text(seconds);
     if (!warnings.empty())
         set_note(note + ", " + count_of(warnings.size(), "warning", "warnings") + ": " + warnings.front() +
-                     (warnings.size() > 1 ? " (all of them on standard error)" : ""),
+                     (warnings.size() > 1 ? " (all of them in Help > Messages)" : ""),
                  "warning");
     else
         set_note(note);

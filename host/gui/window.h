@@ -70,6 +70,8 @@ public:
     // The note on the left of the status bar; `kind` is info, warning or error.
     void set_note(const std::string &text, const char *kind = "info");
     void quit(int code);
+    // Adds a text to Help > Messages without showing it in the status bar.
+    void log_message(const std::string &text, const char *kind = "info");
     // Shows a text through ::host::message_box (standard error if that fails).
     void show_message(const std::string &text);
 

@@ -112,12 +112,17 @@ proc ::host::window_build {} {
         -command {::host::message_box $::host::window_info}
     .menubar.help add separator
     .menubar.help add command -label "Mouse and Keys..." -command ::host::help_keys_window
+    .menubar.help add command -label "Messages..." -command ::host::window_messages_window
 
     # The themed widgets in a light theme of their own where Tk has one.
     if {"clam" in [ttk::style theme names]} { ttk::style theme use clam }
     ttk::frame .status -relief sunken -borderwidth 1
     # A long note is cut, never widens the window.
-    ttk::label .status.note -anchor w -width 1 -textvariable ::host::window_note
+    # It shows the note's first line, cut with an ellipsis where it does not fit; a click shows
+    # the whole in Help > Messages.
+    ttk::label .status.note -anchor w -width 1 -textvariable ::host::window_note_shown
+    bind .status.note <Configure> ::host::window_fit_note
+    bind .status.note <ButtonPress-1> ::host::window_messages_window
     ttk::label .status.counts -anchor e -textvariable ::host::window_status
     # While a realtime preview is in the scene: that it is one, and its counts.
     ttk::label .status.preview -anchor e -background #d8eef8 -foreground #0d3a52 -padding {6 0}
@@ -155,15 +160,26 @@ proc ::host::window_preview_status {text} {
 }
 
 # The status bar's note: what the last action did. Kinds: info, warning, error, busy.
-proc ::host::window_set_note {text kind} {
+# Sets the status bar's note; every note but the busy line goes into Help > Messages too,
+# unless `log` is 0 (the note of before, put back).
+proc ::host::window_set_note {text kind {log 1}} {
     set ::host::window_note $text
     set ::host::window_note_kind $kind
+    if {$log && $kind ne "busy"} { ::host::window_log $kind $text }
     if {[winfo exists .status.note]} {
         set colours {info black warning #8a5200 error #b00020 busy #1a4f8a}
         set colour black
         if {[dict exists $colours $kind]} { set colour [dict get $colours $kind] }
         .status.note configure -foreground $colour
     }
+}
+
+# Shows the toplevel `w` again when it exists already (then 1), for a menu item that opens it.
+proc ::host::window_raise {w} {
+    if {![winfo exists $w]} { return 0 }
+    wm deiconify $w
+    raise $w
+    return 1
 }
 
 proc ::host::window_show_title {} {

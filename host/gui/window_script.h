@@ -15,6 +15,9 @@ extern const char *const window_files_script;  // window_files.tcl
 // dialogs tied to the window (placed beside it, the view turned from them), the busy feedback
 // and the preview's out-of-date mark.
 extern const char *const window_view_script;  // window_view.tcl
+// What the window said, with times (Help > Messages, ::host::window_log), and the status bar's
+// note fitted to its room.
+extern const char *const window_messages_script;  // window_messages.tcl
 // The window's shortcuts over a tool's dialog, which holds the input grab in realtime mode.
 extern const char *const window_dialog_keys_script;  // window_dialog_keys.tcl
 // The orientation widget in the view's corner and the grid's note.

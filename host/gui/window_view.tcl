@@ -216,8 +216,9 @@ proc ::host::window_dialog_release {w widget} {
 }
 
 # Beside the main window on its right, else on its left, top edges level. Where neither side
-# has room, the main window is made narrower (down to a usable width) and moved to the left
-# edge to make room on its right; only a screen too small for both puts the dialog over it.
+# has room, the main window is made narrower (down to a usable width, the outliner put away if
+# the view would get too narrow) and moved to the left edge to make room on its right; only a
+# screen too small for both puts the dialog over the window.
 proc ::host::window_place_beside {w} {
     update idletasks
     set gap 8
@@ -230,11 +231,18 @@ proc ::host::window_place_beside {w} {
     } elseif {$left >= 0} {
         set x $left
     } else {
-        # The window's frame and border, as far as they show.
-        set frame [expr {max(0, [winfo rootx .] - [lindex [split [wm geometry .] +] 1])}]
+        # Where the window manager has the window, and how wide its frame shows.
+        if {![regexp {^\d+x\d+\+(-?\d+)\+(-?\d+)$} [wm geometry .] -> gx gy]} { set gx 0; set gy 0 }
+        set frame [expr {max(0, [winfo rootx .] - $gx)}]
         set narrower [expr {$screen - $width - 2 * $gap - 2 * $frame}]
+        set view [expr {[winfo width .view] - ([winfo width .] - $narrower)}]
+        if {$view < 480 && [winfo exists .outliner] && [winfo ismapped .outliner]} {
+            set ::host::window_outliner 0
+            ::host::outliner_show 0
+            ::host::window_set_note "The outliner is put away to leave the view room beside the dialog (O shows it)." info
+        }
         if {$narrower >= 640} {
-            wm geometry . ${narrower}x[winfo height .]+0+[expr {max(0, [winfo rooty .] - $frame)}]
+            wm geometry . ${narrower}x[winfo height .]+0+[expr {max(0, $gy)}]
             update idletasks
             set x [expr {[winfo rootx .] + [winfo width .] + $gap}]
         } else {
@@ -304,6 +312,6 @@ proc ::host::window_busy_hide {what} {
     variable window_note_before
     foreach w $window_busy_held { catch {tk busy forget $w} }
     set window_busy_held {}
-    if {[llength $window_note_before] == 2} { ::host::window_set_note {*}$window_note_before }
+    if {[llength $window_note_before] == 2} { ::host::window_set_note {*}$window_note_before 0 }
     set window_note_before {}
 }

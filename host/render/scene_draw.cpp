@@ -4,6 +4,7 @@
 #include "render/selection_outline.h"
 #include "topology/triangulate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -20,6 +21,17 @@ Vec3f vec(const HostPoint3 &p) { return {p.x, p.y, p.z}; }
 Colour mix(Colour a, Colour b, float t) {
     if (t >= 1) return b;
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+// From 0.85 to 1.05 of `c`, by a hash of the strand's place in its object: the same for the
+// same strand in every frame.
+Colour strand_shade(Colour c, uint32_t strand) {
+    uint32_t h = strand * 0x9E3779B1u;
+    h ^= h >> 15;
+    h *= 0x85EBCA77u;
+    h ^= h >> 13;
+    const float k = 0.85f + 0.2f * float(h & 0xFFFF) / 65535.0f;
+    return {std::min(c.r * k, 1.0f), std::min(c.g * k, 1.0f), std::min(c.b * k, 1.0f)};
 }
 
 Colour material_colour(const Scene &scene, uint32_t index) {
@@ -170,6 +182,7 @@ void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData
         const bool one_sided = is_grown_hair(scene, *o) && is_closed_around(*o);
         ObjectTriangles triangles(*o, out, texture_index(scene, *o, textures, out), one_sided);
         const bool preview = o == style.preview;
+        uint32_t strand = 0;  // the line surfaces' count in the object so far
         for (Surface *s : o->surfaces) {
             Colour c = material_colour(scene, s->material);
             if (style.show_selection && s->selected)
@@ -178,7 +191,7 @@ void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData
                 c = style.hair;
             if (preview) c = preview_look(c, style);
             if (s->is_line())
-                add_line(*s, c, out);
+                add_line(*s, style.vary_strands ? strand_shade(c, strand++) : c, out);
             else
                 triangles.add(*s, to_rgba8(c));
         }

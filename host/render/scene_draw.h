@@ -24,6 +24,9 @@ struct SceneDrawStyle {
     const host::Object *preview = nullptr;
     render::Colour preview_colour{0.9f, 0.97f, 1.0f};
     float preview_share = 0.55f;
+    // Each line strand a little lighter or darker than its neighbours (the window): strands seen
+    // along one direction are lit alike and would merge into one flat patch.
+    bool vary_strands = false;
 };
 
 // The colours that a surface of `material`'s colour takes when selected, and in the preview.

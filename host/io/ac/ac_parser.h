@@ -23,8 +23,9 @@ std::string surface_left_out_warning(uint32_t index, uint32_t total, const char 
 
 // What a piece read on its own gives besides its items. Its lines count from 1 at the piece's
 // first line; a surface it leaves out is noted with its index in the piece, for the join to
-// number and word as the whole text would. What fails in a piece fails without a message: the
-// block is then read line by line, which says what it finds.
+// number and word as the whole text would; those are the only warnings that vertex and surface
+// give, and a new one must be carried to the join the same way. What fails in a piece fails
+// without a message: the block is then read line by line, which says what it finds.
 struct AcPiece {
     struct LeftOut {
         uint32_t line, index;

@@ -185,8 +185,9 @@ bool OutputTextures::write_image_files(std::vector<std::string> &warnings, std::
         const auto &path = file.first;
         const auto &bytes = file.second;  // a plain reference: clang 14 lambdas cannot capture bindings
         if (same_bytes_in_file(path, *bytes)) continue;
-        FileWriteResult written = write_file_atomically(path, [&](OutputBuffer &out, std::string &) {
-            out.put(*bytes);
+        // clang 14 cannot capture a structured binding in a lambda: the bytes by another name.
+        FileWriteResult written = write_file_atomically(path, [&, &data = *bytes](OutputBuffer &out, std::string &) {
+            out.put(data);
             return true;
         });
         for (std::string &w : written.warnings) warnings.push_back(std::move(w));

@@ -3,7 +3,7 @@
 #include "io/text/block_writer.h"
 #include "io/model/export_names.h"
 #include "io/model/object_vertices.h"
-#include "io/text/text_out.h"
+#include "io/text/quoted_text.h"
 #include "scene/item_range.h"
 
 #include <algorithm>
@@ -32,7 +32,14 @@ struct SurfaceState {
     const std::string *material = nullptr;
     bool smooth = false;
     uint64_t uvs_written = 0;
+    bool textured_lines = false;  // a line had texture coordinates, which `l` does not carry here
 };
+
+bool has_texture_coordinates(const Surface &s) {
+    for (const HostList *cell = s.rec.corners; cell != nullptr; cell = cell->next)
+        if (corner(cell)->u != 0 || corner(cell)->v != 0) return true;
+    return false;
+}
 
 // The lines of an object's surfaces in turn, for OutputBuffer (the serial path) and TextBlock
 // (blocks) alike. `entries` holds the library entry of each scene material the object uses.
@@ -96,6 +103,7 @@ private:
     void line(const Surface &s) {
         const HostList *first = s.rec.corners;
         if (first == nullptr) return;
+        if (!state_.textured_lines) state_.textured_lines = has_texture_coordinates(s);
         bool closed = s.type() == surface_closed_line && first->next != nullptr;
         if (lines_ == ObjLineForm::segments) {
             for (const HostList *cell = first; cell->next != nullptr; cell = cell->next)
@@ -131,6 +139,7 @@ struct BlockEffect {
     const std::string *material = nullptr;  // null: the block draws nothing
     int smooth = -1;                        // -1: the block has no polygon
     uint64_t uvs = 0;
+    bool textured_lines = false;
 };
 
 class ObjWriter {
@@ -162,6 +171,7 @@ public:
     }
 
     void object(Object &o) { object(o, names_.of(o)); }
+    bool textured_lines() const { return state_.textured_lines; }
 
 private:
     void vertices(Object &o, const std::vector<Vertex *> &extras) {
@@ -209,7 +219,10 @@ private:
             for_each_in(o.surfaces, begin, end, [&](const Surface *s) {
                 if (!drawn(*s)) return;
                 e.material = entries_[s->material];
-                if (!s->is_polygon()) return;
+                if (!s->is_polygon()) {
+                    if (!e.textured_lines) e.textured_lines = has_texture_coordinates(*s);
+                    return;
+                }
                 e.smooth = s->smooth() ? 1 : 0;
                 for (const HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) ++e.uvs;
             });
@@ -221,6 +234,7 @@ private:
             if (e.material != nullptr) state_.material = e.material;
             if (e.smooth >= 0) state_.smooth = e.smooth == 1;
             state_.uvs_written += e.uvs;
+            state_.textured_lines |= e.textured_lines;
         }
         write_in_blocks(out_, count, per_block, plan_.threads, plan_.meter,
                         [&](TextBlock &block, size_t begin, size_t end) {
@@ -256,6 +270,8 @@ void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, ObjMaterials 
     ObjWriter writer(out, lines, materials, names, warnings, plan);
     if (!scene.world()->vertices.empty() || !scene.world()->surfaces.empty()) writer.object(*scene.world(), "world");
     scene.for_each_object([&](Object *o) { writer.object(*o); });
+    if (writer.textured_lines())
+        warnings.push_back("lines with texture coordinates are written without them (an l statement here carries vertices only)");
     if (out.non_finite_floats() != 0)
         warnings.push_back(std::to_string(out.non_finite_floats()) +
                            " numbers are NaN or infinite; the file will not read back as it was");

@@ -10,8 +10,8 @@ namespace {
 // The fibre's lobes: the highlight off the surface (R) shifted towards the root and sharp, the
 // one through the fibre and back (TRT) shifted towards the tip, wider and in the fibre's colour.
 constexpr float diffuse_strength = 0.75f;
-constexpr float r_shift = -0.08f, r_exponent = 90.0f, r_strength = 0.22f;
-constexpr float trt_shift = 0.12f, trt_exponent = 22.0f, trt_strength = 0.30f;
+constexpr float r_shift = -0.08f, r_exponent = 90.0f, r_strength = 0.09f;
+constexpr float trt_shift = 0.12f, trt_exponent = 22.0f, trt_strength = 0.35f;
 
 // sin of the angle between a (tilted) tangent and the half vector, to a power: the Kajiya-Kay
 // highlight, brightest where the half vector is across the fibre.

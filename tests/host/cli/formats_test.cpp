@@ -86,6 +86,9 @@ TEST_F(FormatsTest, hair_grown_into_obj_is_an_object_of_its_own_with_the_materia
     EXPECT_GT(hair["lines"].get<int>(), 1);
     EXPECT_EQ(j["objects"][1]["lines"], hair["lines"]);
     EXPECT_EQ(j["objects"][1]["vertices"], hair["vertices"]);
+    // For importers that read two vertices of an `l`: one `l a b` per segment (3 per strand).
+    grow("segments.obj", {"--density", "200", "--obj-lines", "segments"});
+    EXPECT_EQ(info("segments.obj")["objects"][1]["lines"], 3 * hair["lines"].get<int>());
     // The tile's grass material comes back from the library with its colour.
     json ac = info("tile.ac");
     EXPECT_EQ(j["materials"][0]["name"], ac["materials"][0]["name"]);

@@ -96,6 +96,7 @@ TEST_F(CliTest, unusable_command_lines_are_refused) {
         {{"grow", "nosuch.ac", "-o", "x.abc"}, "zel grow: x.abc: unknown model format: expected a file name ending in"},
         {{"grow", "m.ac", "-o", "out"}, "zel grow: out: unknown model format"},
         {{"run", "nosuch.ac", "s.tcl", "-o", "x.png"}, "zel run: x.png: unknown model format"},
+        {{"grow", "nosuch.ac", "-o", "x.obj", "--obj-lines", "strips"}, "option '--obj-lines' takes polylines or segments, not 'strips'"},
     };
     for (const Case &c : cases) {
         ZelRun r = zel(c.args);

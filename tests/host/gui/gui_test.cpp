@@ -83,8 +83,9 @@ INSTANTIATE_TEST_SUITE_P(Gui, WindowScript,
                          testing::Values("dialog_opens", "realtime_unselected", "realtime_preview", "apply_undo",
                                          "close_realtime", "seed_and_save", "messages_and_view", "screenshot",
                                          "material_palette", "user_actions", "preview_failures", "busy_feedback",
-                                         "dialog_and_view", "view_and_picture", "menu_commands", "slow_previews", "view_orientation", "dialog_values", "outliner",
-                                         "view_opengl", "dialog_keys"),
+                                         "dialog_and_view", "view_and_picture", "menu_commands", "slow_previews",
+                                         "view_orientation", "dialog_values", "outliner", "preview_look",
+                                         "view_opengl", "dialog_keys", "messages_window"),
                          [](const testing::TestParamInfo<const char *> &p) { return std::string(p.param); });
 
 // The still frame after drags, an open and applies, drawn by several OpenGL contexts on two

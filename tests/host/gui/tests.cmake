@@ -23,6 +23,7 @@ set_property(TEST zel_gui_tests APPEND PROPERTY TIMEOUT 900)
 zel_add_test(zel_gui_unit_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/view_camera_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/view_guides_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/picking_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/document_state_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plugin_calls_test.cpp

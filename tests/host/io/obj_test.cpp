@@ -198,6 +198,28 @@ TEST(ObjWriter, writes_lines_per_segment_or_as_polylines) {
     EXPECT_NE(segments.find("s 1\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nf 1/1 2/2 3/3 4/4\n"), std::string::npos) << segments;
 }
 
+// `l` carries no texture coordinates here (importers misread `l v/vt`): lines that had them
+// say so, once; lines without them say nothing.
+TEST(ObjWriter, texture_coordinates_of_lines_are_named_as_dropped) {
+    for (const auto &[uv, warned] : {std::pair{"0 0", false}, std::pair{"0.5 1", true}}) {
+        const std::string ac = std::string("AC3Db\nOBJECT world\nkids 1\nOBJECT poly\nnumvert 2\n0 0 0\n1 0 0\nnumsurf 2\n") +
+                               "SURF 0x2\nrefs 2\n0 0 0\n1 " + uv + "\nSURF 0x2\nrefs 2\n1 " + uv + "\n0 0 0\nkids 0\n";
+        Scene scene;
+        ASSERT_TRUE(load_model_text(ac, "l.ac", scene).ok);
+        std::string text;
+        std::vector<std::string> warnings;
+        {
+            io::OutputBuffer out(text);
+            io::write_obj(scene, out, io::ObjLineForm::polylines, warnings);
+            out.flush();
+        }
+        EXPECT_EQ(warnings, warned ? std::vector<std::string>{"lines with texture coordinates are written without them "
+                                                              "(an l statement here carries vertices only)"}
+                                   : std::vector<std::string>{})
+            << uv;
+    }
+}
+
 // OBJ -> scene -> OBJ -> scene keeps every object as it was (materials are not written: no
 // material library goes with the file).
 TEST(ObjWriter, obj_round_trip_keeps_the_objects) {

@@ -114,3 +114,30 @@ proc rectangle_around {points {margin 3}} {
     return [list [list [expr {[lindex $xs 0] - $margin}] [expr {[lindex $ys 0] - $margin}]] \
                  [list [expr {[lindex $xs end] + $margin}] [expr {[lindex $ys end] + $margin}]]]
 }
+
+# A model of one white panel from -1 to 1 facing the front view, with `texture` across it.
+proc write_textured_panel {path texture} {
+    set f [open $path w]
+    puts $f "AC3Db
+MATERIAL \"white\" rgb 1 1 1  amb 0.2 0.2 0.2  emis 0 0 0  spec 0 0 0  shi 1  trans 0
+OBJECT world
+kids 1
+OBJECT poly
+name \"panel\"
+texture \"$texture\"
+numvert 4
+-1 -1 0
+1 -1 0
+1 1 0
+-1 1 0
+numsurf 1
+SURF 0x00
+mat 0
+refs 4
+0 0 0
+1 1 0
+2 1 1
+3 0 1
+kids 0"
+    close $f
+}

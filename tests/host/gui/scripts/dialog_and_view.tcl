@@ -79,12 +79,17 @@ update
 # dialog covers neither the view nor the palette.
 wm geometry . [expr {[winfo screenwidth .] - 200}]x500+0+0
 update
+set top [winfo rooty .]
 open_dialog
 update
 check "no room: the window makes room ([winfo width .] wide)" {[winfo width .] >= 640}
 check "and the dialog is beside it, on the screen" {[winfo rootx .kzel] >= [winfo rootx .] + [winfo width .] &&
     [winfo rootx .kzel] + [winfo width .kzel] <= [winfo screenwidth .]}
+check "the view keeps room: the outliner is put away ([winfo width .view] wide)" \
+    {[winfo width .view] >= 480 && ![winfo ismapped .outliner]}
+check "the window stays where it was from the top" {abs([winfo rooty .] - $top) <= 1}
 .kzel.buttons.close invoke
+key <o>
 wm geometry . 900x500+0+0
 update
 

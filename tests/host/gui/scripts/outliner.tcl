@@ -2,6 +2,9 @@
 # selects what the Select menu selects for it; the Shown column hides and shows an object.
 source [file join [file dirname [info script]] common.tcl]
 
+# Room for the dialog beside the window, so that the outliner stays.
+wm geometry . 900x600+0+0
+update
 set t .outliner.tree
 # A user's click on an object's row, in a column (#0 the name, #3 Shown).
 proc click_item {item {column #0}} {

@@ -14,29 +14,7 @@ $texture put #0000dd -to 0 4 8 8
 $texture write [file join $dir halves.png] -format png
 image delete $texture
 set model [file join $dir textured_panel.ac]
-set f [open $model w]
-puts $f "AC3Db
-MATERIAL \"white\" rgb 1 1 1  amb 0.2 0.2 0.2  emis 0 0 0  spec 0 0 0  shi 1  trans 0
-OBJECT world
-kids 1
-OBJECT poly
-name \"panel\"
-texture \"halves.png\"
-numvert 4
--1 -1 0
-1 -1 0
-1 1 0
--1 1 0
-numsurf 1
-SURF 0x00
-mat 0
-refs 4
-0 0 0
-1 1 0
-2 1 1
-3 0 1
-kids 0"
-close $f
+write_textured_panel $model halves.png
 host::window_open $model
 host::view_set front
 update
