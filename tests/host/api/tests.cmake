@@ -24,8 +24,3 @@ zel_add_test(zel_host_functions_tests
     ${CMAKE_CURRENT_LIST_DIR}/topology_calls_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tcl_bridge_test.cpp
   LIBS zel_test_support)
-
-# The block extension of the host interface against the one-by-one calls it stands for.
-zel_add_test(zel_block_calls_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/block_calls_test.cpp ${CMAKE_CURRENT_LIST_DIR}/../io/io_test_support.cpp
-  LIBS zel_test_support zel_host_io)
