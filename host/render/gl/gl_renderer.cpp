@@ -19,6 +19,9 @@ namespace {
 // join more than they gain.
 constexpr size_t primitives_for_workers = 200000;
 constexpr int most_workers = 8;
+// What the workers' framebuffers may take together: each has the whole picture (its samples'
+// colour and depth, and the resolved ones), so a very large picture is drawn by fewer.
+constexpr double worker_frame_bytes = 1024.0 * 1024 * 1024;
 
 // llvmpipe sets up lines on the thread that draws them, and that is what a scene of line hair
 // waits for: several contexts set up a share each. Triangles it sets up quickly and rasterises
@@ -101,7 +104,9 @@ bool GlRenderer::draw(const Camera &camera, const RenderOptions &options, Image 
     const FrameUniforms frame = frame_uniforms(camera, options);
     const std::vector<DrawCall> calls = thin_calls(scene_->calls(), options.max_primitives);
 
-    if (threads_ > 1 && worth_workers(calls)) {
+    const double frame_bytes = double(width) * height * (8.0 * samples + 8.0);
+    const int fit = int(std::min<double>(threads_, worker_frame_bytes / frame_bytes));
+    if (fit > 1 && worth_workers(calls)) {
         if (!workers_) {
             workers_ = GlWorkers::create(threads_, *context_, *scene_, error);
             if (!workers_) {
@@ -109,7 +114,8 @@ bool GlRenderer::draw(const Camera &camera, const RenderOptions &options, Image 
                 if (!context_->make_current()) return false;
             }
         }
-        if (workers_) return workers_->draw(calls, frame, width, height, samples, options.background, out, error);
+        if (workers_)
+            return workers_->draw(calls, frame, width, height, samples, options.background, size_t(fit), out, error);
     }
 
     if (!target_->prepare(width, height, samples, error)) return false;

@@ -5,6 +5,8 @@
 #include "render/gl/gl_scene.h"
 #include "render/gl/gl_target.h"
 
+#include <algorithm>
+
 namespace zel::render {
 
 RowBand row_band(int height, size_t index, size_t count) {
@@ -81,6 +83,7 @@ void GlWorkers::run(Worker &w) {
         Image &out = *out_;
         const Colour background = background_;
         const int samples = samples_;
+        const size_t active = active_;
         hold.unlock();
 
         // The scene's arrays, made again in this context after every upload.
@@ -89,7 +92,8 @@ void GlWorkers::run(Worker &w) {
             w.arrays = scene_->make_arrays();
             w.scene_generation = scene_->generation();
         }
-        const RowBand band = row_band(out.height, w.index, workers_.size());
+        if (w.index >= active) w.target = std::make_unique<GlTarget>();  // idle: no framebuffer kept
+        const RowBand band = w.index < active ? row_band(out.height, w.index, active) : RowBand{};
         w.ok = band.first == band.end || w.target->prepare(out.width, out.height, samples, w.error);
         if (w.ok && band.first < band.end) {
             w.target->begin(background.r, background.g, background.b, 1, band.first, band.end);
@@ -115,7 +119,7 @@ void GlWorkers::run(Worker &w) {
 }
 
 bool GlWorkers::draw(const std::vector<DrawCall> &calls, const FrameUniforms &frame, int width, int height,
-                     int samples, Colour background, Image &out, std::string &error) {
+                     int samples, Colour background, size_t active, Image &out, std::string &error) {
     out = Image(width, height);
     {
         std::unique_lock<std::mutex> hold(lock_);
@@ -124,6 +128,7 @@ bool GlWorkers::draw(const std::vector<DrawCall> &calls, const FrameUniforms &fr
         out_ = &out;
         background_ = background;
         samples_ = samples;
+        active_ = std::clamp<size_t>(active, 1, workers_.size());
         finished_ = 0;
         ++frame_;
         start_.notify_all();

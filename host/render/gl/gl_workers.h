@@ -46,10 +46,11 @@ public:
 
     size_t size() const { return workers_.size(); }
 
-    // Every worker draws `calls` into its band of a width x height picture over the background;
-    // `out` is the whole picture.
+    // The first `active` workers (at least one, at most size()) draw `calls` into their bands
+    // of a width x height picture over the background; `out` is the whole picture. The others
+    // let go of their framebuffers.
     bool draw(const std::vector<DrawCall> &calls, const FrameUniforms &frame, int width, int height, int samples,
-              Colour background, Image &out, std::string &error);
+              Colour background, size_t active, Image &out, std::string &error);
 
 private:
     struct Worker;
@@ -70,6 +71,7 @@ private:
     Image *out_ = nullptr;
     Colour background_;
     int samples_ = 1;
+    size_t active_ = 0;
 };
 
 }  // namespace zel::render

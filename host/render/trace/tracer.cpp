@@ -17,7 +17,7 @@ constexpr float pi = 3.14159265358979f;
 // The key light is a small disc (the sun's is half a degree; a little more softens the edges of
 // strand shadows), and occlusion looks this far, as a share of the scene's size.
 constexpr float light_radius = 0.03f;
-constexpr float occlusion_reach = 0.12f;
+constexpr float occlusion_reach = 0.06f;
 
 // What a pixel's sample points serve.
 enum Purpose : uint32_t { in_pixel = 1, on_light, to_sky };

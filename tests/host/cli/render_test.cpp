@@ -107,35 +107,48 @@ TEST(RenderCommand, without_opengl_the_software_rasteriser_draws_and_says_so_onc
     EXPECT_NE(img.at(80, 45), render::to_rgb8(render::RenderOptions{}.background));
 }
 
-// Line hair is drawn as thick as it was grown: the settings block carries the thickness.
+// Line hair is drawn as thick as it was grown: `zel render` reads the thickness from the
+// settings block, `zel grow --render` takes it from its own --thickness, block or not.
 TEST(RenderCommand, grass_grown_thicker_covers_more_of_the_picture) {
     const zel::test::TempFolder folder;
     const std::string tile = std::string(ZEL_SOURCE_DIR) + "/examples/groundtile.ac";
+    const std::string grown = (folder / "grass.ac").string(), out = (folder / "grass.png").string();
     const render::Rgb8 background = render::to_rgb8(render::RenderOptions{}.background);
-    // Few strands (nine rows of nine), so that they stand apart in the picture.
-    long covered[2] = {0, 0};
-    const char *thickness[2] = {"0.004", "0.016"};
-    for (int k = 0; k < 2; ++k) {
-        const std::string grown = (folder / "grass.ac").string(), out = (folder / "grass.png").string();
-        Result r = zel({"grow", tile, "-o", grown, "--density", "16", "--thickness", thickness[k], "--seed", "5",
-                        "--save-settings", "--force"});
-        ASSERT_EQ(r.status, 0) << r.output;
-        r = zel({"render", grown, "-o", out, "--size", "240x160", "--view", "front", "--samples", "4"});
-        ASSERT_EQ(r.status, 0) << r.output;
-        render::Image img;
-        std::string error;
-        ASSERT_TRUE(render::read_png(out, img, error)) << error;
-        for (int y = 0; y < img.height; ++y)
-            for (int x = 0; x < img.width; ++x) {
-                const render::Rgb8 p = img.at(x, y);
-                covered[k] += std::abs(p.r - background.r) + std::abs(p.g - background.g) +
-                              std::abs(p.b - background.b);
+    for (const bool by_grow : {false, true}) {
+        SCOPED_TRACE(by_grow ? "zel grow --render" : "zel render");
+        // Few strands (nine rows of nine), so that they stand apart in the picture.
+        long covered[2] = {0, 0};
+        const char *thickness[2] = {"0.004", "0.016"};
+        for (int k = 0; k < 2; ++k) {
+            std::vector<std::string> grow = {"grow", tile, "-o", grown, "--density", "16", "--thickness",
+                                             thickness[k], "--seed", "5", "--force"};
+            const std::vector<std::string> more =
+                by_grow ? std::vector<std::string>{"--render", out} : std::vector<std::string>{"--save-settings"};
+            grow.insert(grow.end(), more.begin(), more.end());
+            Result r = zel(grow);
+            ASSERT_EQ(r.status, 0) << r.output;
+            if (!by_grow) {
+                r = zel({"render", grown, "-o", out, "--size", "240x160", "--view", "front", "--samples", "4"});
+                ASSERT_EQ(r.status, 0) << r.output;
             }
+            render::Image img;
+            std::string error;
+            ASSERT_TRUE(render::read_png(out, img, error)) << error;
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) {
+                    const render::Rgb8 p = img.at(x, y);
+                    if (by_grow)  // the hair in light blue over the green tile
+                        covered[k] += std::max(0, p.b - std::max<int>(p.r, p.g / 2) - 40);
+                    else  // the hair in the tile's green against the background, seen from the front
+                        covered[k] += std::abs(p.r - background.r) + std::abs(p.g - background.g) +
+                                      std::abs(p.b - background.b);
+                }
+        }
+        EXPECT_GT(covered[0], 0);
+        // Four times as wide: well over one and a half times the difference from the background
+        // (one-pixel lines gave the same picture for both).
+        EXPECT_GT(covered[1], covered[0] * 3 / 2) << covered[0];
     }
-    EXPECT_GT(covered[0], 0);
-    // Four times as wide: well over one and a half times the difference from the background
-    // (one-pixel lines gave the same picture for both).
-    EXPECT_GT(covered[1], covered[0] * 3 / 2) << covered[0];
 }
 
 TEST(RenderCommand, refuses_bad_options_and_unwritable_pictures_with_a_message) {

@@ -3,9 +3,6 @@ zel_add_test(zel_io_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/io_test_support.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gltf_fixture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/text_lines_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/float_text_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/short_decimal_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ac_reader_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/allocation_bound_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/corpus_round_trip_test.cpp

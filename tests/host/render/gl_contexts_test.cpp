@@ -52,10 +52,11 @@ int differing_pixels(const Image &a, const Image &b) {
     return n;
 }
 
-Image draw(GlRenderer &gl, const DrawData &scene, ViewAngles angles, const RenderOptions &options) {
+Image draw(GlRenderer &gl, const DrawData &scene, ViewAngles angles, const RenderOptions &options, int width,
+           int height) {
     Image out;
     std::string error;
-    EXPECT_TRUE(gl.draw(fit_camera(bounds_of(scene), angles, 200, 150), options, out, error)) << error;
+    EXPECT_TRUE(gl.draw(fit_camera(bounds_of(scene), angles, width, height), options, out, error)) << error;
     return out;
 }
 
@@ -71,12 +72,15 @@ TEST(GlContexts, every_picture_equals_one_contexts_after_turns_and_a_new_scene) 
         const DrawData *scene;
         ViewAngles angles;
         const RenderOptions *options;
+        int width = 200, height = 150;
     };
-    // A still frame, a drag drawn thinned, the still frame after it; then another model.
+    // A still frame, a drag drawn thinned, the still frame after it; then another model; then
+    // a picture so large that the framebuffers of only some of the contexts fit the memory
+    // they may take (the others stay idle), and a small one again.
     const Step steps[] = {
-        {&first, {45, 30}, &still},   {&first, {60, 35}, &moving}, {&first, {75, 40}, &moving},
-        {&first, {75, 40}, &still},   {&first, {120, 10}, &still}, {&second, {120, 10}, &still},
-        {&second, {200, 60}, &still},
+        {&first, {45, 30}, &still},   {&first, {60, 35}, &moving},  {&first, {75, 40}, &moving},
+        {&first, {75, 40}, &still},   {&first, {120, 10}, &still},  {&second, {120, 10}, &still},
+        {&second, {200, 60}, &still}, {&second, {210, 50}, &still, 2000, 1800}, {&second, {220, 40}, &still},
     };
     for (int threads : {2, 8}) {
         SCOPED_TRACE(testing::Message() << threads << " contexts");
@@ -91,8 +95,8 @@ TEST(GlContexts, every_picture_equals_one_contexts_after_turns_and_a_new_scene) 
                 ASSERT_TRUE(one->set_scene(*s.scene, error)) << error;
                 shown = s.scene;
             }
-            EXPECT_EQ(differing_pixels(draw(*many, *s.scene, s.angles, *s.options),
-                                       draw(*one, *s.scene, s.angles, *s.options)),
+            EXPECT_EQ(differing_pixels(draw(*many, *s.scene, s.angles, *s.options, s.width, s.height),
+                                       draw(*one, *s.scene, s.angles, *s.options, s.width, s.height)),
                       0);
         }
     }
