@@ -20,8 +20,8 @@
 # adds to the next preview run.
 #
 # Environment: PLAIN_LIMIT (default 60) bounds the plain runs; RUNS picks rows by name
-# (default "10k 100k 1M 4M tubes-1M"; "none" measures only the realtime preview); THREADS and
-# THREAD_RUNS as above; REPEATS (default 1) makes every row that many runs and reads, and shows
+# (default "10k 100k 1M 4M tubes-1M"; tubes-835k can be asked for; "none" measures only the
+# realtime preview); THREADS and THREAD_RUNS as above; REPEATS (default 1) makes every row that many runs and reads, and shows
 # the median of each time and of the peak memory (on a machine that others share, 5 or more);
 # WORK is the folder for models (default: a new one in /tmp, removed at the end unless KEEP=1).
 set -euo pipefail
@@ -115,6 +115,7 @@ for name in $runs; do
     100k) n=100000 sides=1 ;;
     1M) n=1000000 sides=1 ;;
     4M) n=4000000 sides=1 ;;
+    tubes-835k) n=835000 sides=6 ;;
     tubes-1M) n=1000000 sides=6 ;;
     *) echo "scale: unknown run '$name'" >&2; exit 2 ;;
   esac

@@ -1,10 +1,12 @@
 // A block of new items prepended to an object: the slots taken in the order the one-by-one calls
-// take them, their pages made resident and the items written in place on several threads, then
-// the lists and the vertex users in the calls' order on the calling thread.
+// take them and the items written in place on several threads, each thread faulting in the pages
+// it writes, then the lists and the vertex users in the calls' order on the calling thread.
+//
+// The pages are not made resident ahead (memory/prefault.h, make_resident): on 200k six-sided
+// tubes that made the whole generation about 12% slower, on one thread and on 15 alike, than
+// the writers' own faults.
 #include "scene/scene.h"
 
-#include "memory/big_blocks.h"
-#include "memory/prefault.h"
 #include "scene/scene_pools.h"
 #include "scene/slot_runs.h"
 #include "threads/parallel_for.h"
@@ -19,15 +21,6 @@ namespace {
 
 constexpr size_t vertices_per_chunk = 16384;
 constexpr size_t surfaces_per_chunk = 4096;
-
-// The pages of the runs that fill big blocks, made resident side by side before the items are
-// written, so that the writers do not queue on the faults of one fresh region.
-template <class T> void make_runs_resident(const Runs<T> &runs, int threads) {
-    std::vector<std::pair<void *, void *>> ranges;
-    for (const auto &[first, n] : runs)
-        if (n * sizeof(T) >= big_block_size) ranges.emplace_back(first, first + n);
-    if (!ranges.empty()) make_resident(ranges, threads);
-}
 
 template <class T, class P> void give_back(Runs<T> &runs, P &pool) {
     for (auto &[first, n] : runs)
@@ -65,9 +58,6 @@ void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
         give_back(corner_runs, pools_->corners);
         throw;
     }
-    make_runs_resident(vertex_runs, threads);
-    make_runs_resident(surface_runs, threads);
-    make_runs_resident(corner_runs, threads);
 
     // Vertices, then surfaces with their corners, each written by one thread.
     const std::vector<size_t> vertex_starts = run_starts(vertex_runs),

@@ -2,6 +2,7 @@
 // the rest.
 #include "topology/triangulate.h"
 
+#include "topology/convexity.h"
 #include "topology/newell.h"
 
 #include <array>
@@ -12,14 +13,6 @@
 namespace zel::host {
 
 namespace {
-
-struct Point2 {
-    double x, y;
-};
-
-double cross(const Point2 &o, const Point2 &a, const Point2 &b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
 
 using Triangle = std::array<size_t, 3>;
 
@@ -61,25 +54,6 @@ bool is_planar(const std::vector<const HostPoint3 *> &points, const Normal3d &n)
     for (const HostPoint3 *p : points)
         if (std::fabs(nx * p->x + ny * p->y + nz * p->z - d0) > 1e-6 * size) return false;
     return true;
-}
-
-// Convex: no corner turns clockwise, and the turns add up to one full turn (a star whose
-// corners all turn the same way winds twice and is not convex).
-bool is_convex(const std::vector<Point2> &p) {
-    size_t n = p.size();
-    double turning = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const Point2 &a = p[(i + n - 1) % n], &b = p[i], &c = p[(i + 1) % n];
-        // Rounding may tip a straight corner slightly clockwise; that still counts as straight.
-        double ab = std::hypot(b.x - a.x, b.y - a.y), bc = std::hypot(c.x - b.x, c.y - b.y);
-        if (cross(a, b, c) < -1e-9 * ab * bc) return false;
-        double in = std::atan2(b.y - a.y, b.x - a.x), out = std::atan2(c.y - b.y, c.x - b.x);
-        double turn = out - in;
-        while (turn > std::numbers::pi) turn -= 2 * std::numbers::pi;
-        while (turn < -std::numbers::pi) turn += 2 * std::numbers::pi;
-        turning += turn;
-    }
-    return turning < 3 * std::numbers::pi;
 }
 
 bool same_point(const Point2 &a, const Point2 &b) { return a.x == b.x && a.y == b.y; }
@@ -136,7 +110,8 @@ void triangles_of(const std::vector<const HostPoint3 *> &points, std::vector<Tri
     double len = length(normal);
     if (!(len > 1e-30) || !std::isfinite(len)) return;  // no plane, no area
     project(points, normal, flat);
-    if (is_planar(points, normal) && is_convex(flat)) {
+    // Most quads of a model (every quad of a tube) are convex: they skip the angles.
+    if (is_planar(points, normal) && (surely_convex_quad(flat) || is_convex(flat))) {
         for (size_t i = 1; i + 1 < n; ++i) out.push_back({0, i, i + 1});
         return;
     }
@@ -146,6 +121,24 @@ void triangles_of(const std::vector<const HostPoint3 *> &points, std::vector<Tri
 const TriangleCache empty_cache;
 
 }  // namespace
+
+bool is_convex(const std::vector<Point2> &p) {
+    size_t n = p.size();
+    double turning = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Point2 &a = p[(i + n - 1) % n], &b = p[i], &c = p[(i + 1) % n];
+        // Rounding may tip a straight corner slightly clockwise; that still counts as straight.
+        double ab = std::hypot(b.x - a.x, b.y - a.y), bc = std::hypot(c.x - b.x, c.y - b.y);
+        if (cross(a, b, c) < -1e-9 * ab * bc) return false;
+        double in = std::atan2(b.y - a.y, b.x - a.x), out = std::atan2(c.y - b.y, c.x - b.x);
+        double turn = out - in;
+        while (turn > std::numbers::pi) turn -= 2 * std::numbers::pi;
+        while (turn < -std::numbers::pi) turn += 2 * std::numbers::pi;
+        turning += turn;
+    }
+    return turning < 3 * std::numbers::pi;
+}
+
 
 void surface_triangle_corners(const Surface &surface, std::vector<const HostCorner *> &corners,
                               std::vector<uint32_t> &out) {

@@ -2,11 +2,12 @@
 #include "generate_fast/root_table.h"
 
 #include "generate/duplicates.h"
-#include "memory/prefault.h"
 #include "memory/big_blocks.h"
+#include "memory/prefault.h"
 #include "threads/parallel_for.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -18,6 +19,11 @@ constexpr size_t smallest_slot_count = 1024;
 
 constexpr int brick_bits = 3;
 
+// What reset keeps: slots that zero in a few microseconds, and the entries of a few hundred
+// thousand hits.
+constexpr size_t kept_slot_bytes = size_t(4) << 20;
+constexpr size_t kept_entry_blocks = 4;
+
 bool finite(const Vector3 &v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -26,9 +32,31 @@ bool finite(const Vector3 &v) {
 
 RootTable::RootTable(float strands_per_unit) : cells_(strands_per_unit) {}
 
-RootTable::~RootTable() {
+RootTable::~RootTable() { release(); }
+
+void RootTable::release() {
     release_slots();
     for (Entry *block : blocks_) give_back_big_blocks(block, big_block_size);
+    blocks_.clear();
+    std::vector<uint8_t>().swap(accepted_);
+    size_ = batch_first_ = 0;
+    bricks_.store(0, std::memory_order_relaxed);
+}
+
+void RootTable::reset(float strands_per_unit) {
+    cells_ = RootCells(strands_per_unit);
+    // Entries are written as their hits are filed; only the slots must read empty again.
+    if (slot_bytes_ > kept_slot_bytes)
+        release_slots();
+    else if (slots_ != nullptr)
+        std::memset(static_cast<void *>(slots_), 0, slot_bytes_);
+    while (blocks_.size() > kept_entry_blocks) {
+        give_back_big_blocks(blocks_.back(), big_block_size);
+        blocks_.pop_back();
+    }
+    accepted_.clear();
+    size_ = batch_first_ = 0;
+    bricks_.store(0, std::memory_order_relaxed);
 }
 
 void RootTable::release_slots() {

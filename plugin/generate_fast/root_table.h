@@ -33,7 +33,7 @@ namespace zel {
 
 class RootTable {
 public:
-    explicit RootTable(float strands_per_unit);
+    explicit RootTable(float strands_per_unit = 1);
     ~RootTable();
     RootTable(const RootTable &) = delete;
     RootTable &operator=(const RootTable &) = delete;
@@ -42,6 +42,13 @@ public:
     // table must grow, refiles the hits so far on up to `threads` threads. Main thread; throws
     // std::bad_alloc when memory runs out.
     void start_batch(size_t count, int threads);
+
+    // Empty again for a new scan at `strands_per_unit`, keeping the memory of a small table
+    // (the slots and the first blocks of entries, mapped and resident), so that a run of
+    // realtime previews does not map and fault in a fresh table each time.
+    void reset(float strands_per_unit);
+    // Gives all its memory back; the table is then empty.
+    void release();
 
     // Files hit `number` of the current batch and calls pair(later, earlier) for each hit filed
     // so far whose root matches its own (each pair once or more), less those of earlier batches

@@ -68,10 +68,16 @@ struct HitChunk {
 class ParallelScan {
 public:
     ParallelScan(HairSettings &settings, Random &random, int threads, HitCache *hits,
-                 const ParallelScanSizes &sizes)
+                 const ParallelScanSizes &sizes, RootTable *kept_table)
         : settings_(settings), random_(random), threads_(threads), cache_(hits), sizes_(sizes),
           draws_(settings), counter_(settings.maximum_strands) {
-        if (settings.remove_duplicates) table_.emplace(settings.strands_per_unit);
+        if (!settings.remove_duplicates) return;
+        if (kept_table != nullptr) {
+            kept_table->reset(settings.strands_per_unit);
+            table_ = kept_table;
+        } else {
+            table_ = &own_table_.emplace(settings.strands_per_unit);
+        }
     }
 
     ScanOutcome run(HostList *surfaces);
@@ -95,7 +101,8 @@ private:
     HitCache *cache_;
     const ParallelScanSizes sizes_;
     const RootDraws draws_;
-    std::optional<RootTable> table_;
+    std::optional<RootTable> own_table_;
+    RootTable *table_ = nullptr;  // with duplicate removal: own_table_ or the caller's
 
     std::vector<BlockTriangle> block_;
     std::vector<WalkTask> tasks_;
@@ -323,7 +330,7 @@ void ParallelScan::take_hits(std::vector<HitChunk> &chunks) {
             const FoundHit &h = chunk.hits[i];
             const uint32_t number = chunk.first_number + uint32_t(i);
             // Only a hit with candidate strands can be a duplicate.
-            const HitVerdict verdict = decide_hit(table_.has_value(), counter_, [&] {
+            const HitVerdict verdict = decide_hit(table_ != nullptr, counter_, [&] {
                 if (next_candidate == candidates_.size() ||
                     candidates_[next_candidate].first != number)
                     return false;
@@ -454,7 +461,8 @@ void ParallelScan::record_in_cache(const std::vector<HitChunk> &chunks) {
 }  // namespace
 
 ScanOutcome scan_surfaces_parallel(HairSettings &settings, HostList *surfaces, Random &random,
-                                   int threads, HitCache *hits, const ParallelScanSizes &sizes) {
+                                   int threads, HitCache *hits, const ParallelScanSizes &sizes,
+                                   RootTable *roots) {
     const auto windowed = [&] {
         if (!settings.remove_duplicates) {
             DuplicateSearch duplicates(settings);
@@ -468,7 +476,7 @@ ScanOutcome scan_surfaces_parallel(HairSettings &settings, HostList *surfaces, R
     const Random seeded = random;
     try {
         if (hits != nullptr) hits->start_run();
-        return ParallelScan(settings, random, threads, hits, sizes).run(surfaces);
+        return ParallelScan(settings, random, threads, hits, sizes, roots).run(surfaces);
     } catch (const std::bad_alloc &) {
     }
     // What the stages made goes, and the windowed scan starts again from the seeded generator.

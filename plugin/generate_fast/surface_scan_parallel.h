@@ -26,6 +26,7 @@
 namespace zel {
 
 class HitCache;
+class RootTable;
 
 // How much work the stages take at a time; the defaults serve, tests make them small so that
 // bands, waves and blocks begin and end everywhere. Nothing that the scan makes depends on them.
@@ -41,8 +42,11 @@ struct ParallelScanSizes {
 // the windowed scan itself where trace lines are asked for (verbosity), so that they come in the
 // walk's order; and from the start again, with the windowed scan, when memory for the stages'
 // working arrays runs out.
+// With `roots`, the duplicate table is that one, emptied first and kept afterwards with its
+// memory, for the next run (realtime previews).
 ScanOutcome scan_surfaces_parallel(HairSettings &settings, HostList *surfaces, Random &random,
                                    int threads, HitCache *hits = nullptr,
-                                   const ParallelScanSizes &sizes = {});
+                                   const ParallelScanSizes &sizes = {},
+                                   RootTable *roots = nullptr);
 
 }  // namespace zel

@@ -31,7 +31,7 @@ void cmd_sync_realtime(int argc, char *argv[]) {
     if (argc < 2) return;
     if (!flag_is_on(argv[1])) {
         release_preview();
-        preview_hits.clear();  // the next preview may come long after, on other surfaces
+        release_preview_memory();  // the next preview may come long after, on other surfaces
         return;
     }
     // Previews need a selection: without one the switch is turned straight back off.

@@ -65,7 +65,7 @@ int AC3DPluginInit(HostInitRecord *record) {
 }
 
 int AC3DPluginExit(void) {
-    zel::preview_hits.clear();
+    zel::release_preview_memory();
     return 0;
 }
 

@@ -20,12 +20,13 @@ void run_generate_command(HairSettings &settings, const RunKind &kind, char *con
     if (!settings.validate_settings(kind.preview_run)) return;
 
     // The run. Realtime previews mostly change what grows, not where: they reuse the last
-    // preview's grid hits. A final apply may take them too; it ends the previews, so they go.
-    // Any other run needs none, and frees them.
+    // preview's grid hits, and the memory of its duplicate table. A final apply may take them
+    // too; it ends the previews, so they go. Any other run needs none, and frees them.
     const bool cached = kind.realtime;
-    HostObject *hair_object =
-        generate_hair(settings, !kind.preview_run, cached ? &preview_hits : nullptr);
-    if (!cached || !kind.preview_run) preview_hits.clear();
+    HostObject *hair_object = generate_hair(settings, !kind.preview_run,
+                                            cached ? &preview_hits : nullptr,
+                                            cached ? &preview_roots : nullptr);
+    if (!cached || !kind.preview_run) release_preview_memory();
 
     // Realtime: a preview is remembered; a final apply ends realtime mode and keeps its object.
     if (hair_object != nullptr && kind.realtime) {

@@ -94,13 +94,14 @@ HostObject *run(HairSettings &settings, bool undoable, Random &random, Scan &&sc
 
 }  // namespace
 
-HostObject *generate_hair(HairSettings &settings, bool undoable, HitCache *hits) {
+HostObject *generate_hair(HairSettings &settings, bool undoable, HitCache *hits,
+                          RootTable *roots) {
     Random random;
     const ScanPath path = scan_path_from_environment();
     const bool plain_duplicates = plain_duplicates_from_environment();
     const int threads = run_thread_count();
     if (threads > 1 && path == ScanPath::windowed && !plain_duplicates)
-        return generate_hair_parallel(settings, undoable, random, threads, hits);
+        return generate_hair_parallel(settings, undoable, random, threads, hits, {}, roots);
     // Without duplicate removal nothing is searched, and the plain walk records nothing.
     if (!settings.remove_duplicates || plain_duplicates) {
         DuplicateSearch duplicates(settings);
@@ -121,11 +122,13 @@ HostObject *generate_hair(HairSettings &settings, bool undoable, Random &random,
 }
 
 HostObject *generate_hair_parallel(HairSettings &settings, bool undoable, Random &random,
-                                   int threads, HitCache *hits, const ParallelSizes &sizes) {
+                                   int threads, HitCache *hits, const ParallelSizes &sizes,
+                                   RootTable *roots) {
     return run(
         settings, undoable, random,
         [&](HostList *surfaces) {
-            return scan_surfaces_parallel(settings, surfaces, random, threads, hits, sizes.scan);
+            return scan_surfaces_parallel(settings, surfaces, random, threads, hits, sizes.scan,
+                                          roots);
         },
         [] {}, output_loops(settings, threads, sizes.tube_run_vertices, sizes.item_block_vertices));
 }

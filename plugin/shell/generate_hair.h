@@ -21,7 +21,10 @@ class HitCache;
 // generate_hair_parallel; with one, the windowed scan and the indexed duplicate search, unless
 // the environment asks for the plain ones (scan_path.h), which also run on one thread. Every way
 // gives the same hair. With `hits`, the scan reuses the grid hits of the cache's last run.
-HostObject *generate_hair(HairSettings &settings, bool undoable, HitCache *hits = nullptr);
+// With `roots` (as with `hits`, between realtime previews), a parallel scan keeps its duplicate
+// table's memory there.
+HostObject *generate_hair(HairSettings &settings, bool undoable, HitCache *hits = nullptr,
+                          RootTable *roots = nullptr);
 
 // The one-thread run with the run's generator, duplicate search and scan path supplied. `random`
 // is seeded here, once, after the selection test.
@@ -42,6 +45,6 @@ struct ParallelSizes {
 // stages run one after the other.
 HostObject *generate_hair_parallel(HairSettings &settings, bool undoable, Random &random,
                                    int threads, HitCache *hits = nullptr,
-                                   const ParallelSizes &sizes = {});
+                                   const ParallelSizes &sizes = {}, RootTable *roots = nullptr);
 
 }  // namespace zel

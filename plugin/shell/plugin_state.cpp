@@ -7,5 +7,6 @@ bool init_pending = true;
 HostObject *preview_object = nullptr;
 bool save_settings = false;
 HitCache preview_hits;
+RootTable preview_roots;
 
 }  // namespace zel

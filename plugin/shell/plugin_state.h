@@ -2,6 +2,7 @@
 #pragma once
 
 #include "generate_fast/hit_cache.h"
+#include "generate_fast/root_table.h"
 #include "zel_host.h"
 
 namespace zel {
@@ -10,5 +11,12 @@ extern bool init_pending;            // true until AC3DPluginInit has done its w
 extern HostObject *preview_object;   // the last realtime preview's object, or none
 extern bool save_settings;           // a final apply writes the settings block
 extern HitCache preview_hits;        // grid hits from one realtime preview run to the next
+extern RootTable preview_roots;      // the duplicate table's memory, likewise
+
+// What realtime previews keep from one run to the next, given back when they end.
+inline void release_preview_memory() {
+    preview_hits.clear();
+    preview_roots.release();
+}
 
 }  // namespace zel

@@ -3,7 +3,7 @@
 #include "io/text/block_writer.h"
 #include "io/model/object_vertices.h"
 #include "scene/item_range.h"
-#include "io/text/text_out.h"
+#include "io/text/quoted_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "io/obj/obj_materials.h"
 
-#include "io/text/text_out.h"
+#include "io/text/quoted_text.h"
 
 namespace zel::host::io {
 namespace {

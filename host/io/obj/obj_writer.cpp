@@ -3,7 +3,7 @@
 #include "io/text/block_writer.h"
 #include "io/model/export_names.h"
 #include "io/model/object_vertices.h"
-#include "io/text/text_out.h"
+#include "io/text/quoted_text.h"
 #include "scene/item_range.h"
 
 #include <algorithm>

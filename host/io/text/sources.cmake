@@ -10,6 +10,6 @@ set(ZEL_IO_TEXT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/text_block.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/text_out.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quoted_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json_writer.cpp)

@@ -48,6 +48,7 @@ std::vector<Vector3> crowded_roots(std::mt19937 &rng, size_t count) {
 
 TEST(RootTableTest, candidates_are_the_matching_earlier_hits_that_count) {
     HostSurface surfaces[3];
+    RootTable kept;  // emptied with reset for every other seed, as realtime previews reuse it
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
@@ -57,7 +58,10 @@ TEST(RootTableTest, candidates_are_the_matching_earlier_hits_that_count) {
         const bool near_only = seed % 3 == 0;
         if (near_only)
             for (Vector3 &p : roots) p = {std::fmod(p.x, 1.0f), std::fmod(p.y, 1.0f), std::fmod(p.z, 1.0f)};
-        RootTable table(seed % 2 ? 32.0f : 300.0f);
+        const float strands_per_unit = seed % 2 ? 32.0f : 300.0f;
+        RootTable fresh(strands_per_unit);
+        if (seed % 4 >= 2) kept.reset(strands_per_unit);
+        RootTable &table = seed % 4 >= 2 ? kept : fresh;
         std::vector<char> accepted;
         std::vector<std::set<uint32_t>> found(roots.size());
         size_t filed = 0, walked_batches = 0, pairs = 0;

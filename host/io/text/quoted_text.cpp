@@ -1,4 +1,4 @@
-#include "io/text/text_out.h"
+#include "io/text/quoted_text.h"
 
 namespace zel::host::io {
 

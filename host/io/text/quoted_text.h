@@ -1,4 +1,4 @@
-// Small helpers shared by the writers.
+// A name as the writers put it between double quotes.
 #pragma once
 
 #include <string>
