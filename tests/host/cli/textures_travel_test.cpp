@@ -14,6 +14,8 @@
 #include <cstring>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace zel::test {
 namespace {
 
@@ -257,6 +259,26 @@ TEST_F(TexturesTravel, a_mesh_with_two_textures_keeps_both) {
             expect_rendered_with_textures(out);
             EXPECT_EQ(corners(out), corners(c.model));
         }
+    }
+}
+
+// Carrying an image reads only regular files: a texture that names a device, a pipe or a folder
+// is named instead, with a warning, and the save neither hangs nor fails.
+TEST_F(TexturesTravel, only_regular_files_are_carried) {
+    ASSERT_EQ(mkfifo(path("models/pipe.png").c_str(), 0600), 0);
+    for (const std::string &texture : {std::string("/dev/zero"), std::string("pipe.png"), std::string("sub")}) {
+        SCOPED_TRACE(texture);
+        std::string model = panel_model();
+        model.replace(model.find(panel_textures[0]), std::strlen(panel_textures[0]), texture);
+        write("models/odd.ac", model);
+        ZelRun r = zel_elsewhere({"run", path("models/odd.ac").string(), path("models/noop.tcl").string(), "-o",
+                                  path("out/odd.glb").string()});
+        ASSERT_EQ(r.status, 0) << describe(r);
+        EXPECT_NE(r.err.find("texture '" + texture + "' cannot be read (not a regular file)"), std::string::npos) << r.err;
+        const json images = gltf_json(read("out/odd.glb"))["images"];
+        ASSERT_EQ(images.size(), 3u);
+        EXPECT_TRUE(images[0].contains("uri") && !images[0].contains("bufferView")) << images[0];
+        EXPECT_TRUE(images[1].contains("bufferView") && images[2].contains("bufferView")) << images;
     }
 }
 
