@@ -3,6 +3,8 @@
 #include "render/draw_sizes.h"
 #include "render/selection_outline.h"
 #include "topology/triangulate.h"
+#include "memory/prefault.h"
+#include "threads/thread_count.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,23 +158,35 @@ void scene_draw_data(Scene &scene, const SceneDrawStyle &style, render::DrawData
     // Room for everything first: growing arrays of millions of vertices copies them again and
     // again. The counts are 64-bit and checked before anything is numbered in 32 bits.
     DrawCounts counts;
+    uint64_t sure_vertices = 0;  // draw vertices that will be written, at least
     scene.for_each_object([&](Object *o) {
         if (o->hidden) return;
+        uint64_t corners = 0;
         for (const Surface *s : o->surfaces) {
             if (s->is_line()) {
                 counts.add_line(s->corner_total);
             } else {
                 counts.add_polygon(s->corner_total);
+                corners += s->corner_total;
                 // The selection's outline: at most a segment for each edge.
                 if (style.show_selection && s->selected) counts.add_line(uint64_t(s->corner_total) * 2);
             }
         }
+        // The plug-in's tubes and ribbons give each corner a draw vertex of its own; elsewhere
+        // corners that share a vertex and its normal share one, so count a vertex once.
+        sure_vertices += is_grown_hair(scene, *o) ? corners : std::min<uint64_t>(corners, o->vertices.size());
     });
     if (const std::string why = too_large_to_draw(counts); !why.empty()) throw TooLargeToDraw(why);
+    // What will be written made resident on every core at once: the one thread that fills the
+    // arrays would otherwise wait on the kernel's zeroing page by page, half the time of a large
+    // object's draw data.
+    const int threads = run_thread_count();
     out.vertices.reserve(size_t(counts.corners));
-    out.indices.reserve(size_t(counts.triangle_indices));
-    out.line_points.reserve(size_t(counts.line_points));
-    out.strips.reserve(size_t(counts.strips));
+    if (sure_vertices * sizeof(DrawVertex) >= big_block_size)
+        make_resident({{out.vertices.data(), out.vertices.data() + sure_vertices}}, threads);
+    reserve_resident(out.indices, size_t(counts.triangle_indices), threads);
+    reserve_resident(out.line_points, size_t(counts.line_points), threads);
+    reserve_resident(out.strips, size_t(counts.strips), threads);
     scene.for_each_object([&](Object *o) {
         if (o->hidden) return;
         const bool hair = style.show_hair && is_hair_object(scene, *o);

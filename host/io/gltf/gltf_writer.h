@@ -20,7 +20,8 @@ namespace zel::host::io {
 //   with the corners' normals and texture coordinates (a corner's (vertex, normal, u, v) is one
 //   glTF vertex; v is written as 1 - v, the format's t running down the image).
 // Positions are world positions, as the scene holds them, and nodes carry no transform. One
-// material per used material (and texture, and sidedness): base colour from the colour,
+// material per used material (and texture, and sidedness; ribbon hair is two-sided), each
+// with a name of its own (a later variant is named after how it differs): base colour from the colour,
 // transparency as alpha, emission, roughness from the shininess, no metal; the object's
 // texture as an image that the file carries in a buffer view when `carried` has it by the
 // texture's name, else named by its path. The binary data is written straight from the scene,

@@ -137,6 +137,8 @@ void OutputTextures::carry(Object &o, const ImageToPng &to_png) {
     const auto image = scene_.images.find(name);
     const bool inside = image != scene_.images.end();
     const std::string relative = inside ? name : relative_name(o);
+    // What the image is, for sharing it between objects: a carried image by its name (marked so
+    // that no file path can equal it), a file by its path.
     const std::string source =
         inside ? "\x01" + name
                : (name[0] == '/' ? name : (o.texture_folder.empty() ? std::string(".") : o.texture_folder) + "/" + name);

@@ -6,6 +6,8 @@
 #include "io/obj/obj_statements_parallel.h"
 #include "io/text/text_lines.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -97,14 +99,76 @@ void build_objects(const ObjData &data, PlainModel &model, Diagnostics &diag) {
     for (PlainObject &o : objects) model.roots.push_back(std::move(o));
 }
 
+// An object's texture is its first textured surface's. Surfaces of other textures move to a
+// child object per texture (named after the object and the image), with copies of the vertices
+// they use, so that every surface keeps its own texture.
+void split_by_texture(PlainObject &o, const std::vector<Material> &materials, const std::map<std::string, MtlEntry> &entries) {
+    auto texture_of = [&](const PlainSurface &s) -> const std::string * {
+        auto it = entries.find(materials[s.material].name);
+        return it != entries.end() && it->second.texture ? &*it->second.texture : nullptr;
+    };
+    std::vector<std::string> textures;
+    for (const PlainSurface &s : o.surfaces)
+        if (const std::string *t = texture_of(s); t && std::find(textures.begin(), textures.end(), *t) == textures.end())
+            textures.push_back(*t);
+    if (textures.empty()) return;
+    o.texture = textures[0];
+    if (textures.size() == 1) return;
+
+    std::vector<PlainObject> kids(textures.size() - 1);
+    std::vector<std::unordered_map<uint32_t, uint32_t>> copied(kids.size());
+    PlainArray<PlainSurface> kept;
+    PlainArray<PlainRef> kept_refs;
+    for (const PlainSurface &s : o.surfaces) {
+        const std::string *t = texture_of(s);
+        const size_t k = t ? size_t(std::find(textures.begin(), textures.end(), *t) - textures.begin()) : 0;
+        PlainObject *into = k == 0 ? nullptr : &kids[k - 1];
+        PlainSurface moved = s;
+        PlainArray<PlainRef> &refs = into ? into->refs : kept_refs;
+        moved.first_ref = uint32_t(refs.size());
+        for (uint32_t i = 0; i < s.ref_count; ++i) {
+            PlainRef r = o.refs[s.first_ref + i];
+            if (into) {
+                auto [it, added] = copied[k - 1].try_emplace(r.vertex, uint32_t(into->vertices.size()));
+                if (added) into->vertices.push_back(o.vertices[r.vertex]);
+                r.vertex = it->second;
+            }
+            refs.push_back(r);
+        }
+        (into ? into->surfaces : kept).push_back(moved);
+    }
+    o.surfaces = std::move(kept);
+    o.refs = std::move(kept_refs);
+    for (size_t k = 0; k < kids.size(); ++k) {
+        const std::string &t = textures[k + 1];
+        kids[k].kind = ObjectKind::poly;
+        kids[k].line = o.line;
+        kids[k].name = o.name + " (" + t.substr(t.find_last_of('/') + 1) + ")";
+        kids[k].texture = t;
+        o.kids.push_back(std::move(kids[k]));
+    }
+}
+
 // The materials' colours from the libraries, and the objects' textures.
 void apply_libraries(const ObjData &data, PlainModel &model, Diagnostics &diag, ModelFolder &folder) {
     std::map<std::string, MtlEntry> entries;
+    // A library's texture names start from its own folder: a library in a sub-folder has them
+    // made to start from the model's. The first library to define an entry keeps it.
+    auto add_library = [&](const std::string &name, const std::string &text) {
+        std::map<std::string, MtlEntry> found;
+        parse_mtl(text, name, found, diag);
+        const size_t slash = name.find_last_of('/');
+        for (auto &[entry_name, entry] : found) {
+            if (slash != std::string::npos && entry.texture && !entry.texture->empty() && (*entry.texture)[0] != '/')
+                entry.texture = name.substr(0, slash + 1) + *entry.texture;
+            entries.emplace(entry_name, std::move(entry));
+        }
+    };
     for (const ObjLibrary &library : data.libraries) {
         std::string text;
         // "mtllib a.mtl b.mtl" names two; a name with spaces is tried whole first.
         if (folder.read(library.name, text)) {
-            parse_mtl(text, library.name, entries, diag);
+            add_library(library.name, text);
             continue;
         }
         std::string whole_problem = folder.problem();
@@ -118,7 +182,7 @@ void apply_libraries(const ObjData &data, PlainModel &model, Diagnostics &diag, 
         }
         for (const std::string &part : parts) {
             if (folder.read(part, text))
-                parse_mtl(text, part, entries, diag);
+                add_library(part, text);
             else
                 diag.warn(library.line, "material library " + folder.problem() + "; its materials keep default colours");
         }
@@ -137,14 +201,7 @@ void apply_libraries(const ObjData &data, PlainModel &model, Diagnostics &diag, 
         for (const std::string &n : missing) names += (names.empty() ? "'" : ", '") + n + "'";
         diag.warn_file("no material library defines " + names + "; default colours are used");
     }
-    for (PlainObject &o : model.roots)
-        for (const PlainSurface &s : o.surfaces) {
-            auto it = entries.find(model.materials[s.material].name);
-            if (it != entries.end() && it->second.texture) {
-                o.texture = it->second.texture;
-                break;
-            }
-        }
+    for (PlainObject &o : model.roots) split_by_texture(o, model.materials, entries);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace zel::test {
 namespace {
 
@@ -219,29 +221,64 @@ TEST_F(TexturesTravel, carried_images_are_kept_and_written_out_again) {
               1);
 }
 
-// Two textures on one mesh: two objects, each with its own texture, under the one node's name.
+// Two textures on one mesh (a glTF mesh, an OBJ group whose library lies in a sub-folder):
+// two objects, each with its own texture, the second a child named after the first.
 TEST_F(TexturesTravel, a_mesh_with_two_textures_keeps_both) {
+    const std::string other = bytes_of(fixtures::encode_png(8, 8, PNG_FORMAT_RGB, std::vector<uint8_t>(8 * 8 * 3, 90)));
     write("models/m.gltf", two_texture_gltf());
     write("models/a.png", originals[1]);
-    write("models/b.png", bytes_of(fixtures::encode_png(8, 8, PNG_FORMAT_RGB, std::vector<uint8_t>(8 * 8 * 3, 90))));
-    ZelRun info = zel_elsewhere({"info", path("models/m.gltf").string(), "--json"});
-    ASSERT_EQ(info.status, 0) << describe(info);
-    const json j = json::parse(info.out);
-    EXPECT_EQ(j["warnings"], json::array());
-    ASSERT_EQ(j["objects"].size(), 2u);
-    EXPECT_EQ(j["objects"][0]["name"], "m");
-    EXPECT_EQ(j["objects"][1]["name"], "m (b.png)");
-    EXPECT_EQ(j["objects"][1]["depth"], 2);
-    for (const char *out : {"out/m.ac", "out/m.glb"}) {
-        SCOPED_TRACE(out);
-        save("models/m.gltf", out);
-        if (std::string(out).ends_with(".ac")) {
-            EXPECT_EQ(named_textures(path(out)), (std::vector<std::string>{"../models/a.png", "../models/b.png"}));
-        } else {
-            EXPECT_EQ(carried_mime_types(out), (std::vector<std::string>{"image/png", "image/png"}));
+    write("models/b.png", other);
+    fs::create_directories(path("models/mats/tex"));
+    write("models/m.obj", "mtllib mats/m.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 2 0 0\nv 3 0 0\nv 3 1 0\n"
+                          "vt 0 0\nvt 1 0\nvt 1 1\ng m\nusemtl ma\nf 1/1 2/2 3/3\nusemtl mb\nf 4/1 5/2 6/3\n");
+    write("models/mats/m.mtl", "newmtl ma\nKd 1 1 1\nmap_Kd ../a.png\nnewmtl mb\nKd 1 1 1\nmap_Kd tex/b.png\n");
+    write("models/mats/tex/b.png", other);
+    struct Case {
+        const char *model;
+        std::vector<std::string> written;  // the texture names of the model written to out/ as .ac
+    };
+    for (const Case &c : {Case{"models/m.gltf", {"../models/a.png", "../models/b.png"}},
+                          Case{"models/m.obj", {"../models/a.png", "../models/mats/tex/b.png"}}}) {
+        SCOPED_TRACE(c.model);
+        ZelRun info = zel_elsewhere({"info", path(c.model).string(), "--json"});
+        ASSERT_EQ(info.status, 0) << describe(info);
+        const json j = json::parse(info.out);
+        EXPECT_EQ(j["warnings"], json::array());
+        ASSERT_EQ(j["objects"].size(), 2u);
+        EXPECT_EQ(j["objects"][0]["name"], "m");
+        EXPECT_EQ(j["objects"][1]["name"], "m (b.png)");
+        EXPECT_EQ(j["objects"][1]["depth"], 2);
+        expect_rendered_with_textures(c.model);
+        for (const char *out : {"out/m.ac", "out/m.glb"}) {
+            SCOPED_TRACE(out);
+            save(c.model, out);
+            if (std::string(out).ends_with(".ac"))
+                EXPECT_EQ(named_textures(path(out)), c.written);
+            else
+                EXPECT_EQ(carried_mime_types(out), (std::vector<std::string>{"image/png", "image/png"}));
+            expect_rendered_with_textures(out);
+            EXPECT_EQ(corners(out), corners(c.model));
         }
-        expect_rendered_with_textures(out);
-        EXPECT_EQ(corners(out), corners("models/m.gltf"));
+    }
+}
+
+// Carrying an image reads only regular files: a texture that names a device, a pipe or a folder
+// is named instead, with a warning, and the save neither hangs nor fails.
+TEST_F(TexturesTravel, only_regular_files_are_carried) {
+    ASSERT_EQ(mkfifo(path("models/pipe.png").c_str(), 0600), 0);
+    for (const std::string &texture : {std::string("/dev/zero"), std::string("pipe.png"), std::string("sub")}) {
+        SCOPED_TRACE(texture);
+        std::string model = panel_model();
+        model.replace(model.find(panel_textures[0]), std::strlen(panel_textures[0]), texture);
+        write("models/odd.ac", model);
+        ZelRun r = zel_elsewhere({"run", path("models/odd.ac").string(), path("models/noop.tcl").string(), "-o",
+                                  path("out/odd.glb").string()});
+        ASSERT_EQ(r.status, 0) << describe(r);
+        EXPECT_NE(r.err.find("texture '" + texture + "' cannot be read (not a regular file)"), std::string::npos) << r.err;
+        const json images = gltf_json(read("out/odd.glb"))["images"];
+        ASSERT_EQ(images.size(), 3u);
+        EXPECT_TRUE(images[0].contains("uri") && !images[0].contains("bufferView")) << images[0];
+        EXPECT_TRUE(images[1].contains("bufferView") && images[2].contains("bufferView")) << images;
     }
 }
 

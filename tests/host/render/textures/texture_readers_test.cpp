@@ -1,6 +1,7 @@
 // The texture readers: SGI images by our own reader against a plain encoder of the tests, PNG
 // and JPEG through their libraries; broken files refused with the reason, never a crash.
 #include "render/textures/jpeg_texture.h"
+#include "render/textures/png_encode.h"
 #include "render/textures/png_texture.h"
 #include "render/textures/sgi_image.h"
 #include "render/textures/texture_file.h"
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace zel::render {
 namespace {
@@ -306,6 +308,43 @@ TEST(TextureSet, finds_names_beside_the_model_once_and_warns_once_per_missing_te
 
     // A model given without a folder looks in the current folder.
     EXPECT_EQ(TextureSet("model.ac").path_of("t.png"), "t.png");
+}
+
+// An image that the model file carried is decoded from its bytes, before any file of its name;
+// broken bytes give the one warning.
+TEST(TextureSet, images_that_the_model_carries_are_decoded_from_memory) {
+    const testing::Planes planes = testing::random_planes(3, 2, 3, 9);
+    const Bytes sgi = testing::encode_sgi(planes, true);
+    const std::map<std::string, std::string> images = {{"hay.png", std::string(sgi.begin(), sgi.end())},
+                                                       {"broken.png", "not an image"}};
+    TextureSet set("/nonexistent/model.glb");
+    std::shared_ptr<const TextureImage> hay = set.find("hay.png", &images);
+    ASSERT_NE(hay, nullptr);
+    EXPECT_EQ(hay->rgba, testing::expected_rgba(planes));
+    EXPECT_EQ(set.find("broken.png", &images), nullptr);
+    const std::vector<std::string> warnings = set.take_warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("the image 'broken.png' that the model carries"), std::string::npos) << warnings[0];
+}
+
+// SGI images go into glTF files as PNG: every kind reads back as the same pixels, the right way up.
+TEST(PngEncode, any_texture_becomes_a_png_of_the_same_pixels) {
+    const testing::Planes grey_alpha = testing::random_planes(5, 3, 2, 3), rgba = testing::random_planes(4, 7, 4, 4);
+    for (const testing::Planes &p : {grey_alpha, rgba}) {
+        SCOPED_TRACE(p.channels);
+        const Bytes sgi = testing::encode_sgi(p, false);
+        std::string png, error;
+        ASSERT_TRUE(texture_bytes_as_png(std::string_view(reinterpret_cast<const char *>(sgi.data()), sgi.size()), png, error))
+            << error;
+        TextureImage back;
+        ASSERT_TRUE(decode_texture(reinterpret_cast<const uint8_t *>(png.data()), png.size(), back, error)) << error;
+        EXPECT_EQ(back.width, p.width);
+        EXPECT_EQ(back.height, p.height);
+        EXPECT_EQ(back.rgba, testing::expected_rgba(p));
+    }
+    std::string png, error;
+    EXPECT_FALSE(texture_bytes_as_png("GIF89a", png, error));
+    EXPECT_TRUE(png.empty());
 }
 
 }  // namespace
