@@ -5,6 +5,7 @@
 #include "gui/view_guides.h"
 #include "gui/window_commands.h"
 #include "gui/window_script.h"
+#include "render/draw_sizes.h"
 #include "tcl/eval_words.h"
 
 #include <tcl.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -195,7 +197,19 @@ void Window::paint() {
     const size_t surfaces = rebuild ? render::count_scene(scene_).surfaces : 0;
     const double expected = rebuild ? double(surfaces) * rebuild_seconds_per_surface_ : last_draw_seconds_;
     busy_.begin(rebuild ? "Drawing the scene" : "Drawing the view", expected >= busy_.delay());
-    const render::Image &img = view_.paint(scene_);
+    const render::Image *painted = nullptr;
+    try {
+        painted = &view_.paint(scene_);
+    } catch (const std::bad_alloc &) {
+        // Whatever the view could not contain: no new frame, and the scene as it was.
+        busy_.end();
+        const std::string text =
+            std::string("Cannot draw the view: ") + render::no_memory_to_draw + ". The scene is kept.";
+        std::cerr << "zel gui: " << text << "\n";
+        set_note(text, "error");
+        return;
+    }
+    const render::Image &img = *painted;
     const double seconds = busy_.end();
     // What the view said on standard error (textures it cannot read, say) reaches the window.
     std::vector<std::string> said = view_.take_said();

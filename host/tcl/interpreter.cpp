@@ -1,6 +1,10 @@
 // Creating and deleting the interpreter; registering host commands from a table.
 #include "tcl/interpreter.h"
 
+#include <new>
+#include <stdexcept>
+#include <string>
+
 namespace zel::host {
 
 Tcl_Interp *create_interpreter(const char *argv0, std::string *warning) {
@@ -40,9 +44,17 @@ struct OneCommand {
     SharedData *shared;
 };
 
+// An exception never crosses Tcl's C frames, which cannot pass it on: the command fails with a
+// message instead, and the program (with the user's scene) goes on.
 int call_one(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
     auto *one = static_cast<OneCommand *>(data);
-    return one->function(one->client_data, interp, objc, objv);
+    try {
+        return one->function(one->client_data, interp, objc, objv);
+    } catch (const std::bad_alloc &) {
+        return tcl_error(interp, "there is not enough memory for " + std::string(Tcl_GetString(objv[0])));
+    } catch (const std::exception &e) {
+        return tcl_error(interp, std::string(Tcl_GetString(objv[0])) + ": " + e.what());
+    }
 }
 
 void delete_one(ClientData data) {

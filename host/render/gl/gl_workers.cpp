@@ -118,8 +118,8 @@ void GlWorkers::run(Worker &w) {
     EglContext::release_current();
 }
 
-bool GlWorkers::draw(const std::vector<DrawCall> &calls, const FrameUniforms &frame, int width, int height,
-                     int samples, Colour background, size_t active, Image &out, std::string &error) {
+bool GlWorkers::draw(const std::vector<DrawCall> &calls, const FrameUniforms &frame, int width, int height, int samples,
+                     Colour background, size_t active, Image &out, std::string &error) {
     out = Image(width, height);
     {
         std::unique_lock<std::mutex> hold(lock_);

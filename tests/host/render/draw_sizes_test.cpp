@@ -40,11 +40,13 @@ TEST(DrawSizes, the_draw_data_refuses_counts_past_its_32_bit_numbers) {
         {"and one triangle more", polygon(1431655765 + 2), "triangles"},
         {"line points at the limit", line(most_draw_items), nullptr},
         {"2^32 line points", line(two32), "line points"},
-        {"counts that would wrap stay past the limit", [] {
+        {"counts that would wrap stay past the limit",
+         [] {
              DrawCounts c{0, 0, UINT64_MAX - 1, 0};
              c.add_line(5);
              return c;
-         }(), "line points"},
+         }(),
+         "line points"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -103,7 +105,10 @@ TEST(DrawSizes, triangles_are_cut_into_pieces_whose_vertices_fit_one_buffer) {
          {5, 6, 15, 0, top, 1, 7, 8, 9},
          {10, 1000},
          {{0, 6, 0, 0, true}, {6, 9, 7, 9, false}}},
-        {"the index limit cuts too", {0, 1, 2, 1, 2, 3, 2, 3, 4}, {1000, 6}, {{0, 6, 0, 3, false}, {6, 9, 2, 4, false}}},
+        {"the index limit cuts too",
+         {0, 1, 2, 1, 2, 3, 2, 3, 4},
+         {1000, 6},
+         {{0, 6, 0, 3, false}, {6, 9, 2, 4, false}}},
         {"a piece grows only while its whole range fits",
          {0, 1, 2, 8, 9, 10},
          {10, 1000},

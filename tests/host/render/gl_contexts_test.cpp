@@ -78,9 +78,11 @@ TEST(GlContexts, every_picture_equals_one_contexts_after_turns_and_a_new_scene) 
     // a picture so large that the framebuffers of only some of the contexts fit the memory
     // they may take (the others stay idle), and a small one again.
     const Step steps[] = {
-        {&first, {45, 30}, &still},   {&first, {60, 35}, &moving},  {&first, {75, 40}, &moving},
-        {&first, {75, 40}, &still},   {&first, {120, 10}, &still},  {&second, {120, 10}, &still},
-        {&second, {200, 60}, &still}, {&second, {210, 50}, &still, 2000, 1800}, {&second, {220, 40}, &still},
+        {&first, {45, 30}, &still},   {&first, {60, 35}, &moving},
+        {&first, {75, 40}, &moving},  {&first, {75, 40}, &still},
+        {&first, {120, 10}, &still},  {&second, {120, 10}, &still},
+        {&second, {200, 60}, &still}, {&second, {210, 50}, &still, 2000, 1800},
+        {&second, {220, 40}, &still},
     };
     for (int threads : {2, 8}) {
         SCOPED_TRACE(testing::Message() << threads << " contexts");
@@ -89,7 +91,8 @@ TEST(GlContexts, every_picture_equals_one_contexts_after_turns_and_a_new_scene) 
         ASSERT_EQ(many->threads(), threads);
         const DrawData *shown = nullptr;
         for (const Step &s : steps) {
-            SCOPED_TRACE(testing::Message() << "azimuth " << s.angles.azimuth << (s.options == &moving ? ", moving" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << "azimuth " << s.angles.azimuth << (s.options == &moving ? ", moving" : ""));
             if (s.scene != shown) {
                 ASSERT_TRUE(many->set_scene(*s.scene, error)) << error;
                 ASSERT_TRUE(one->set_scene(*s.scene, error)) << error;

@@ -24,6 +24,17 @@ proc check {what condition} {
     if {![uplevel 1 [list expr $condition]]} { fail "$what: ($condition) is false" }
 }
 
+# A check of window geometry: the X server answers a resize or a move with events that may
+# arrive after one `update` on a loaded machine, so the condition gets a few seconds to hold.
+proc check_soon {what condition} {
+    set deadline [expr {[clock milliseconds] + 5000}]
+    while {![uplevel 1 [list expr $condition]]} {
+        if {[clock milliseconds] > $deadline} { fail "$what: ($condition) is false" }
+        after 20
+        update
+    }
+}
+
 proc check_eq {what actual expected} {
     if {$actual ne $expected} { fail "$what: got {$actual}, expected {$expected}" }
 }

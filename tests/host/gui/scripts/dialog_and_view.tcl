@@ -9,17 +9,17 @@ host::select #0
 open_dialog
 update
 check_eq "the dialog is tied to the window" [wm transient .kzel] .
-check "it opens on the window's right" {[winfo rootx .kzel] >= [winfo rootx .] + [winfo width .]}
-check "level with its top" {abs([winfo rooty .kzel] - [winfo rooty .]) <= 1}
+check_soon "it opens on the window's right" {[winfo rootx .kzel] >= [winfo rootx .] + [winfo width .]}
+check_soon "level with its top" {abs([winfo rooty .kzel] - [winfo rooty .]) <= 1}
 # It follows the window: a move, then a wider window (the right edge moves on).
 set gap [expr {[winfo rootx .kzel] - [winfo rootx .] - [winfo width .]}]
 wm geometry . +60+30
 update
-check "the dialog follows a move" {[winfo rootx .kzel] - [winfo rootx .] - [winfo width .] == $gap &&
+check_soon "the dialog follows a move" {[winfo rootx .kzel] - [winfo rootx .] - [winfo width .] == $gap &&
                                    abs([winfo rooty .kzel] - [winfo rooty .]) <= 1}
 wm geometry . 940x500
 update
-check "and a wider window" {[winfo rootx .kzel] - [winfo rootx .] - [winfo width .] == $gap}
+check_soon "and a wider window" {[winfo rootx .kzel] - [winfo rootx .] - [winfo width .] == $gap}
 wm geometry . 900x500+0+0
 update
 
@@ -82,10 +82,10 @@ update
 set top [winfo rooty .]
 open_dialog
 update
-check "no room: the window makes room ([winfo width .] wide)" {[winfo width .] >= 640}
-check "and the dialog is beside it, on the screen" {[winfo rootx .kzel] >= [winfo rootx .] + [winfo width .] &&
+check_soon "no room: the window makes room ([winfo width .] wide)" {[winfo width .] >= 640}
+check_soon "and the dialog is beside it, on the screen" {[winfo rootx .kzel] >= [winfo rootx .] + [winfo width .] &&
     [winfo rootx .kzel] + [winfo width .kzel] <= [winfo screenwidth .]}
-check "the view keeps room: the outliner is put away ([winfo width .view] wide)" \
+check_soon "the view keeps room: the outliner is put away ([winfo width .view] wide)" \
     {[winfo width .view] >= 480 && ![winfo ismapped .outliner]}
 check "the window stays where it was from the top" {abs([winfo rooty .] - $top) <= 1}
 .kzel.buttons.close invoke
