@@ -100,6 +100,9 @@ int run_grow(Invocation &inv) {
     const std::string out = inv.args.value_or("-o", "");
     if (out.empty()) return inv.usage_error("-o needs a file name");
     if (std::string why = host::unknown_format_error(out); !why.empty()) return inv.usage_error(why);
+    if (inv.args.has("--render"))
+        if (std::string why = render::picture_format_error(inv.args.value_or("--render", "")); !why.empty())
+            return inv.usage_error(why);
     host::io::ObjLineForm obj_lines{};
     if (std::string why; !obj_line_form(inv.args, obj_lines, why)) return inv.usage_error(why);
     const bool force = inv.args.has("--force");

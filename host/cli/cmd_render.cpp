@@ -64,6 +64,7 @@ int run_render(Invocation &inv) {
     const std::string out = inv.args.value_or("-o", "");
     if (!inv.args.has("-o")) return inv.usage_error("missing -o OUT.png");
     if (out.empty()) return inv.usage_error("-o needs a file name");
+    if (std::string why = render::picture_format_error(out); !why.empty()) return inv.usage_error(why);
 
     render::PictureOptions options;
     const std::string size = inv.args.value_or("--size", "800x600");

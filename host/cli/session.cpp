@@ -57,7 +57,7 @@ bool same_file(const std::string &output, const std::string &input) {
 bool obj_line_form(const ParsedArgs &args, host::io::ObjLineForm &form, std::string &error) {
     const std::string text = args.value_or(obj_lines_option.name, obj_lines_option.default_text);
     if (text == "polylines" || text == "segments") {
-        form = text == "segments" ? host::io::ObjLineForm::segments : host::io::ObjLineForm::polylines;
+        form = text == "polylines" ? host::io::ObjLineForm::polylines : host::io::ObjLineForm::segments;
         return true;
     }
     error = "option '--obj-lines' takes polylines or segments, not '" + text + "'";

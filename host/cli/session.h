@@ -35,14 +35,15 @@ struct SessionOptions {
     bool show_progress = false;  // a progress line on standard error when it is a terminal
 };
 
-// How an .obj writes line surfaces, for the commands that write models. One `l` per strand
-// reads back whole in zel and assimp; Blender 3.4 takes only the first segment of a longer `l`,
-// and OpenSceneGraph every other one, so they want one `l` per segment.
+// How an .obj writes line surfaces, for the commands that write models. One `l` per segment is
+// the default, because every importer reads it (Blender 3.4 takes only the first segment of a
+// longer `l`, and OpenSceneGraph every other one); one `l` per strand reads back whole in zel
+// and assimp.
 inline constexpr OptionSpec obj_lines_option = {
     "--obj-lines", "FORM",
-    "how an .obj writes lines: polylines (one l per strand) or segments (one l per segment, for Blender and "
-    "OpenSceneGraph)",
-    false, "polylines"};
+    "how an .obj writes lines: segments (one l per segment, which every importer reads) or polylines (one l "
+    "per strand, which zel and assimp read back strand by strand)",
+    false, "segments"};
 
 // The form that --obj-lines names; false with the message for a text that names none.
 bool obj_line_form(const ParsedArgs &args, host::io::ObjLineForm &form, std::string &error);
@@ -64,7 +65,7 @@ public:
     std::string model_format;           // the reader's: "ac", "obj", "gltf" or "glb"
     std::vector<std::string> warnings;  // the reader's warnings for the model
     bool force = false;
-    host::io::ObjLineForm obj_lines = host::io::ObjLineForm::polylines;  // for save()
+    host::io::ObjLineForm obj_lines = host::io::ObjLineForm::segments;  // for save()
 
     // The plug-in, once loaded.
     std::string plugin_path;

@@ -24,7 +24,7 @@ LoadResult load_model(const std::string &path, Scene &scene, io::WorkMeter *mete
 LoadResult load_model_text(std::string_view text, const std::string &file_name, Scene &scene);
 
 struct SaveOptions {
-    io::ObjLineForm obj_lines = io::ObjLineForm::polylines;  // how OBJ writes line surfaces
+    io::ObjLineForm obj_lines = io::ObjLineForm::segments;  // how OBJ writes line surfaces: every importer reads segments
     io::WorkMeter *meter = nullptr;                         // follows the writing when given
     io::ImageToPng image_to_png;  // for glTF, which carries only PNG and JPEG; none: others are named
 };

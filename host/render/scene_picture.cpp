@@ -10,6 +10,7 @@
 #include "render/trace/tracer.h"
 #include "threads/thread_count.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace zel::render {
@@ -92,6 +93,7 @@ bool draw_scene_picture(host::Scene &scene, const PictureOptions &options, const
 
 bool write_scene_picture(host::Scene &scene, const PictureOptions &options, const std::string &path,
                          std::string &error, std::vector<std::string> &notes) {
+    if (error = picture_format_error(path); !error.empty()) return false;
     try {
         return draw_scene_picture(scene, options, path, error, notes);
     } catch (const TooLargeToDraw &e) {
@@ -100,6 +102,14 @@ bool write_scene_picture(host::Scene &scene, const PictureOptions &options, cons
         error = no_memory_to_draw;
     }
     return false;
+}
+
+std::string picture_format_error(const std::string &path) {
+    const size_t dot = path.find_last_of("./");
+    std::string extension = dot == std::string::npos || path[dot] != '.' ? "" : path.substr(dot);
+    for (char &c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".png") return "";
+    return path + ": pictures are written as PNG; give the file a .png name";
 }
 
 std::optional<std::pair<int, int>> parse_picture_size(const std::string &text) {

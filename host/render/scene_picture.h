@@ -46,6 +46,10 @@ render::Image scene_picture(host::Scene &scene, const Camera &camera, TextureSet
 bool write_scene_picture(host::Scene &scene, const PictureOptions &options, const std::string &path,
                          std::string &error, std::vector<std::string> &notes);
 
+// Pictures are written as PNG only: the reason when `path` does not end in .png (in any case),
+// so that a picture never lands in a file whose name promises another format; else "".
+std::string picture_format_error(const std::string &path);
+
 // Reads "WIDTHxHEIGHT" (each from 1 to 16384); nothing when the text is not such a size.
 std::optional<std::pair<int, int>> parse_picture_size(const std::string &text);
 

@@ -38,8 +38,9 @@ V3 key_response(const HitPoint &hit, V3 to_eye, V3 to_light, const Lighting &l) 
         // Light from behind the fibre still passes through the strands' thin sides: soften the
         // diffuse's fall-off on the side away from the light rather than cut it.
         const float facing = 0.55f + 0.45f * dot(hit.normal, to_light);
-        // A fibre seen along the light still shows its tip and its sides' roughness: never black.
-        const V3 diffuse = hit.albedo * (diffuse_strength * (0.25f + 0.75f * sin_tl) * facing);
+        // Light scattered on between the fibres reaches a strand from every side, so a strand lit
+        // along its length is never dark: a share of the diffuse does not follow the tangent.
+        const V3 diffuse = hit.albedo * (diffuse_strength * (0.45f + 0.55f * sin_tl) * facing);
         const float r = r_strength * lobe(hit.tangent, hit.normal, r_shift, half, r_exponent);
         const float trt = trt_strength * lobe(hit.tangent, hit.normal, trt_shift, half, trt_exponent);
         return (diffuse + (V3{r, r, r} + hit.albedo * trt) * facing) * l.key;

@@ -73,7 +73,7 @@ TEST_F(FormatsTest, ribbon_hair_is_double_sided_in_gltf) {
 }
 
 TEST_F(FormatsTest, hair_grown_into_obj_is_an_object_of_its_own_with_the_materials_beside_it) {
-    grow("hair.obj", {"--density", "200"});
+    grow("hair.obj", {"--density", "200", "--obj-lines", "polylines"});
     grow("hair.ac", {"--density", "200"});
     EXPECT_TRUE(fs::exists(path("hair.mtl")));
     json j = info("hair.obj");
@@ -86,8 +86,8 @@ TEST_F(FormatsTest, hair_grown_into_obj_is_an_object_of_its_own_with_the_materia
     EXPECT_GT(hair["lines"].get<int>(), 1);
     EXPECT_EQ(j["objects"][1]["lines"], hair["lines"]);
     EXPECT_EQ(j["objects"][1]["vertices"], hair["vertices"]);
-    // For importers that read two vertices of an `l`: one `l a b` per segment (3 per strand).
-    grow("segments.obj", {"--density", "200", "--obj-lines", "segments"});
+    // By default, for importers that read two vertices of an `l`: one `l a b` per segment (3 per strand).
+    grow("segments.obj", {"--density", "200"});
     EXPECT_EQ(info("segments.obj")["objects"][1]["lines"], 3 * hair["lines"].get<int>());
     // The tile's grass material comes back from the library with its colour.
     json ac = info("tile.ac");

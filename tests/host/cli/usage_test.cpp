@@ -97,6 +97,9 @@ TEST_F(CliTest, unusable_command_lines_are_refused) {
         {{"grow", "m.ac", "-o", "out"}, "zel grow: out: unknown model format"},
         {{"run", "nosuch.ac", "s.tcl", "-o", "x.png"}, "zel run: x.png: unknown model format"},
         {{"grow", "nosuch.ac", "-o", "x.obj", "--obj-lines", "strips"}, "option '--obj-lines' takes polylines or segments, not 'strips'"},
+        // A picture is PNG: a .jpg name would hold PNG bytes.
+        {{"render", "nosuch.ac", "-o", "x.jpg"}, "zel render: x.jpg: pictures are written as PNG; give the file a .png name"},
+        {{"grow", "nosuch.ac", "-o", "x.ac", "--render", "x.jpg"}, "zel grow: x.jpg: pictures are written as PNG"},
     };
     for (const Case &c : cases) {
         ZelRun r = zel(c.args);
