@@ -8,6 +8,7 @@
 #include "render/png_file.h"
 #include "render/render_options.h"
 #include "render/scene_draw.h"
+#include "render/trace/key_light.h"
 #include "render/trace/strand_width.h"
 #include "render/trace/trace_scene.h"
 #include "render/trace/tracer.h"
@@ -80,7 +81,7 @@ int main(int argc, char **argv) {
     render::trace::TraceOptions options;
     options.samples = samples;
     options.threads = threads;
-    render::light_direction(camera.forward, camera.up, camera.right, options.light);
+    render::trace::key_light_direction(camera, options.light);
     t = Clock::now();
     const render::Image picture = render::trace::trace_picture(*traced, camera, options);
     const double trace_ms = ms_since(t);

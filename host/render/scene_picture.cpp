@@ -5,6 +5,7 @@
 #include "render/render_options.h"
 #include "render/renderer.h"
 #include "render/scene_draw.h"
+#include "render/trace/key_light.h"
 #include "render/trace/strand_width.h"
 #include "render/trace/trace_scene.h"
 #include "render/trace/tracer.h"
@@ -60,7 +61,7 @@ Image draw_picture(host::Scene &scene, DrawData data, const Camera &camera, cons
     trace::TraceOptions options;
     options.samples = look.samples;
     options.threads = threads;
-    light_direction(camera.forward, camera.up, camera.right, options.light);
+    trace::key_light_direction(camera, options.light);
     return trace::trace_picture(*traced, camera, options);
 }
 

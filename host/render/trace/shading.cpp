@@ -12,6 +12,10 @@ namespace {
 constexpr float diffuse_strength = 0.75f;
 constexpr float r_shift = -0.08f, r_exponent = 90.0f, r_strength = 0.09f;
 constexpr float trt_shift = 0.12f, trt_exponent = 22.0f, trt_strength = 0.35f;
+// How much of a strand's diffuse follows the surface it grows from rather than its own tangent.
+constexpr float canopy_share = 0.6f;
+
+float mix(float a, float b, float t) { return a + (b - a) * t; }
 
 // sin of the angle between a (tilted) tangent and the half vector, to a power: the Kajiya-Kay
 // highlight, brightest where the half vector is across the fibre.
@@ -40,7 +44,12 @@ V3 key_response(const HitPoint &hit, V3 to_eye, V3 to_light, const Lighting &l) 
         const float facing = 0.55f + 0.45f * dot(hit.normal, to_light);
         // Light scattered on between the fibres reaches a strand from every side, so a strand lit
         // along its length is never dark: a share of the diffuse does not follow the tangent.
-        const V3 diffuse = hit.albedo * (diffuse_strength * (0.45f + 0.55f * sin_tl) * facing);
+        const float fibre = 0.45f + 0.55f * sin_tl;
+        // Dense hair lights as the surface it covers does: a canopy whose strands lean towards
+        // the light catches more of it than one leaning away, though each strand is then lit
+        // more along its length. Without this share a mound of grass reads as a pit.
+        const float canopy = 0.2f + 0.8f * std::max(0.0f, dot(hit.root, to_light));
+        const V3 diffuse = hit.albedo * (diffuse_strength * mix(fibre, canopy, canopy_share) * facing);
         const float r = r_strength * lobe(hit.tangent, hit.normal, r_shift, half, r_exponent);
         const float trt = trt_strength * lobe(hit.tangent, hit.normal, trt_shift, half, trt_exponent);
         return (diffuse + (V3{r, r, r} + hit.albedo * trt) * facing) * l.key;

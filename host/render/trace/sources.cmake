@@ -3,5 +3,6 @@
 set(ZEL_TRACE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/strand_width.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trace_scene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/key_light.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shading.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tracer.cpp)

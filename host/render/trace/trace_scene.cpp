@@ -283,9 +283,15 @@ void TraceScene::describe(const RTCRayHit &rh, HitPoint &hit) const {
     hit.emission = {};
     hit.normal = ng;
     hit.tangent = normalise(p1 - p0, {0, 1, 0});
+    // A strip's segments are neighbours in the curve's arrays: back to its first for the root.
+    const uint32_t strip = c.strip[rh.hit.primID];
+    uint32_t first = rh.hit.primID;
+    while (first > 0 && c.strip[first - 1] == strip) --first;
+    const float *r = &c.points[size_t(c.segments[first]) * 4];
+    hit.root = normalise(V3{r[4] - r[0], r[5] - r[1], r[6] - r[2]}, hit.tangent);
     hit.axis = lerp(p0, p1, rh.hit.u);
     hit.radius = p[3] + (p[7] - p[3]) * rh.hit.u;
-    const Colour &colour = data_.strips[c.strip[rh.hit.primID]].colour;
+    const Colour &colour = data_.strips[strip].colour;
     hit.albedo = {linear_from_srgb(colour.r), linear_from_srgb(colour.g), linear_from_srgb(colour.b)};
 }
 

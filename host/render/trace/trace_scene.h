@@ -41,6 +41,7 @@ struct HitPoint {
     V3 position;
     V3 normal;   // unit, facing the incoming ray
     V3 tangent;  // unit, root to tip (strands)
+    V3 root;     // unit, the direction the strand leaves its surface in: its first segment's (strands)
     V3 axis;     // the point of the strand's axis under the hit (strands)
     float radius = 0;
     V3 albedo;    // linear colour

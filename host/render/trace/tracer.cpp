@@ -31,12 +31,16 @@ struct Context {
     float offset;  // how far rays start off a surface
 };
 
-// Where rays that leave a hit start, and how far along they begin: strands from their axis past
-// their own surface, surfaces from just above the hit.
-void departure(const Context &c, const HitPoint &hit, V3 &from, float &near) {
+// Where a ray that leaves a hit along `dir` starts, and how far along it begins: surfaces from
+// just above the hit; strands from their axis, once the ray is out of the strand's own round
+// side. A ray that runs nearly along the strand (light from the way the hair points) stays
+// inside it for radius / sin(angle) and would find the strand in its own way.
+void departure(const Context &c, const HitPoint &hit, V3 dir, V3 &from, float &near) {
     if (hit.strand) {
+        const float along = dot(dir, hit.tangent);
+        const float sine = std::sqrt(std::max(0.0f, 1 - along * along));
         from = hit.axis;
-        near = hit.radius * 1.5f + c.offset;
+        near = hit.radius * 1.5f / std::max(sine, 1.0f / 16) + c.offset;
     } else {
         from = hit.position + hit.normal * c.offset;
         near = 0;
@@ -134,7 +138,6 @@ V3 trace_pixel(const Context &c, uint32_t x, uint32_t y) {
             c.scene.describe(rh, p.hit);
             V3 from;
             float near = 0;
-            departure(c, p.hit, from, near);
 
             // The key light through a point of its disc.
             float lu = 0, lv = 0;
@@ -145,13 +148,18 @@ V3 trace_pixel(const Context &c, uint32_t x, uint32_t y) {
             const V3 to_eye = -normalise({rh.ray.dir_x, rh.ray.dir_y, rh.ray.dir_z});
             p.response = key_response(p.hit, to_eye, to_light, c.lighting);
             if (p.response.x > 0 || p.response.y > 0 || p.response.z > 0) {
+                departure(c, p.hit, to_light, from, near);
                 set_ray(shadow, i, from, to_light, near, std::numeric_limits<float>::infinity());
                 shadow_valid[i] = -1;
             }
             // The sky, unless something near is in the way.
             float su = 0, sv = 0;
             sample_point(x, y, s, to_sky, su, sv);
-            p.sky_dir = cosine_direction(p.hit.normal, su, sv);
+            // A strand sees the sky over the surface it grows from, as the hair around it does:
+            // around its root's direction rather than the round side the ray happened to hit,
+            // which for hair seen from above faces the viewer across the whole dense canopy.
+            p.sky_dir = cosine_direction(p.hit.strand ? p.hit.root : p.hit.normal, su, sv);
+            departure(c, p.hit, p.sky_dir, from, near);
             set_ray(sky, i, from, p.sky_dir, near, sky_reach);
             sky_valid[i] = -1;
         }
