@@ -18,6 +18,9 @@ constexpr float pi = 3.14159265358979f;
 // strand shadows), and occlusion looks this far, as a share of the scene's size.
 constexpr float light_radius = 0.03f;
 constexpr float occlusion_reach = 0.06f;
+// The shares of the key light and of the sky that reach a strand whose ray towards them meets
+// something: what dense hair scatters on to the strands in its depth.
+constexpr float key_through_hair = 0.4f, sky_through_hair = 0.6f;
 
 // What a pixel's sample points serve.
 enum Purpose : uint32_t { in_pixel = 1, on_light, to_sky };
@@ -173,8 +176,12 @@ V3 trace_pixel(const Context &c, uint32_t x, uint32_t y) {
             }
             const Pending &p = pending[i];
             V3 light = p.hit.emission;
-            if (shadow_valid[i] && shadow.tfar[i] >= 0) light += p.response;
-            if (sky.tfar[i] >= 0) light += ambient_response(p.hit, p.sky_dir, c.lighting);
+            // Fibres pass and scatter light on: a strand in the shade of other hair still has a
+            // share of the light that they caught (surfaces under hair have none of it).
+            const float through_key = p.hit.strand ? key_through_hair : 0.0f,
+                        through_sky = p.hit.strand ? sky_through_hair : 0.0f;
+            if (shadow_valid[i]) light += p.response * (shadow.tfar[i] >= 0 ? 1.0f : through_key);
+            light += ambient_response(p.hit, p.sky_dir, c.lighting) * (sky.tfar[i] >= 0 ? 1.0f : through_sky);
             sum += V3{filmic(light.x), filmic(light.y), filmic(light.z)};
         }
     }

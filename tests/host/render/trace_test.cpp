@@ -203,6 +203,35 @@ TEST(TracedPicture, a_patch_of_hair_shadows_the_ground_beside_it_on_the_side_awa
     EXPECT_NEAR(left, right, right * 0.02);
 }
 
+// Hair lit from nearly the way it points (grass under a high sun, fur towards the light): the
+// rays towards the light leave the strand's own side, so it is not in its own shadow.
+TEST(TracedPicture, a_strand_lit_nearly_along_its_length_is_not_in_its_own_shadow) {
+    DrawData d;
+    d.begin_strip({0.9f, 0.8f, 0.3f});
+    for (int j = 0; j <= 3; ++j) d.add_point({0, 2.0f * float(j) / 3, 0});
+    const Camera front = fit_camera(box_of(-1, 2), *view_named("front"), 120, 120);
+    const auto brightness = [&](double degrees_from_tip) {
+        const double a = degrees_from_tip * 3.14159265358979 / 180;
+        const double light[3] = {0, std::cos(a), std::sin(a)};  // tilted towards the eye
+        const Image img = trace(d, 0.1, front, light);
+        double sum = 0;
+        int n = 0;
+        for (float y = 0.3f; y <= 1.7f; y += 0.1f) {
+            double px = 0, py = 0;
+            if (!project_point(front, {0, y, 0}, px, py)) continue;
+            const Rgb8 p = img.at(int(px), int(py));
+            sum += p.r + p.g + p.b;
+            ++n;
+        }
+        return n ? sum / n : 0;
+    };
+    const double across = brightness(90);
+    for (double degrees : {4.0, 8.0, 15.0, 30.0}) {
+        SCOPED_TRACE(degrees);
+        EXPECT_GT(brightness(degrees), across * 0.75);
+    }
+}
+
 // A 2 x 2 texture on a quad facing the camera: red and blue on top, and below, one texel clear
 // (alpha 0) and one green.
 TEST(TracedPicture, shows_textures_and_lets_rays_through_their_clear_texels) {
