@@ -13,7 +13,7 @@ constexpr float diffuse_strength = 0.75f;
 constexpr float r_shift = -0.08f, r_exponent = 90.0f, r_strength = 0.09f;
 constexpr float trt_shift = 0.12f, trt_exponent = 22.0f, trt_strength = 0.35f;
 // How much of a strand's diffuse follows the surface it grows from rather than its own tangent.
-constexpr float canopy_share = 0.6f;
+constexpr float canopy_share = 0.75f;
 
 float mix(float a, float b, float t) { return a + (b - a) * t; }
 

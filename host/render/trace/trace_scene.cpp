@@ -283,12 +283,20 @@ void TraceScene::describe(const RTCRayHit &rh, HitPoint &hit) const {
     hit.emission = {};
     hit.normal = ng;
     hit.tangent = normalise(p1 - p0, {0, 1, 0});
-    // A strip's segments are neighbours in the curve's arrays: back to its first for the root.
+    // A strip's segments are neighbours in the curve's arrays: back to its first for the root,
+    // on to its last for the length (of so many segments at most: enough for any hair).
+    constexpr uint32_t walk = 64;
     const uint32_t strip = c.strip[rh.hit.primID];
-    uint32_t first = rh.hit.primID;
-    while (first > 0 && c.strip[first - 1] == strip) --first;
+    uint32_t first = rh.hit.primID, last = rh.hit.primID;
+    while (first > 0 && rh.hit.primID - first < walk && c.strip[first - 1] == strip) --first;
+    while (last + 1 < c.segments.size && last - rh.hit.primID < walk && c.strip[last + 1] == strip) ++last;
     const float *r = &c.points[size_t(c.segments[first]) * 4];
     hit.root = normalise(V3{r[4] - r[0], r[5] - r[1], r[6] - r[2]}, hit.tangent);
+    hit.length = 0;
+    for (uint32_t k = first; k <= last; ++k) {
+        const float *q = &c.points[size_t(c.segments[k]) * 4];
+        hit.length += length(V3{q[4] - q[0], q[5] - q[1], q[6] - q[2]});
+    }
     hit.axis = lerp(p0, p1, rh.hit.u);
     hit.radius = p[3] + (p[7] - p[3]) * rh.hit.u;
     const Colour &colour = data_.strips[strip].colour;

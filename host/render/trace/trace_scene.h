@@ -44,6 +44,7 @@ struct HitPoint {
     V3 root;     // unit, the direction the strand leaves its surface in: its first segment's (strands)
     V3 axis;     // the point of the strand's axis under the hit (strands)
     float radius = 0;
+    float length = 0;  // the strand's length from root to tip (strands)
     V3 albedo;    // linear colour
     V3 specular;  // surfaces: the highlight's colour and sharpness, and light of their own
     float exponent = 32;

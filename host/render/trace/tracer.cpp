@@ -20,7 +20,7 @@ constexpr float light_radius = 0.03f;
 constexpr float occlusion_reach = 0.06f;
 // The shares of the key light and of the sky that reach a strand whose ray towards them meets
 // something: what dense hair scatters on to the strands in its depth.
-constexpr float key_through_hair = 0.4f, sky_through_hair = 0.6f;
+constexpr float key_through_hair = 0.55f, sky_through_hair = 0.75f;
 
 // What a pixel's sample points serve.
 enum Purpose : uint32_t { in_pixel = 1, on_light, to_sky };
@@ -163,7 +163,9 @@ V3 trace_pixel(const Context &c, uint32_t x, uint32_t y) {
             // which for hair seen from above faces the viewer across the whole dense canopy.
             p.sky_dir = cosine_direction(p.hit.strand ? p.hit.root : p.hit.normal, su, sv);
             departure(c, p.hit, p.sky_dir, from, near);
-            set_ray(sky, i, from, p.sky_dir, near, sky_reach);
+            // Hair looks for the sky about as far as it is long: the hair around it, not the
+            // whole field, is what shades it.
+            set_ray(sky, i, from, p.sky_dir, near, p.hit.strand ? std::min(sky_reach, near + p.hit.length) : sky_reach);
             sky_valid[i] = -1;
         }
         rtcOccluded8(shadow_valid, c.scene.handle(), &incoherent, &shadow);
