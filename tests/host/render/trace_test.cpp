@@ -232,6 +232,46 @@ TEST(TracedPicture, a_strand_lit_nearly_along_its_length_is_not_in_its_own_shado
     }
 }
 
+// Two patches of hair that lean alike, one towards the sun and one away, seen alike from the
+// front and above: the one that leans towards it catches more light, as the slope of a grassed mound
+// that faces the sun does, though each of its strands is lit more along its length.
+TEST(TracedPicture, hair_leaning_towards_the_light_is_brighter_than_hair_leaning_away) {
+    DrawData d;
+    const float lean = 0.6f;  // about 30 degrees from upright, along x
+    for (float side : {-1.0f, 1.0f})
+        for (int i = 0; i < 14; ++i)
+            for (int k = 0; k < 14; ++k) {
+                const float x = side * 1.1f + (float(i) - 6.5f) * 0.06f, z = (float(k) - 6.5f) * 0.06f;
+                d.begin_strip({0.3f, 0.5f, 0.14f});
+                for (int j = 0; j <= 3; ++j) {
+                    const float t = float(j) / 3;
+                    d.add_point({x + side * lean * t, t, z});
+                }
+            }
+    const Camera view = fit_camera(box_of(-2.5f, 2.5f), {0, 35}, 200, 200);
+    const double light[3] = {0.643, 0.766, 0};  // from +x, 50 degrees high
+    const Image img = trace(d, 0.03, view, light);
+    const auto mean_over = [&](float x0, float x1) {
+        double sum = 0;
+        int n = 0;
+        for (float x = x0; x <= x1; x += 0.04f)
+            for (float z = -0.3f; z <= 0.3f; z += 0.04f) {
+                double px = 0, py = 0;
+                if (!project_point(view, {x, 0.5f, z}, px, py)) continue;
+                const Rgb8 p = img.at(int(px), int(py));
+                if (p.b > 200) continue;  // the white background between the strands
+                sum += p.r + p.g + p.b;
+                ++n;
+            }
+        EXPECT_GT(n, 20);
+        return n ? sum / n : 0;
+    };
+    // The patches' middles, halfway up the strands.
+    const double towards = mean_over(1.1f + 0.3f - 0.25f, 1.1f + 0.3f + 0.25f);
+    const double away = mean_over(-1.1f - 0.3f - 0.25f, -1.1f - 0.3f + 0.25f);
+    EXPECT_GT(towards, away) << towards << " against " << away;  // the fibre term alone makes it a fifth darker
+}
+
 // A 2 x 2 texture on a quad facing the camera: red and blue on top, and below, one texel clear
 // (alpha 0) and one green.
 TEST(TracedPicture, shows_textures_and_lets_rays_through_their_clear_texels) {
