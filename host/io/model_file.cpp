@@ -3,14 +3,11 @@
 #include "io/ac/ac_reader.h"
 #include "io/ac/ac_writer.h"
 #include "io/text/atomic_file.h"
-#include "io/text/diagnostics.h"
 #include "io/text/file_text.h"
 #include "io/gltf/gltf_reader.h"
 #include "io/gltf/gltf_writer.h"
 #include "io/model/model_folder.h"
-#include "io/model/model_validate.h"
 #include "io/obj/obj_reader.h"
-#include "io/model/scene_builder.h"
 #include "threads/thread_count.h"
 
 #include <cerrno>
@@ -54,29 +51,20 @@ const char *format_name(Format format) {
 const char *unknown_format_text =
     "unknown model format: expected a file name ending in .ac, .obj, .gltf or .glb";
 
-bool parse(Format format, std::string_view text, const std::string &file_name, bool allow_files, io::PlainModel &model,
-           io::Diagnostics &diag, const io::ParallelPlan &plan) {
-    switch (format) {
-    case Format::ac: return io::parse_ac(text, model, diag, plan);
-    case Format::obj: {
-        io::ModelFolder folder(file_name, allow_files);
-        return io::parse_obj(text, model, diag, &folder, plan);
-    }
-    case Format::gltf: return io::parse_gltf(text, io::GltfForm::json, file_name, allow_files, model, diag);
-    case Format::glb: return io::parse_gltf(text, io::GltfForm::binary, file_name, allow_files, model, diag);
-    case Format::unknown: break;
-    }
-    return false;
-}
-
-}  // namespace
-
-namespace {
-
-// The objects' texture paths start from the folder of the file they came from.
-void name_texture_folder(Object &o, const std::string &folder) {
-    if (o.texture) o.texture_folder = folder;
-    for (Object *c : o.children) name_texture_folder(*c, folder);
+io::ModelParser parser(Format format, std::string_view text, const std::string &file_name, bool allow_files) {
+    return [=](io::PlainModel &model, io::Diagnostics &diag, const io::ParallelPlan &plan) {
+        switch (format) {
+        case Format::ac: return io::parse_ac(text, model, diag, plan);
+        case Format::obj: {
+            io::ModelFolder folder(file_name, allow_files);
+            return io::parse_obj(text, model, diag, &folder, plan);
+        }
+        case Format::gltf: return io::parse_gltf(text, io::GltfForm::json, file_name, allow_files, model, diag);
+        case Format::glb: return io::parse_gltf(text, io::GltfForm::binary, file_name, allow_files, model, diag);
+        case Format::unknown: break;
+        }
+        return false;
+    };
 }
 
 LoadResult load(std::string_view text, const std::string &file_name, bool allow_files, Scene &scene,
@@ -88,30 +76,9 @@ LoadResult load(std::string_view text, const std::string &file_name, bool allow_
         result.error = file_name + ": " + unknown_format_text;
         return result;
     }
-    io::Diagnostics diag(file_name);
-    try {
-        io::PlainModel model;
-        io::ParallelPlan plan = io::ParallelPlan::for_run();
-        plan.meter = meter;
-        if (parse(format, text, file_name, allow_files, model, diag, plan) && io::validate_model(model, diag)) {
-            result.objects = io::build_scene_objects(model, scene, meter, plan.threads);
-            const std::string folder = io::ModelFolder(file_name, allow_files).folder();
-            for (Object *o : result.objects) name_texture_folder(*o, folder);
-            for (auto &[name, bytes] : model.images) scene.images.insert_or_assign(name, std::move(bytes));
-            result.ok = true;
-        }
-    } catch (const io::PlacementOutOfRange &out) {
-        const std::string rest = " beyond the range of a float; nothing was added to the scene";
-        if (format == Format::gltf || format == Format::glb)
-            diag.fail_file("nodes[" + std::to_string(out.line) + "]: the transforms down to this node place vertex " +
-                           std::to_string(out.vertex) + rest);
-        else
-            diag.fail(out.line, "the object's rot and loc place vertex " + std::to_string(out.vertex) + rest);
-    } catch (const std::bad_alloc &) {
-        diag.fail_file("out of memory while reading; nothing was added to the scene");
-    }
-    result.error = diag.error();
-    result.warnings = diag.take_warnings();
+    const bool gltf = format == Format::gltf || format == Format::glb;
+    io::load_parsed(parser(format, text, file_name, allow_files), gltf ? io::ObjectPlace::node : io::ObjectPlace::line,
+                    file_name, allow_files, scene, meter, result);
     return result;
 }
 

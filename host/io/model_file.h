@@ -2,6 +2,7 @@
 // extension (case-insensitive).
 #pragma once
 
+#include "io/model/model_load.h"
 #include "io/model/output_textures.h"
 #include "io/obj/obj_writer.h"
 #include "io/text/work_meter.h"
@@ -11,15 +12,6 @@
 #include <vector>
 
 namespace zel::host {
-
-struct LoadResult {
-    bool ok = false;
-    std::string format;                 // "ac", "obj", "gltf" or "glb"; "" when unknown
-    std::string error;                  // "FILE:LINE: what was expected", or "FILE: where: why"
-    std::vector<std::string> warnings;  // located the same way
-    std::vector<Object *> objects;      // the new top-level objects, in file order
-    explicit operator bool() const { return ok; }
-};
 
 // Reads the file and adds its materials to scene.materials (the new surfaces' material indices
 // offset by the materials already there) and its top-level objects under scene.world(), with

@@ -12,7 +12,15 @@ foreach(module host_api_fake_plugin host_api_no_entry_points)
   add_dependencies(zel_host_api_tests ${module})
 endforeach()
 
-# The block extension of the host interface against the one-by-one calls it stands for.
-zel_add_test(zel_block_calls_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/block_calls_test.cpp ${CMAKE_CURRENT_LIST_DIR}/../io/io_test_support.cpp
-  LIBS zel_test_support zel_host_io)
+# The scene, its topology and the Tcl bridge as the plug-in sees them, through the host
+# functions: objects, lists, selection, the surfaces of a vertex, normals and triangles on
+# request, the plug-in's commands, tcl_command, messages, menu items.
+zel_add_test(zel_host_functions_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/objects_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/lists_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/selection_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vertex_surfaces_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/topology_calls_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tcl_bridge_test.cpp
+  LIBS zel_test_support)

@@ -39,3 +39,13 @@ zel_add_test(cli_textures_travel_test
   LIBS zel_host_render JPEG::JPEG nlohmann_json::nlohmann_json)
 target_include_directories(cli_textures_travel_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/host/render)
 add_dependencies(cli_textures_travel_test zel zel_plugin)
+
+# The block extension of the host interface against the one-by-one calls it stands for, down to
+# the bytes that zel writes: the host functions and the .ac and OBJ writers, which meet here.
+zel_add_test(zel_block_calls_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/block_calls_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/io/scene_snapshot.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/io/ac/ac_test_support.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/io/obj/obj_test_support.cpp
+  LIBS zel_test_support zel_host_io_ac zel_host_io_obj)

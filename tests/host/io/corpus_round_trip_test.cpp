@@ -1,7 +1,9 @@
 // Real files nobody here wrote: load, save, load again keeps everything, and an independent
 // reader (assimp) sees the same geometry in our file as in the original.
-#include "io_test_support.h"
+#include "io_test_files.h"
+#include "scene_snapshot.h"
 
+#include "io/model_file.h"
 #include "io/text/diagnostics.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,10 @@
 // The glTF writer: what it writes (nodes, meshes, materials), that it reads back bit for bit,
 // and that the Khronos validator and assimp accept it.
 #include "support/gltf_checks.h"
-#include "io_test_support.h"
+#include "io_test_files.h"
+#include "scene_snapshot.h"
 
+#include "io/model_file.h"
 #include "io/gltf/gltf_writer.h"
 #include "io/text/output_buffer.h"
 #include "topology/triangulate.h"

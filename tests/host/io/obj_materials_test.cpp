@@ -1,6 +1,8 @@
 // OBJ files with their material library: every object its own `o` line, materials in a .mtl
 // beside the .obj, and reading an OBJ reads its .mtl.
-#include "io_test_support.h"
+#include "io_test_files.h"
+
+#include "io/model_file.h"
 
 #include <gtest/gtest.h>
 

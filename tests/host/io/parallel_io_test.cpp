@@ -1,8 +1,10 @@
 // The writers and readers in blocks on several threads against the serial ones: the same bytes
 // written, and the same model, warnings and error read, for every thread count and block size.
 // Small blocks make small models cross many blocks; a million-vertex model takes the usual ones.
-#include "io_test_support.h"
+#include "io_test_files.h"
+#include "scene_snapshot.h"
 
+#include "io/model_file.h"
 #include "io/ac/ac_reader.h"
 #include "io/ac/ac_writer.h"
 #include "io/text/diagnostics.h"

@@ -1,7 +1,10 @@
 // The window's Open: a file read in place of the whole scene, or, when it cannot be read, the
 // scene left exactly as it was.
+#include "io_test_files.h"
+#include "scene_snapshot.h"
+
+#include "io/model_file.h"
 #include "io/replace_model.h"
-#include "io_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // Saving never destroys the previous file: every failure leaves it as it was and says why, and
 // no temporary file is left behind.
-#include "io_test_support.h"
+#include "io_test_files.h"
+
+#include "io/model_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,10 @@
 // Every prefix of a valid file is read or refused with a located message, never a crash. Each
 // prefix is copied into a buffer of exactly its size, so the sanitizer build sees any read past
 // the end.
-#include "gltf_fixture.h"
-#include "io_test_support.h"
+#include "gltf/gltf_fixture.h"
+#include "io_test_files.h"
+
+#include "io/model_file.h"
 
 #include <gtest/gtest.h>
 

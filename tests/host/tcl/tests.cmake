@@ -1,4 +1,4 @@
-# The Tcl side of the host: the plug-in's commands, tcl_command, messages, menu items.
+# The embedded Tcl on its own: the ::host namespace of the host's commands.
 zel_add_test(zel_host_tcl_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tcl_bridge_test.cpp
-  LIBS zel_test_support)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interpreter_test.cpp
+  LIBS zel_host_tcl)

@@ -1,7 +1,7 @@
 // Normals: face normals from Newell, corner normals flat or smoothed within the crease, vertex
 // normals from every polygon, zeros (never NaN) for what has no direction.
 #include "support/mesh_builder.h"
-#include "support/host_fixture.h"
+#include "support/scene_fixture.h"
 #include "topology/normals.h"
 
 #include <cmath>
@@ -46,7 +46,7 @@ struct HingeCase {
     bool blended;  // shared corners take the normalised sum of both faces
 };
 
-TEST_F(HostFixture, corner_normals_by_shading_and_crease) {
+TEST_F(SceneFixture, corner_normals_by_shading_and_crease) {
     const HingeCase cases[] = {
         {"flat surfaces keep their face normal", 30, 0, std::nullopt, false},
         {"smooth within the default crease", 30, host::surface_smooth_flag, std::nullopt, true},
@@ -57,7 +57,7 @@ TEST_F(HostFixture, corner_normals_by_shading_and_crease) {
     };
     for (const HingeCase &c : cases) {
         SCOPED_TRACE(c.name);
-        Mesh m = hinge(host.scene, c.fold, c.flags, c.crease);
+        Mesh m = hinge(scene, c.fold, c.flags, c.crease);
         double r = c.fold * 3.14159265358979 / 180.0;
         double bx = -std::sin(r), bz = std::cos(r);
         expect_near(m.surfaces[0]->rec.normal, 0, 0, 1);
@@ -88,20 +88,20 @@ TEST_F(HostFixture, corner_normals_by_shading_and_crease) {
     }
 }
 
-TEST_F(HostFixture, newell_normal_of_a_non_planar_quad_is_the_best_fit) {
-    Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 0}}, {{0, 1, 2, 3}});
+TEST_F(SceneFixture, newell_normal_of_a_non_planar_quad_is_the_best_fit) {
+    Mesh m = build_mesh(scene, {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 0}}, {{0, 1, 2, 3}});
     host::compute_normals(*m.object);
     // Newell sum: (-1, -1, 2) -> normalised.
     double l = std::sqrt(6.0);
     expect_near(m.surfaces[0]->rec.normal, -1 / l, -1 / l, 2 / l);
 }
 
-TEST_F(HostFixture, degenerate_surfaces_and_lines_get_zero_normals_and_leave_neighbours_alone) {
+TEST_F(SceneFixture, degenerate_surfaces_and_lines_get_zero_normals_and_leave_neighbours_alone) {
     // Surface 0 is a good triangle, surface 1 a collinear quad on its vertices 0 and 1, surface 2
     // a line through vertex 0. Everything smooth.
-    Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {3, 0, 0}, {0, 0, 5}},
+    Mesh m = build_mesh(scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {3, 0, 0}, {0, 0, 5}},
                         {{0, 1, 2}, {0, 1, 3, 4}, {0, 5}}, host::surface_smooth_flag);
-    host.scene.set_surface_type(m.surfaces[2], host::surface_line);
+    scene.set_surface_type(m.surfaces[2], host::surface_line);
     host::compute_normals(*m.object);
     expect_near(m.surfaces[1]->rec.normal, 0, 0, 0);
     expect_near(m.surfaces[2]->rec.normal, 0, 0, 0);
@@ -113,10 +113,10 @@ TEST_F(HostFixture, degenerate_surfaces_and_lines_get_zero_normals_and_leave_nei
     expect_near(m.vertices[5]->rec.normal, 0, 0, 0);
 }
 
-TEST_F(HostFixture, non_finite_positions_give_zero_normals_never_nan) {
+TEST_F(SceneFixture, non_finite_positions_give_zero_normals_never_nan) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {nan, 0, 0}, {0, inf, 0}},
+    Mesh m = build_mesh(scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {nan, 0, 0}, {0, inf, 0}},
                         {{0, 1, 2}, {0, 1, 3}, {0, 4, 2}}, host::surface_smooth_flag);
     host::compute_normals(*m.object);
     expect_near(m.surfaces[0]->rec.normal, 0, 0, 1);
@@ -133,8 +133,8 @@ TEST_F(HostFixture, non_finite_positions_give_zero_normals_never_nan) {
 
 // A closed box, smooth, with the default crease: its faces meet at 90 degrees, so every corner
 // keeps its own face normal while each vertex blends three faces.
-TEST_F(HostFixture, smooth_box_keeps_its_edges_sharp) {
-    Mesh m = build_mesh(host.scene,
+TEST_F(SceneFixture, smooth_box_keeps_its_edges_sharp) {
+    Mesh m = build_mesh(scene,
                         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
                         {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {3, 0, 4, 7}},
                         host::surface_smooth_flag);
@@ -149,24 +149,9 @@ TEST_F(HostFixture, smooth_box_keeps_its_edges_sharp) {
     expect_near(m.vertices[0]->rec.normal, -t, -t, -t);
 }
 
-TEST_F(HostFixture, object_calc_normals_force_acts_on_known_objects_only) {
-    Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
-    object_calc_normals_force(m.object->handle());
-    expect_near(m.surfaces[0]->rec.normal, 0, 0, 1);
-    object_calc_normals_force(nullptr);
-    int not_an_object = 0;
-    object_calc_normals_force(reinterpret_cast<HostObject *>(&not_an_object));  // ignored
-}
-
-}  // namespace
-}  // namespace zel::test
-
-namespace zel::test {
-namespace {
-
 // Seeded bumpy grids with a many-sided fan in the middle: compute_normals, which settles whole
 // vertices at once where it can, against the plain per-corner rule, bit for bit.
-TEST_F(HostFixture, smooth_corners_match_the_plain_rule_on_random_meshes) {
+TEST_F(SceneFixture, smooth_corners_match_the_plain_rule_on_random_meshes) {
     std::mt19937 random(2024);
     std::uniform_real_distribution<float> bump(-0.6f, 0.6f);
     const float creases[] = {0.5f, 20, 45, 61, 89.9f, 135, 179, 180, 250};
@@ -195,7 +180,7 @@ TEST_F(HostFixture, smooth_corners_match_the_plain_rule_on_random_meshes) {
         }
         for (int k = 0; k < 24; ++k) faces.push_back({centre, ring + k, ring + (k + 1) % 24});
 
-        Mesh m = build_mesh(host.scene, points, faces, host::surface_smooth_flag);
+        Mesh m = build_mesh(scene, points, faces, host::surface_smooth_flag);
         m.object->crease = creases[size_t(round) % std::size(creases)];
         host::compute_normals(*m.object);
         double cos_crease = host::crease_cosine(*m.object);
@@ -222,11 +207,11 @@ namespace {
 
 // A polygon that becomes a line loses its shading: the line-only shortcut must still clear
 // the normals left from before.
-TEST_F(HostFixture, normals_of_a_polygon_turned_line_are_cleared) {
-    Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, host::surface_smooth_flag);
+TEST_F(SceneFixture, normals_of_a_polygon_turned_line_are_cleared) {
+    Mesh m = build_mesh(scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, host::surface_smooth_flag);
     host::compute_normals(*m.object);
     expect_near(m.vertices[0]->rec.normal, 0, 0, 1);
-    host.scene.set_surface_type(m.surfaces[0], host::surface_line);
+    scene.set_surface_type(m.surfaces[0], host::surface_line);
     host::compute_normals(*m.object);
     expect_near(m.surfaces[0]->rec.normal, 0, 0, 0);
     expect_near(m.vertices[0]->rec.normal, 0, 0, 0);
@@ -271,7 +256,7 @@ void scribble_normals(host::Object &o) {
 // A bumpy seeded grid of smooth and flat quads and triangles, with lines and a degenerate
 // polygon among them, large enough for many chunks: every thread count gives the bits of one
 // thread. Then the same object turned to lines only, whose normals are cleared in parallel.
-TEST_F(HostFixture, normals_are_the_same_bits_for_every_thread_count) {
+TEST_F(SceneFixture, normals_are_the_same_bits_for_every_thread_count) {
     std::mt19937 random(77);
     std::uniform_real_distribution<float> bump(-0.4f, 0.4f);
     const int n = 160;
@@ -290,9 +275,9 @@ TEST_F(HostFixture, normals_are_the_same_bits_for_every_thread_count) {
             }
         }
     faces.push_back({0, 0, 0});  // degenerate
-    Mesh m = build_mesh(host.scene, points, faces, host::surface_smooth_flag);
+    Mesh m = build_mesh(scene, points, faces, host::surface_smooth_flag);
     for (size_t i = 0; i < m.surfaces.size(); i += 3) m.surfaces[i]->flags = 0;  // flat
-    for (size_t i = 1; i < m.surfaces.size(); i += 97) host.scene.set_surface_type(m.surfaces[i], host::surface_line);
+    for (size_t i = 1; i < m.surfaces.size(); i += 97) scene.set_surface_type(m.surfaces[i], host::surface_line);
     m.object->crease = 40.0f;
 
     host::compute_normals(*m.object, 1);
@@ -303,7 +288,7 @@ TEST_F(HostFixture, normals_are_the_same_bits_for_every_thread_count) {
         EXPECT_TRUE(normal_bits(*m.object) == one) << threads << " threads";
     }
 
-    for (host::Surface *s : m.surfaces) host.scene.set_surface_type(s, host::surface_line);
+    for (host::Surface *s : m.surfaces) scene.set_surface_type(s, host::surface_line);
     for (const int threads : {1, 2, 3, 8}) {
         scribble_normals(*m.object);
         host::compute_normals(*m.object, threads);

@@ -4,4 +4,4 @@ zel_add_test(zel_host_topology_tests
     ${CMAKE_CURRENT_LIST_DIR}/triangulate_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/normals_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/convexity_test.cpp
-  LIBS zel_test_support)
+  LIBS zel_host_topology)

@@ -1,6 +1,6 @@
 // Triangulation: what each kind of surface gives, with the corners copied and the winding kept.
 #include "support/mesh_builder.h"
-#include "support/host_fixture.h"
+#include "support/scene_fixture.h"
 #include "topology/normals.h"
 #include "topology/triangulate.h"
 
@@ -143,12 +143,12 @@ const std::vector<Case> cases = {
     {"closed line gives none", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, host::surface_closed_line, 0, {}, false},
 };
 
-TEST_F(HostFixture, triangulation_table) {
+TEST_F(SceneFixture, triangulation_table) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<int> face;
         for (size_t i = 0; i < c.points.size(); ++i) face.push_back(int(i));
-        Mesh m = build_mesh(host.scene, c.points, {face}, c.flags);
+        Mesh m = build_mesh(scene, c.points, {face}, c.flags);
         host::compute_normals(*m.object);
         const TriangleCache &cache = host::triangulate(*m.surfaces[0]);
         ASSERT_EQ(cache.count, c.count);
@@ -166,7 +166,7 @@ TEST_F(HostFixture, triangulation_table) {
 
 // Seeded star-shaped polygons (simple, mostly concave) in random planes, against the shoelace
 // area: ear clipping must cover each exactly once with triangles that wind like the polygon.
-TEST_F(HostFixture, random_concave_polygons_are_covered) {
+TEST_F(SceneFixture, random_concave_polygons_are_covered) {
     std::mt19937 random(12345);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int round = 0; round < 200; ++round) {
@@ -185,7 +185,7 @@ TEST_F(HostFixture, random_concave_polygons_are_covered) {
         }
         std::vector<int> face;
         for (size_t i = 0; i < n; ++i) face.push_back(int(i));
-        Mesh m = build_mesh(host.scene, points, {face});
+        Mesh m = build_mesh(scene, points, {face});
         host::compute_normals(*m.object);
         const TriangleCache &cache = host::triangulate(*m.surfaces[0]);
         ASSERT_EQ(cache.count, n - 2);
@@ -194,8 +194,8 @@ TEST_F(HostFixture, random_concave_polygons_are_covered) {
     }
 }
 
-TEST_F(HostFixture, triangles_are_cached_until_the_surface_changes) {
-    Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5f, 2, 0}}, {{0, 1, 2, 3}});
+TEST_F(SceneFixture, triangles_are_cached_until_the_surface_changes) {
+    Mesh m = build_mesh(scene, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5f, 2, 0}}, {{0, 1, 2, 3}});
     host::Surface *s = m.surfaces[0];
     host::compute_normals(*m.object);
     const TriangleCache *first = &host::triangulate(*s);
@@ -205,30 +205,15 @@ TEST_F(HostFixture, triangles_are_cached_until_the_surface_changes) {
     EXPECT_EQ(s->triangles, nullptr) << "recomputed normals drop the cache";
     EXPECT_EQ(host::triangulate(*s).count, 2u);
 
-    host.scene.surface_add_corner(s, m.vertices[4], 0, 0);
+    scene.surface_add_corner(s, m.vertices[4], 0, 0);
     EXPECT_EQ(s->triangles, nullptr) << "a new corner drops the cache";
     EXPECT_EQ(host::triangulate(*s).count, 3u);
 
-    host.scene.set_surface_type(s, host::surface_line);
+    scene.set_surface_type(s, host::surface_line);
     EXPECT_EQ(s->triangles, nullptr) << "a new type drops the cache";
     EXPECT_EQ(host::triangulate(*s).count, 0u);
 }
 
-TEST_F(HostFixture, surface_get_triangulations_hands_out_cells_of_cached_triangles) {
-    Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}});
-    host::compute_normals(*m.object);
-    size_t cells_before = host.scene.live_list_cells();
-    HostList *list = surface_get_triangulations(&m.surfaces[0]->rec);
-    ASSERT_EQ(list_count(list), 2);
-    EXPECT_EQ(host.scene.live_list_cells(), cells_before + 2);
-    HostTriangle *t = static_cast<HostTriangle *>(list->data);
-    EXPECT_EQ(t, &m.surfaces[0]->triangles->triangles[0].rec);
-    EXPECT_EQ(t->corner_count, 3);
-    EXPECT_FLOAT_EQ(t->normal.z, 1.0f);
-    list_free(&list);
-    EXPECT_EQ(list, nullptr);
-    EXPECT_EQ(host.scene.live_list_cells(), cells_before);
-}
 
 }  // namespace
 }  // namespace zel::test

@@ -1,6 +1,6 @@
 // Counts in a file are claims, not data: a tiny file that declares huge counts must be refused
 // without a huge allocation. Global operator new is replaced here to see the largest request.
-#include "io_test_support.h"
+#include "ac_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST(AllocationBound, huge_declared_counts_allocate_only_for_the_data_present) {
         Scene scene;
         largest_request = 0;
         watching = true;
-        LoadResult r = load_model_text(text, "big.ac", scene);
+        LoadResult r = test::load_ac_text(text, "big.ac", scene);
         watching = false;
         EXPECT_LT(largest_request.load(), size_t(1) << 20);
         if (!r.ok) {

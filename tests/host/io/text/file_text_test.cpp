@@ -1,6 +1,6 @@
 // A model file's bytes in memory: a large file read in parts on several threads holds the same
 // bytes as one read from start to end, and pipes, folders and missing files are met as before.
-#include "io_test_support.h"
+#include "host/io/io_test_files.h"
 
 #include "io/text/file_text.h"
 

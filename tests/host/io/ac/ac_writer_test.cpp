@@ -1,5 +1,6 @@
 // The .ac writer: the conservative form, straight from scene items.
-#include "io_test_support.h"
+#include "ac_test_support.h"
+#include "host/io/scene_snapshot.h"
 
 #include "io/ac/ac_writer.h"
 
@@ -122,7 +123,7 @@ TEST(AcWriter, keeps_any_data_payload_exactly) {
         std::vector<std::string> warnings = ac_warnings(scene);
         EXPECT_EQ(has_warning(warnings, "begins with a keyword"), payload.rfind("kids", 0) == 0);
         Scene back;
-        LoadResult r = load_model_text(test::ac_text(scene), "d.ac", back);
+        LoadResult r = test::load_ac_text(test::ac_text(scene), "d.ac", back);
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_TRUE(r.warnings.empty());
         EXPECT_EQ(back.world()->children.at(0)->data, payload);
@@ -150,7 +151,7 @@ TEST(AcWriter, positions_survive_bit_for_bit) {
     }
     scene.attach(scene.world(), o);
     Scene back;
-    LoadResult r = load_model_text(test::ac_text(scene), "f.ac", back);
+    LoadResult r = test::load_ac_text(test::ac_text(scene), "f.ac", back);
     ASSERT_TRUE(r.ok) << r.error;
     std::vector<uint32_t> got;
     for (Vertex *v : back.world()->children.at(0)->vertices)
@@ -174,7 +175,7 @@ TEST(AcWriter, keeps_what_a_careless_caller_made_readable) {
     EXPECT_TRUE(has_warning(warnings, "not in its vertex list"));
 
     Scene back;
-    LoadResult r = load_model_text(test::ac_text(scene), "c.ac", back);
+    LoadResult r = test::load_ac_text(test::ac_text(scene), "c.ac", back);
     ASSERT_TRUE(r.ok) << r.error;
     Object *b = back.world()->children.at(0);
     ASSERT_EQ(b->vertices.size(), 4u);
@@ -199,7 +200,7 @@ TEST(AcWriter, writes_the_tree_with_kids_counts) {
               std::string::npos)
         << text;
     Scene back;
-    ASSERT_TRUE(load_model_text(text, "t.ac", back).ok);
+    ASSERT_TRUE(test::load_ac_text(text, "t.ac", back).ok);
     // Everything comes back; the one addition is the default material written for a scene
     // without materials.
     EXPECT_EQ(test::first_difference(test::snapshot(scene), test::snapshot(back)), "material count 0 vs 1");

@@ -1,5 +1,5 @@
 // The .ac reader: every quirk of real files as a small literal input, and located errors.
-#include "io_test_support.h"
+#include "ac_test_support.h"
 
 #include "io/ac/ac_reader.h"
 
@@ -150,7 +150,7 @@ TEST(AcReader, reads_every_quirk_of_real_files) {
     for (const QuirkCase &c : cases) {
         SCOPED_TRACE(c.what);
         Scene scene;
-        LoadResult r = load_model_text(c.text, "m.ac", scene);
+        LoadResult r = test::load_ac_text(c.text, "m.ac", scene);
         ASSERT_TRUE(r.ok) << r.error;
         if (c.warning == nullptr) {
             EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
@@ -180,7 +180,7 @@ TEST(AcReader, reads_every_object_attribute) {
         "folded\n"
         "kids 0\n";
     Scene scene;
-    LoadResult r = load_model_text(text, "m.ac", scene);
+    LoadResult r = test::load_ac_text(text, "m.ac", scene);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.warnings.empty());
     Object *o = first_object(scene);
@@ -218,7 +218,7 @@ TEST(AcReader, takes_data_payloads_by_byte_count) {
         SCOPED_TRACE(c.what);
         std::string text = replaced(triangle_file, "name \"box\"\n", "name \"box\"\n" + c.data_lines);
         Scene scene;
-        LoadResult r = load_model_text(text, "m.ac", scene);
+        LoadResult r = test::load_ac_text(text, "m.ac", scene);
         ASSERT_TRUE(r.ok) << r.error;
         ASSERT_TRUE(first_object(scene)->data.has_value());
         EXPECT_EQ(*first_object(scene)->data, c.payload);
@@ -277,7 +277,7 @@ TEST(AcReader, refuses_bad_files_with_the_line_and_what_was_expected) {
         SCOPED_TRACE(c.what);
         Scene scene;
         size_t materials = scene.materials.size();
-        LoadResult r = load_model_text(c.text, "m.ac", scene);
+        LoadResult r = test::load_ac_text(c.text, "m.ac", scene);
         ASSERT_FALSE(r.ok);
         EXPECT_EQ(r.error.rfind(c.error_start, 0), 0u) << r.error;
         EXPECT_NE(r.error.find(c.error_part), std::string::npos) << r.error;
@@ -292,7 +292,7 @@ TEST(AcReader, refuses_objects_nested_without_end) {
     std::string text = "AC3Db\nOBJECT world\n";
     for (int i = 0; i < 5000; ++i) text += "kids 1\nOBJECT group\n";
     Scene scene;
-    LoadResult r = load_model_text(text, "deep.ac", scene);
+    LoadResult r = test::load_ac_text(text, "deep.ac", scene);
     ASSERT_FALSE(r.ok);
     EXPECT_NE(r.error.find("nest deeper"), std::string::npos) << r.error;
 }
@@ -315,7 +315,7 @@ TEST(AcReader, brings_positions_into_world_space) {
         std::string text = "AC3Db\n" + c.placement + "numvert 1\n1 0 0\nkids 0\n";
         if (text.find("OBJECT group") != std::string::npos) text += "kids 0\n";
         Scene scene;
-        LoadResult r = load_model_text(text, "t.ac", scene);
+        LoadResult r = test::load_ac_text(text, "t.ac", scene);
         ASSERT_TRUE(r.ok) << r.error;
         Object *o = first_object(scene);
         while (o->vertices.empty() && !o->children.empty()) o = o->children.front();
@@ -330,7 +330,7 @@ TEST(AcReader, brings_positions_into_world_space) {
 TEST(AcReader, appends_materials_after_those_in_the_scene) {
     Scene scene;
     scene.materials.resize(2);
-    LoadResult r = load_model_text(triangle_file, "m.ac", scene);
+    LoadResult r = test::load_ac_text(triangle_file, "m.ac", scene);
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(scene.materials.size(), 3u);
     EXPECT_EQ(scene.materials[2].name, "red");
@@ -339,7 +339,7 @@ TEST(AcReader, appends_materials_after_those_in_the_scene) {
 
 TEST(AcReader, computes_normals_of_new_objects) {
     Scene scene;
-    ASSERT_TRUE(load_model_text(triangle_file, "m.ac", scene).ok);
+    ASSERT_TRUE(test::load_ac_text(triangle_file, "m.ac", scene).ok);
     EXPECT_EQ(first_surface(scene)->rec.normal.z, 1.0f);
 }
 
@@ -348,7 +348,7 @@ TEST(AcReader, caps_the_number_of_warnings) {
     for (int i = 0; i < 1000; ++i) text += "junk\n";
     text += "kids 0\n";
     Scene scene;
-    LoadResult r = load_model_text(text, "m.ac", scene);
+    LoadResult r = test::load_ac_text(text, "m.ac", scene);
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.warnings.size(), 101u);
     EXPECT_NE(r.warnings.back().find("900 more warnings"), std::string::npos) << r.warnings.back();

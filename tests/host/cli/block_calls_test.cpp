@@ -1,7 +1,9 @@
 // The block extension (object_add_block_head) against the one-by-one calls it stands for: the
 // same objects item for item, the same vertex users, the same normals, the same written bytes.
 #include "support/host_fixture.h"
-#include "host/io/io_test_support.h"
+#include "host/io/ac/ac_test_support.h"
+#include "host/io/obj/obj_test_support.h"
+#include "host/io/scene_snapshot.h"
 
 #include <gtest/gtest.h>
 
