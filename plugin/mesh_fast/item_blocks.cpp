@@ -38,10 +38,8 @@ ItemBlocks::ItemBlocks(const HairSettings &settings, HostObject *hair_object,
       corners_per_surface_(settings.sides == 1 ? uint32_t(settings.segments + 1) : 4),
       surface_type_(settings.sides == 1 ? HOST_SURFACE_TYPE_LINE : HOST_SURFACE_TYPE_POLYGON),
       line_mark_(settings.sides == 1 ? 1 : 0) {
-    // Blocks of whole strands, no larger than the run needs.
-    size_t strands = 0;
-    for (const Strand *s = settings.strand_list.head; s != nullptr; s = s->next) ++strands;
-    strands_per_block_ = std::max<size_t>(1, std::min(strands, block_vertices / vertices_per_strand_));
+    // Blocks of whole strands. A run of fewer strands touches only the pages it fills.
+    strands_per_block_ = std::max<size_t>(1, block_vertices / vertices_per_strand_);
     positions_ = new (std::nothrow) HostPoint3[strands_per_block_ * vertices_per_strand_];
     corners_ = new (std::nothrow) HostBlockCorner[strands_per_block_ * corners_per_strand_];
 }
