@@ -9,7 +9,7 @@
 namespace zel {
 
 // One line surface per strand, corners root to tip, every corner at (u, v) = (0, 0).
-void build_line_strands(const HairSettings &settings, HostObject *hair_object,
+bool build_line_strands(const HairSettings &settings, HostObject *hair_object,
                         HostVertex **handles) {
     const int segments = settings.segments;
     for (Strand *strand = settings.strand_list.head; strand != nullptr; strand = strand->next) {
@@ -27,6 +27,7 @@ void build_line_strands(const HairSettings &settings, HostObject *hair_object,
         if (settings.verbosity > 12)
             std::printf("zel : line strand of %d points\n", segments + 1);
     }
+    return true;
 }
 
 HostObject *build_hair_object(HairSettings &settings, bool undoable, HostList **surfaces,
@@ -46,19 +47,17 @@ HostObject *build_hair_object(HairSettings &settings, bool undoable, HostList **
 
     // The object and its strands.
     HostObject *hair_object = ac_new_object();
-    bool complete = true;
-    if (lines)
-        line_loop(settings, hair_object, handles);
-    else
-        complete = tube_loop(settings, hair_object, handles, random);
+    const bool complete = lines ? line_loop(settings, hair_object, handles)
+                                : tube_loop(settings, hair_object, handles, random);
 
-    // A tube run that ran out of memory makes no object: the half-built one goes, with every
-    // vertex and surface the host handed out for it, and the run says why.
+    // A run that ran out of memory makes no object: the half-built one goes, with every vertex
+    // and surface the host handed out for it, and the run says why.
     delete[] handles;
     if (!complete) {
         object_delete(hair_object);
         list_free(surfaces);
-        windows_message_dialog("zel : not enough memory for the strand tubes");
+        windows_message_dialog(lines ? "zel : not enough memory for the hair object"
+                                     : "zel : not enough memory for the strand tubes");
         return nullptr;
     }
 

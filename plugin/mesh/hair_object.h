@@ -12,13 +12,14 @@ namespace zel {
 struct HairSettings;
 
 // The line loop: one line surface per strand, corners root to tip. `handles` holds segments + 1
-// entries.
-void build_line_strands(const HairSettings &settings, HostObject *hair_object,
+// entries. Always complete (true).
+bool build_line_strands(const HairSettings &settings, HostObject *hair_object,
                         HostVertex **handles);
 
 // The loops that an output stage runs: build_line_strands and build_tube_strands, or faster
 // equals of them.
-using LineLoop = std::function<void(const HairSettings &, HostObject *, HostVertex **)>;
+// Each returns false when memory ran out and the object cannot be completed.
+using LineLoop = std::function<bool(const HairSettings &, HostObject *, HostVertex **)>;
 using TubeLoop = std::function<bool(HairSettings &, HostObject *, HostVertex **, Random &)>;
 
 // Builds line strands (sides 1) or tubes (any other sides) from settings.strand_list into one new

@@ -3,10 +3,21 @@
 
 #include "mesh/tube_mesh.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace zel {
+
+namespace {
+
+// The quads of one tube (per segment, the quads between its rings and the closing one).
+uint32_t quads_per_tube(int segments, int sides) {
+    return uint32_t(segments) * uint32_t(sides > 2 ? sides : sides - 1);
+}
+
+}  // namespace
 
 bool host_item_blocks_available() {
     if (&object_add_block_head == nullptr) return false;
@@ -15,88 +26,101 @@ bool host_item_blocks_available() {
 }
 
 ItemBlocks::ItemBlocks(const HairSettings &settings, HostObject *hair_object,
-                       size_t block_vertices)
-    : hair_object_(hair_object), segments_(settings.segments), sides_(settings.sides),
+                       HostVertex **handles, size_t block_vertices, BlockCall block_call)
+    : hair_object_(hair_object), handles_(handles), block_call_(block_call),
+      segments_(settings.segments),
+      sides_(settings.sides),
+      vertices_per_strand_(uint32_t(settings.segments + 1) *
+                           uint32_t(settings.sides == 1 ? 1 : settings.sides)),
+      corners_per_strand_(settings.sides == 1
+                              ? uint32_t(settings.segments + 1)
+                              : 4 * quads_per_tube(settings.segments, settings.sides)),
       corners_per_surface_(settings.sides == 1 ? uint32_t(settings.segments + 1) : 4),
       surface_type_(settings.sides == 1 ? HOST_SURFACE_TYPE_LINE : HOST_SURFACE_TYPE_POLYGON),
-      line_mark_(settings.sides == 1 ? 1 : 0), block_vertices_(block_vertices) {}
+      line_mark_(settings.sides == 1 ? 1 : 0) {
+    // Blocks of whole strands. A run of fewer strands touches only the pages it fills.
+    strands_per_block_ = std::max<size_t>(1, block_vertices / vertices_per_strand_);
+    positions_ = new (std::nothrow) HostPoint3[strands_per_block_ * vertices_per_strand_];
+    corners_ = new (std::nothrow) HostBlockCorner[strands_per_block_ * corners_per_strand_];
+}
 
-void ItemBlocks::make_room(size_t vertices) {
-    if (!positions_.empty() && positions_.size() + vertices > block_vertices_) flush();
-    if (positions_.capacity() == 0) {
-        // Sized once for a full block: the corners of a tube are about three per vertex.
-        const size_t per_strand = sides_ == 1 ? size_t(segments_ + 1) : size_t(segments_ + 1) * size_t(sides_);
-        const size_t strands = block_vertices_ / per_strand + 1;
-        positions_.reserve(strands * per_strand);
-        corners_.reserve(strands * per_strand * (sides_ == 1 ? 1 : 4));
-    }
+ItemBlocks::~ItemBlocks() {
+    delete[] positions_;
+    delete[] corners_;
+}
+
+void ItemBlocks::make_room() {
+    if (strands_ == strands_per_block_) flush();
 }
 
 void ItemBlocks::add_line_strand(const Strand &strand) {
-    const size_t points = size_t(segments_) + 1;
-    make_room(points);
-    const uint32_t first = uint32_t(positions_.size());
-    for (size_t i = 0; i < points; ++i) {
-        const Vector3 &p = strand.points[i];
-        positions_.push_back({p.x, p.y, p.z});
-        corners_.push_back({first + uint32_t(i), 0.0f, 0.0f});
+    make_room();
+    HostPoint3 *p = positions_ + strands_ * vertices_per_strand_;
+    HostBlockCorner *c = corners_ + strands_ * corners_per_strand_;
+    const uint32_t first = uint32_t(strands_ * vertices_per_strand_);
+    for (uint32_t i = 0; i < vertices_per_strand_; ++i) {
+        p[i] = {strand.points[i].x, strand.points[i].y, strand.points[i].z};
+        c[i] = {first + i, 0.0f, 0.0f};
     }
+    ++strands_;
 }
 
 void ItemBlocks::add_tube_strand(Strand &strand) {
-    const size_t count = size_t(segments_ + 1) * size_t(sides_);
-    make_room(count);
-    const uint32_t first = uint32_t(positions_.size());
-    for (size_t i = 0; i < count; ++i) {
-        const Vector3 &p = strand.tube_vertices[i];
-        positions_.push_back({p.x, p.y, p.z});
-    }
+    make_room();
+    HostPoint3 *p = positions_ + strands_ * vertices_per_strand_;
+    HostBlockCorner *c = corners_ + strands_ * corners_per_strand_;
+    const uint32_t first = uint32_t(strands_ * vertices_per_strand_);
+    for (uint32_t i = 0; i < vertices_per_strand_; ++i)
+        p[i] = {strand.tube_vertices[i].x, strand.tube_vertices[i].y, strand.tube_vertices[i].z};
     strand.release_tube();
     for_each_tube_quad(segments_, sides_, [&](const TubeQuad &q) {
-        corners_.push_back({first + uint32_t(q.next_i), 0.0f, q.v_next});
-        corners_.push_back({first + uint32_t(q.next_i1), 1.0f, q.v_next});
-        corners_.push_back({first + uint32_t(q.this_i1), 1.0f, q.v_this});
-        corners_.push_back({first + uint32_t(q.this_i), 0.0f, q.v_this});
+        *c++ = {first + uint32_t(q.next_i), 0.0f, q.v_next};
+        *c++ = {first + uint32_t(q.next_i1), 1.0f, q.v_next};
+        *c++ = {first + uint32_t(q.this_i1), 1.0f, q.v_this};
+        *c++ = {first + uint32_t(q.this_i), 0.0f, q.v_this};
     });
+    ++strands_;
 }
 
 void ItemBlocks::flush() {
-    if (positions_.empty()) return;
-    const uint32_t surfaces = uint32_t(corners_.size() / corners_per_surface_);
-    if (object_add_block_head(hair_object_, positions_.data(), uint32_t(positions_.size()),
-                              corners_.data(), surfaces, corners_per_surface_, surface_type_,
-                              line_mark_) == 0)
+    if (strands_ == 0) return;
+    const uint32_t surfaces = uint32_t(strands_ * corners_per_strand_ / corners_per_surface_);
+    if (block_call_(hair_object_, positions_, uint32_t(strands_ * vertices_per_strand_), corners_,
+                    surfaces, corners_per_surface_, surface_type_, line_mark_) == 0)
         make_one_by_one();
-    positions_.clear();
-    corners_.clear();
+    strands_ = 0;
 }
 
-// The calls that the block stands for, in its contract's order.
+// The calls that the block stands for, a strand at a time: its vertices, then its surfaces.
 void ItemBlocks::make_one_by_one() {
-    handles_.resize(positions_.size());
-    for (size_t i = 0; i < positions_.size(); ++i) {
-        const HostPoint3 &p = positions_[i];
-        handles_[i] = new_vertex_set(p.x, p.y, p.z);
-        object_add_vertex_head(hair_object_, handles_[i]);
-    }
-    for (size_t first = 0; first < corners_.size(); first += corners_per_surface_) {
-        HostSurface *surface = new_surface();
-        if (surface == nullptr) return;
-        surface->line_mark = uint16_t(line_mark_);
-        object_add_surface_head(hair_object_, surface);
-        for (size_t k = first; k < first + corners_per_surface_; ++k)
-            surface_add_vertex(surface, handles_[corners_[k].vertex], corners_[k].u, corners_[k].v);
-        if (surface_type_ != HOST_SURFACE_TYPE_POLYGON) surface_set_type(surface, surface_type_);
+    for (size_t s = 0; s < strands_; ++s) {
+        const HostPoint3 *p = positions_ + s * vertices_per_strand_;
+        const uint32_t first = uint32_t(s * vertices_per_strand_);
+        for (uint32_t i = 0; i < vertices_per_strand_; ++i) {
+            handles_[i] = new_vertex_set(p[i].x, p[i].y, p[i].z);
+            object_add_vertex_head(hair_object_, handles_[i]);
+        }
+        const HostBlockCorner *c = corners_ + s * corners_per_strand_;
+        for (uint32_t k = 0; k < corners_per_strand_; k += corners_per_surface_) {
+            HostSurface *surface = new_surface();
+            surface->line_mark = uint16_t(line_mark_);
+            object_add_surface_head(hair_object_, surface);
+            for (uint32_t j = k; j < k + corners_per_surface_; ++j)
+                surface_add_vertex(surface, handles_[c[j].vertex - first], c[j].u, c[j].v);
+            if (surface_type_ != HOST_SURFACE_TYPE_POLYGON) surface_set_type(surface, surface_type_);
+        }
     }
 }
 
-void build_line_strands_in_blocks(const HairSettings &settings, HostObject *hair_object,
-                                  size_t block_vertices) {
-    ItemBlocks blocks(settings, hair_object, block_vertices);
+bool build_line_strands_in_blocks(const HairSettings &settings, HostObject *hair_object,
+                                  HostVertex **handles, size_t block_vertices) {
+    ItemBlocks blocks(settings, hair_object, handles, block_vertices);
+    if (!blocks.ready()) return false;
     for (const Strand *strand = settings.strand_list.head; strand != nullptr;
          strand = strand->next)
         blocks.add_line_strand(*strand);
     blocks.flush();
+    return true;
 }
 
 }  // namespace zel

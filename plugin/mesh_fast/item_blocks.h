@@ -2,7 +2,8 @@
 // (mesh/tube_mesh.h): the same scene, item for item, made through the host's block extension
 // (object_add_block_head in zel_host.h) many strands at a time instead of one call per item.
 // The strands' vertices and corners are gathered in order and handed over when a block is
-// full; a block the host refuses is made with the one-by-one calls after all.
+// full; a block that the host refuses is made with the one-by-one calls after all, strand by
+// strand (vertices and surfaces are different items: their calls may interleave).
 #pragma once
 
 #include "settings/hair_settings.h"
@@ -11,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace zel {
 
@@ -20,17 +20,26 @@ namespace zel {
 // one-by-one calls, which tests compare with the blocks.
 bool host_item_blocks_available();
 
+// The host's block call (object_add_block_head), or a stand-in for tests.
+using BlockCall = int (*)(HostObject *, const HostPoint3 *, uint32_t, const HostBlockCorner *,
+                          uint32_t, uint32_t, int, int);
+
 class ItemBlocks {
 public:
     // About how many vertices a block holds; a strand is never split between blocks.
     static constexpr size_t default_block_vertices = size_t(1) << 20;
 
-    // Blocks of the items of line strands (sides 1) or of tubes for `settings`.
-    ItemBlocks(const HairSettings &settings, HostObject *hair_object,
-               size_t block_vertices = default_block_vertices);
-    ~ItemBlocks() = default;
+    // Blocks of the items of the settings' strands, lines (sides 1) or tubes. `handles` is the
+    // output stage's array of one strand's vertex handles, for a block the host refuses.
+    ItemBlocks(const HairSettings &settings, HostObject *hair_object, HostVertex **handles,
+               size_t block_vertices = default_block_vertices,
+               BlockCall block_call = object_add_block_head);
+    ~ItemBlocks();
     ItemBlocks(const ItemBlocks &) = delete;
     ItemBlocks &operator=(const ItemBlocks &) = delete;
+
+    // False when memory for the blocks could not be had: the hair object cannot be completed.
+    bool ready() const { return positions_ != nullptr && corners_ != nullptr; }
 
     // A line strand: its points root to tip, and one line surface through them at (0, 0).
     void add_line_strand(const Strand &strand);
@@ -41,20 +50,24 @@ public:
 
 private:
     void make_one_by_one();
-    void make_room(size_t vertices);
+    void make_room();
 
     HostObject *hair_object_;
+    HostVertex **handles_;
+    BlockCall block_call_;
     const int segments_, sides_;
-    const uint32_t corners_per_surface_;
+    const uint32_t vertices_per_strand_, corners_per_strand_, corners_per_surface_;
     const int surface_type_, line_mark_;
-    const size_t block_vertices_;
-    std::vector<HostPoint3> positions_;
-    std::vector<HostBlockCorner> corners_;
-    std::vector<HostVertex *> handles_;  // for a block the host refused
+    size_t strands_per_block_ = 1;
+    HostPoint3 *positions_ = nullptr;  // strands_per_block_ strands' worth each
+    HostBlockCorner *corners_ = nullptr;
+    size_t strands_ = 0;  // in the block so far
 };
 
-// build_line_strands with its items in blocks.
-void build_line_strands_in_blocks(const HairSettings &settings, HostObject *hair_object,
+// build_line_strands with its items in blocks; false, having made nothing, when memory for the
+// blocks could not be had.
+bool build_line_strands_in_blocks(const HairSettings &settings, HostObject *hair_object,
+                                  HostVertex **handles,
                                   size_t block_vertices = ItemBlocks::default_block_vertices);
 
 }  // namespace zel

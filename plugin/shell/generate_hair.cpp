@@ -34,12 +34,14 @@ OutputLoops output_loops(const HairSettings &settings, int threads, size_t tube_
                          size_t block_vertices = ItemBlocks::default_block_vertices) {
     OutputLoops loops;
     if (settings.verbosity <= 12 && host_item_blocks_available()) {
-        loops.lines = [block_vertices](const HairSettings &s, HostObject *object, HostVertex **) {
-            build_line_strands_in_blocks(s, object, block_vertices);
+        loops.lines = [block_vertices](const HairSettings &s, HostObject *object,
+                                       HostVertex **handles) {
+            return build_line_strands_in_blocks(s, object, handles, block_vertices);
         };
         loops.tubes = [threads, tube_run, block_vertices](HairSettings &s, HostObject *object,
-                                                          HostVertex **, Random &r) {
-            ItemBlocks blocks(s, object, block_vertices);
+                                                          HostVertex **handles, Random &r) {
+            ItemBlocks blocks(s, object, handles, block_vertices);
+            if (!blocks.ready()) return false;
             const bool complete = tube_strands(s, r, threads, tube_run,
                                                [&](Strand &strand) { blocks.add_tube_strand(strand); });
             blocks.flush();

@@ -1,0 +1,96 @@
+// The hair object's items in blocks: taken by the host, or refused by it and made one by one
+// after all, against the one-by-one calls of the output stage, on lines, ribbons and tubes of
+// strands written out here, in blocks of one strand, of a few, and of all.
+#include "mesh_fast/item_blocks.h"
+
+#include "mesh/hair_object.h"
+#include "mesh/tube_mesh.h"
+#include "plugin/same_hair.h"
+#include "support/host_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace zel {
+namespace {
+
+int refuse(HostObject *, const HostPoint3 *, uint32_t, const HostBlockCorner *, uint32_t, uint32_t,
+           int, int) {
+    return 0;
+}
+
+// `count` strands with points and, for tubes, ring vertices at positions of their own.
+void add_strands(HairSettings &s, int count) {
+    for (int k = 0; k < count; ++k) {
+        Strand *strand = s.strand_list.make(uint16_t(s.segments));
+        ASSERT_NE(strand, nullptr);
+        for (int i = 0; i <= s.segments; ++i) strand->points[i] = {float(k), float(i), 0.5f * float(k % 3)};
+        if (s.sides > 1) {
+            const int n = (s.segments + 1) * s.sides;
+            strand->tube_vertices = new Vector3[size_t(n)];
+            strand->tube_vertex_count = uint16_t(n);
+            for (int i = 0; i < n; ++i)
+                strand->tube_vertices[i] = {float(k) + 0.1f * float(i % s.sides), float(i / s.sides), 0.25f * float(i)};
+        }
+        s.strand_list.append(strand);
+    }
+}
+
+// The hair object of the strands, made by `make` (with a handle array as the output stage has).
+template <typename Make> host::Object *hair(const HairSettings &s, Make &&make) {
+    HostObject *object = ac_new_object();
+    std::vector<HostVertex *> handles(size_t((s.segments + 1) * s.sides));
+    make(object, handles.data());
+    object_calc_normals_force(object);
+    return host::Object::from(object);
+}
+
+TEST(ItemBlocksTest, blocks_taken_or_refused_make_the_items_of_the_one_by_one_calls) {
+    struct Case {
+        int sides, segments;
+    };
+    for (const Case c : {Case{1, 1}, Case{1, 3}, Case{2, 2}, Case{3, 1}, Case{6, 3}}) {
+        for (const size_t block_vertices : {size_t(1), size_t(40), ItemBlocks::default_block_vertices}) {
+            for (const BlockCall call : {object_add_block_head, &refuse}) {
+                SCOPED_TRACE(std::to_string(c.sides) + " sides, " + std::to_string(c.segments) +
+                             " segments, blocks of " + std::to_string(block_vertices) +
+                             (call == &refuse ? ", refused" : ""));
+                test::HostHarness host;
+                HairSettings one, blocked;
+                for (HairSettings *s : {&one, &blocked}) {
+                    s->sides = c.sides;
+                    s->segments = c.segments;
+                    add_strands(*s, 25);
+                }
+                const host::Object *plain = hair(one, [&](HostObject *o, HostVertex **h) {
+                    if (c.sides == 1) {
+                        build_line_strands(one, o, h);
+                        return;
+                    }
+                    for (Strand *s = one.strand_list.head; s != nullptr; s = s->next)
+                        add_tube_items(one, o, h, *s);
+                });
+                const host::Object *in_blocks = hair(blocked, [&](HostObject *o, HostVertex **h) {
+                    ItemBlocks blocks(blocked, o, h, block_vertices, call);
+                    ASSERT_TRUE(blocks.ready());
+                    for (Strand *s = blocked.strand_list.head; s != nullptr; s = s->next) {
+                        if (c.sides == 1)
+                            blocks.add_line_strand(*s);
+                        else
+                            blocks.add_tube_strand(*s);
+                    }
+                    blocks.flush();
+                });
+                test::expect_same_hair_object(*plain, *in_blocks);
+                for (const Strand *s = blocked.strand_list.head; s != nullptr; s = s->next) {
+                    EXPECT_EQ(s->tube_vertices, nullptr) << "the tube vertices go once handed over";
+                }
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zel
