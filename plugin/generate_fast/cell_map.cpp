@@ -3,6 +3,7 @@
 
 #include "memory/big_blocks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -13,6 +14,7 @@ namespace {
 constexpr uint32_t first_bits = 3;  // 8 slots, one cache line
 constexpr uint32_t most_start_bits = 7;  // 128 slots, 64 cells
 constexpr size_t first_brick_slots = 1024;
+constexpr size_t most_kept_brick_slots = size_t(1) << 16;  // 512 KiB
 constexpr int64_t local_mask = CellMap::brick_side - 1;
 
 uint32_t hash_brick(int64_t x, int64_t y, int64_t z) {
@@ -207,11 +209,17 @@ CellMap::Slot *CellMap::take_slots(uint32_t bits) {
                 pool_left_ -= size_t(1) << b;
             }
         }
-        blocks_.reserve(blocks_.size() + 1);
-        // The first block takes only the pages that are used.
-        void *block = take_big_blocks(big_block_size, !blocks_.empty());
-        if (block == nullptr) throw std::bad_alloc();
-        blocks_.push_back(block);
+        void *block;
+        if (blocks_in_use_ < blocks_.size()) {
+            block = blocks_[blocks_in_use_];
+        } else {
+            blocks_.reserve(blocks_.size() + 1);
+            // The first block takes only the pages that are used.
+            block = take_big_blocks(big_block_size, !blocks_.empty());
+            if (block == nullptr) throw std::bad_alloc();
+            blocks_.push_back(block);
+        }
+        ++blocks_in_use_;
         pool_cursor_ = static_cast<Slot *>(block);
         pool_left_ = big_block_size / sizeof(Slot);
     }
@@ -231,6 +239,33 @@ void CellMap::clear() {
     std::vector<void *>().swap(blocks_);
     std::vector<Brick>().swap(bricks_);
     std::vector<BrickSlot>().swap(brick_table_);
+    forget_cells();
+}
+
+void CellMap::empty_keeping(size_t blocks) {
+    // Slots are taken from a block front to back, and a block that ran short gave its rest to
+    // the free lists, whose links are written into it: every block in use before the last is
+    // dirty throughout, the last up to the cursor.
+    for (size_t b = 0; b < blocks_in_use_ && b < blocks; ++b) {
+        const size_t used = b + 1 < blocks_in_use_
+                                ? big_block_size
+                                : size_t(pool_cursor_ - static_cast<Slot *>(blocks_[b])) * sizeof(Slot);
+        std::memset(blocks_[b], 0, used);
+    }
+    while (blocks_.size() > blocks) {
+        give_back_big_blocks(blocks_.back(), big_block_size);
+        blocks_.pop_back();
+    }
+    bricks_.clear();
+    if (brick_table_.size() <= most_kept_brick_slots)
+        std::fill(brick_table_.begin(), brick_table_.end(), BrickSlot{0, 0});
+    else
+        std::vector<BrickSlot>().swap(brick_table_);
+    forget_cells();
+}
+
+void CellMap::forget_cells() {
+    blocks_in_use_ = 0;
     pool_cursor_ = nullptr;
     pool_left_ = 0;
     for (Slot *&list : free_) list = nullptr;

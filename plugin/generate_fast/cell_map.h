@@ -32,6 +32,9 @@ public:
     uint32_t *insert(const Cell &cell);
     // Gives back all memory; the map is empty.
     void clear();
+    // Empty, keeping the first `blocks` blocks of slots (zeroed again, resident) and a small
+    // table of bricks, so that the next map of a few thousand cells takes no fresh pages.
+    void empty_keeping(size_t blocks);
 
     size_t cell_count() const { return cell_count_; }
     size_t brick_count() const { return bricks_.size(); }
@@ -60,6 +63,7 @@ private:
     void grow_cells(Brick &brick);
     Slot *take_slots(uint32_t bits);
     void give_back_slots(Slot *slots, uint32_t bits);
+    void forget_cells();  // the counts, cursors and lists of a map without cells
 
     std::vector<Brick> bricks_;
     std::vector<BrickSlot> brick_table_;  // a power of two long, at most half full
@@ -83,7 +87,9 @@ private:
 
     // Brick tables are cut from big blocks; a table that grows leaves its old slots on the free
     // list of their size.
+    // Blocks past blocks_in_use_ are kept ones, zero-filled, taken again before any new one.
     std::vector<void *> blocks_;
+    size_t blocks_in_use_ = 0;
     Slot *pool_cursor_ = nullptr;
     size_t pool_left_ = 0;  // slots
     static constexpr uint32_t most_bits = 3 * brick_bits + 1;

@@ -25,10 +25,29 @@ constexpr uint32_t chunk_size = uint32_t(big_block_size / entry_size);
 constexpr uint32_t chunk_bits = std::countr_zero(chunk_size);
 constexpr uint32_t most_entries = 0xFFFFFFFEu;  // entry numbers plus one fit 32 bits
 
+// What kept memory holds on to: the entries and cells of a few hundred thousand roots, far more
+// than a realtime preview makes, and pages that zero in well under a millisecond.
+constexpr size_t kept_entry_blocks = 4;
+constexpr size_t kept_cell_blocks = 4;
+
 }  // namespace
 
-DuplicateSearchIndexed::DuplicateSearchIndexed(const HairSettings &settings)
-    : DuplicateSearch(settings), cells_of_roots_(settings.strands_per_unit) {}
+void DuplicateIndexMemory::release() {
+    cells_.clear();
+    for (void *block : entry_blocks_) give_back_big_blocks(block, big_block_size);
+    std::vector<void *>().swap(entry_blocks_);
+}
+
+DuplicateSearchIndexed::DuplicateSearchIndexed(const HairSettings &settings,
+                                               DuplicateIndexMemory *kept)
+    : DuplicateSearch(settings), cells_of_roots_(settings.strands_per_unit), kept_(kept),
+      cells_(kept != nullptr ? kept->cells_ : own_cells_) {
+    if (kept == nullptr) return;
+    // Entries are written whole as they are filed: kept blocks need no zeroing.
+    chunks_.reserve(kept->entry_blocks_.size());
+    for (void *block : kept->entry_blocks_) chunks_.push_back(static_cast<Entry *>(block));
+    kept->entry_blocks_.clear();
+}
 
 DuplicateSearchIndexed::~DuplicateSearchIndexed() { give_up(); }
 
@@ -94,7 +113,7 @@ void DuplicateSearchIndexed::added(Strand *strand) {
 
 bool DuplicateSearchIndexed::file(Strand *strand) {
     try {
-        if ((entry_count_ & (chunk_size - 1)) == 0) {
+        if ((entry_count_ >> chunk_bits) == chunks_.size()) {
             chunks_.reserve(chunks_.size() + 1);
             // The first block takes only the pages that a small run touches.
             void *block = take_big_blocks(big_block_size, !chunks_.empty());
@@ -128,10 +147,26 @@ bool DuplicateSearchIndexed::file(Strand *strand) {
 // Out of memory or of entry numbers, or the scan is done: the walk answers from now on, and
 // the index lets go.
 void DuplicateSearchIndexed::give_up() {
+    if (exhausted_) return;  // nothing is filed once it has let go
     exhausted_ = true;
-    for (Entry *chunk : chunks_) give_back_big_blocks(chunk, big_block_size);
-    std::vector<Entry *>().swap(chunks_);
-    cells_.clear();
+    if (kept_ != nullptr) {
+        if (chunks_.size() > kept_entry_blocks) {
+            for (size_t c = kept_entry_blocks; c < chunks_.size(); ++c)
+                give_back_big_blocks(chunks_[c], big_block_size);
+            chunks_.resize(kept_entry_blocks);
+        }
+        try {
+            kept_->entry_blocks_.insert(kept_->entry_blocks_.end(), chunks_.begin(), chunks_.end());
+        } catch (const std::bad_alloc &) {
+            for (Entry *chunk : chunks_) give_back_big_blocks(chunk, big_block_size);
+        }
+        std::vector<Entry *>().swap(chunks_);
+        cells_.empty_keeping(kept_cell_blocks);
+    } else {
+        for (Entry *chunk : chunks_) give_back_big_blocks(chunk, big_block_size);
+        std::vector<Entry *>().swap(chunks_);
+        cells_.clear();
+    }
     last_known_ = false;
     filed_ = 0;
     entry_count_ = 0;

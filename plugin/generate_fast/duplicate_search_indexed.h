@@ -23,6 +23,25 @@ struct HairSettings;
 // Where cells cannot be computed the walk itself answers: for a point within reach of a
 // coordinate beyond indexable_limit, and for the rest of the run once memory for the index
 // has run out or the scan is done. Strands must be added in list order, each once.
+// The memory of an index kept from one run to the next, as realtime previews do: the first
+// blocks of entries and of the cell map, resident, so that a run of small scans maps and faults
+// in no fresh pages. One index at a time uses it.
+class DuplicateIndexMemory {
+public:
+    DuplicateIndexMemory() = default;
+    ~DuplicateIndexMemory() { release(); }
+    DuplicateIndexMemory(const DuplicateIndexMemory &) = delete;
+    DuplicateIndexMemory &operator=(const DuplicateIndexMemory &) = delete;
+
+    // Gives all of it back.
+    void release();
+
+private:
+    friend class DuplicateSearchIndexed;
+    CellMap cells_;                    // empty between runs
+    std::vector<void *> entry_blocks_;
+};
+
 class DuplicateSearchIndexed final : public DuplicateSearch {
 public:
     static constexpr double smallest_cell_width = RootCells::smallest_width;
@@ -31,7 +50,9 @@ public:
     // Cells are about half the grid spacing of the settings wide (a power of two times the
     // smallest width), so that the roots of one triangle lie two cells apart and a brick of the
     // cell map holds a patch of a few dozen of them at any density.
-    explicit DuplicateSearchIndexed(const HairSettings &settings);
+    // With `kept`, the index works in that memory and leaves it there, emptied, when it lets go.
+    explicit DuplicateSearchIndexed(const HairSettings &settings,
+                                    DuplicateIndexMemory *kept = nullptr);
     ~DuplicateSearchIndexed() override;
     DuplicateSearchIndexed(const DuplicateSearchIndexed &) = delete;
     DuplicateSearchIndexed &operator=(const DuplicateSearchIndexed &) = delete;
@@ -57,9 +78,13 @@ private:
     void give_up();
 
     RootCells cells_of_roots_;
-    std::vector<Entry *> chunks_;  // entries in list order, never moved, in big blocks
+    DuplicateIndexMemory *kept_;
+    // Entries in list order, never moved, in big blocks; those past the entries made so far are
+    // kept ones, taken first.
+    std::vector<Entry *> chunks_;
     uint32_t entry_count_ = 0;
-    CellMap cells_;
+    CellMap own_cells_;
+    CellMap &cells_;  // own_cells_, or the kept memory's
     // The point of the last search that used the cells, and its cell.
     Vector3 last_point_;
     CellMap::Cell last_cell_;

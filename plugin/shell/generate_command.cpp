@@ -25,7 +25,8 @@ void run_generate_command(HairSettings &settings, const RunKind &kind, char *con
     const bool cached = kind.realtime;
     HostObject *hair_object = generate_hair(settings, !kind.preview_run,
                                             cached ? &preview_hits : nullptr,
-                                            cached ? &preview_roots : nullptr);
+                                            cached ? &preview_roots : nullptr,
+                                            cached ? &preview_index : nullptr);
     if (!cached || !kind.preview_run) release_preview_memory();
 
     // Realtime: a preview is remembered; a final apply ends realtime mode and keeps its object.

@@ -97,7 +97,7 @@ HostObject *run(HairSettings &settings, bool undoable, Random &random, Scan &&sc
 }  // namespace
 
 HostObject *generate_hair(HairSettings &settings, bool undoable, HitCache *hits,
-                          RootTable *roots) {
+                          RootTable *roots, DuplicateIndexMemory *index) {
     Random random;
     const ScanPath path = scan_path_from_environment();
     const bool plain_duplicates = plain_duplicates_from_environment();
@@ -109,7 +109,7 @@ HostObject *generate_hair(HairSettings &settings, bool undoable, HitCache *hits,
         DuplicateSearch duplicates(settings);
         return generate_hair(settings, undoable, random, duplicates, path, hits);
     }
-    DuplicateSearchIndexed duplicates(settings);
+    DuplicateSearchIndexed duplicates(settings, index);
     return generate_hair(settings, undoable, random, duplicates, path, hits);
 }
 

@@ -11,6 +11,7 @@
 namespace zel {
 
 struct HairSettings;
+class DuplicateIndexMemory;
 class HitCache;
 
 // Scatters, grows and builds the hair of one run from validated settings with an empty strand
@@ -21,10 +22,10 @@ class HitCache;
 // generate_hair_parallel; with one, the windowed scan and the indexed duplicate search, unless
 // the environment asks for the plain ones (scan_path.h), which also run on one thread. Every way
 // gives the same hair. With `hits`, the scan reuses the grid hits of the cache's last run.
-// With `roots` (as with `hits`, between realtime previews), a parallel scan keeps its duplicate
-// table's memory there.
+// With `roots` and `index` (as with `hits`, between realtime previews), a parallel scan keeps
+// its duplicate table's memory in `roots`, a one-thread scan its duplicate index's in `index`.
 HostObject *generate_hair(HairSettings &settings, bool undoable, HitCache *hits = nullptr,
-                          RootTable *roots = nullptr);
+                          RootTable *roots = nullptr, DuplicateIndexMemory *index = nullptr);
 
 // The one-thread run with the run's generator, duplicate search and scan path supplied. `random`
 // is seeded here, once, after the selection test.

@@ -8,5 +8,6 @@ HostObject *preview_object = nullptr;
 bool save_settings = false;
 HitCache preview_hits;
 RootTable preview_roots;
+DuplicateIndexMemory preview_index;
 
 }  // namespace zel

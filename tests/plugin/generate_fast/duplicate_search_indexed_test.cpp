@@ -228,11 +228,12 @@ TEST_F(DuplicateSearchIndexedTest, seeded_clusters_give_the_walks_answer) {
     // The densities of the table, and settings no scan would run with: cells as wide as they
     // get, and the smallest.
     const float runs[] = {densities[0], densities[1], densities[2], 0.0f, nan};
+    DuplicateIndexMemory kept;  // used by every other seed, left dirty by the one before
     for (unsigned seed = 1; seed <= 20; ++seed) {
         const float density = runs[seed % 5];
         SCOPED_TRACE(testing::Message() << "seed " << seed << ", density " << density);
         std::mt19937 rng(seed);
-        test::FiledStrands filed(density);
+        test::FiledStrands filed(density, seed % 4 >= 2 ? &kept : nullptr);
         const double w = filed.index.cell_width();
         const std::vector<float> centres = cluster_centres(w);
         // Few centres per run, so that roots and points crowd together.
@@ -332,6 +333,51 @@ TEST(CellMapTest, finds_what_was_inserted_and_nothing_else) {
         map.clear();
         EXPECT_EQ(map.cell_count(), 0u);
         EXPECT_EQ(map.find({0, 0, 0}), nullptr);
+    }
+}
+
+// One map emptied for reuse between rounds, as the index of realtime previews keeps it: a round
+// finds only its own cells, whether the rounds before it filled one block of slots or several
+// (left dirty by the free lists), and kept few blocks or more.
+TEST(CellMapTest, an_emptied_map_finds_only_what_was_inserted_since) {
+    struct Round {
+        uint32_t inserts;
+        int64_t spread;
+        size_t kept_blocks;
+    };
+    const int64_t far = int64_t(1) << 41;
+    const Round rounds[] = {{3000, 3, 4},     {60000, far, 4}, {20000, 20, 1}, {60000, far, 1},
+                            {500, 5000, 4},   {60000, 3, 0},   {8000, far, 4}};
+    CellMap map;
+    std::mt19937_64 rng(7);
+    for (const Round &round : rounds) {
+        SCOPED_TRACE(testing::Message() << round.inserts << " inserts, spread " << round.spread);
+        auto coordinate = [&] {
+            return int64_t(rng() % uint64_t(2 * round.spread + 1)) - round.spread;
+        };
+        std::map<std::tuple<int64_t, int64_t, int64_t>, uint32_t> reference;
+        for (uint32_t step = 1; step <= round.inserts; ++step) {
+            const CellMap::Cell cell{coordinate(), coordinate(), coordinate()};
+            const auto known = reference.find(std::make_tuple(cell.x, cell.y, cell.z));
+            ASSERT_EQ(map.find(cell) != nullptr, known != reference.end());
+            uint32_t *head = map.insert(cell);
+            ASSERT_EQ(*head, known == reference.end() ? 0u : known->second);
+            *head = step;
+            reference[std::make_tuple(cell.x, cell.y, cell.z)] = step;
+        }
+        EXPECT_EQ(map.cell_count(), reference.size());
+        for (const auto &[key, head] : reference) {
+            const uint32_t *found = map.find({std::get<0>(key), std::get<1>(key), std::get<2>(key)});
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(*found, head);
+        }
+        map.empty_keeping(round.kept_blocks);
+        EXPECT_EQ(map.cell_count(), 0u);
+        EXPECT_EQ(map.brick_count(), 0u);
+        for (const auto &entry : reference) {
+            const auto &key = entry.first;
+            ASSERT_EQ(map.find({std::get<0>(key), std::get<1>(key), std::get<2>(key)}), nullptr);
+        }
     }
 }
 

@@ -16,9 +16,11 @@ namespace zel::test {
 
 class FiledStrands {
 public:
-    // The index's cells follow the grid spacing of `strands_per_unit`.
-    explicit FiledStrands(float strands_per_unit = HairSettings().strands_per_unit)
-        : index(with_density(settings, strands_per_unit)) {}
+    // The index's cells follow the grid spacing of `strands_per_unit`; with `kept`, it works in
+    // memory that earlier indexes used and emptied, as realtime previews reuse it.
+    explicit FiledStrands(float strands_per_unit = HairSettings().strands_per_unit,
+                          DuplicateIndexMemory *kept = nullptr)
+        : index(with_density(settings, strands_per_unit), kept) {}
 
     Strand *add(HostSurface *surface, const Vector3 &root) {
         Strand *strand = new Strand(1);

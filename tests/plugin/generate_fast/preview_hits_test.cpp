@@ -1,11 +1,15 @@
 // End to end through zel and the loaded zel.p: a realtime session of several previews, whose
 // later runs take the earlier runs' grid hits, then a final apply, saves the same bytes after
-// every run as the same session on the plain scan (ZEL_PLAIN_SCAN), which keeps no hits.
+// every run as the same session on the plain scan (ZEL_PLAIN_SCAN), which keeps no hits. On one
+// thread the previews also keep the duplicate index's memory, and the reference is the plain walk
+// as well (ZEL_PLAIN_DUPLICATES), which keeps nothing.
+#include "support/threads_variable.h"
 #include "support/zel_run.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace zel::test {
@@ -34,14 +38,20 @@ protected:
         return script;
     }
 
-    void expect_same_sessions(const std::string &model, const std::string &density) {
-        SCOPED_TRACE(model);
+    void expect_same_sessions(const std::string &model, const std::string &density,
+                              bool one_thread = false) {
+        SCOPED_TRACE(testing::Message() << model << (one_thread ? ", one thread" : ""));
         write("cached.tcl", session(density, "cached"));
         write("plain.tcl", session(density, "plain"));
+        std::optional<ThreadsVariable> threads;
+        if (one_thread) threads.emplace("1");
         const ZelRun cached = zel({"run", model, "cached.tcl"});
-        setenv("ZEL_PLAIN_SCAN", "1", 1);
-        const ZelRun plain = zel({"run", model, "plain.tcl"});
-        unsetenv("ZEL_PLAIN_SCAN");
+        threads.reset();
+        const ZelRun plain = [&] {
+            EnvironmentVariable plain_scan("ZEL_PLAIN_SCAN", "1");
+            EnvironmentVariable plain_duplicates("ZEL_PLAIN_DUPLICATES", one_thread ? "1" : nullptr);
+            return zel({"run", model, "plain.tcl"});
+        }();
         ASSERT_EQ(cached.status, 0) << describe(cached);
         ASSERT_EQ(plain.status, 0) << describe(plain);
         EXPECT_EQ(cached.out, plain.out);
@@ -56,6 +66,10 @@ protected:
 
 TEST_F(PreviewHitsTest, previews_and_final_apply_save_what_the_plain_scan_saves) {
     expect_same_sessions(example_groundtile(), "1600");
+}
+
+TEST_F(PreviewHitsTest, previews_on_one_thread_save_what_the_plain_walk_saves) {
+    expect_same_sessions(example_groundtile(), "1600", true);
 }
 
 TEST_F(PreviewHitsTest, previews_and_final_apply_save_what_the_plain_scan_saves_on_corpus_models) {
