@@ -223,7 +223,11 @@ CellMap::Slot *CellMap::take_slots(uint32_t bits) {
         pool_cursor_ = static_cast<Slot *>(block);
         pool_left_ = big_block_size / sizeof(Slot);
     }
-    Slot *slots = pool_cursor_;  // fresh blocks are zero-filled
+    // A kept block holds the last run's slots. Zeroed here, as they are cut, rather than all
+    // at once when the map is emptied: then they are in the cache when the probes read them,
+    // as a fresh page is when its fault has zeroed it.
+    Slot *slots = pool_cursor_;
+    std::memset(static_cast<void *>(slots), 0, count * sizeof(Slot));
     pool_cursor_ += count;
     pool_left_ -= count;
     return slots;
@@ -243,15 +247,7 @@ void CellMap::clear() {
 }
 
 void CellMap::empty_keeping(size_t blocks) {
-    // Slots are taken from a block front to back, and a block that ran short gave its rest to
-    // the free lists, whose links are written into it: every block in use before the last is
-    // dirty throughout, the last up to the cursor.
-    for (size_t b = 0; b < blocks_in_use_ && b < blocks; ++b) {
-        const size_t used = b + 1 < blocks_in_use_
-                                ? big_block_size
-                                : size_t(pool_cursor_ - static_cast<Slot *>(blocks_[b])) * sizeof(Slot);
-        std::memset(blocks_[b], 0, used);
-    }
+    // Kept blocks stay dirty: slots are zeroed as they are cut (take_slots).
     while (blocks_.size() > blocks) {
         give_back_big_blocks(blocks_.back(), big_block_size);
         blocks_.pop_back();

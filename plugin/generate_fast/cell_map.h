@@ -32,8 +32,8 @@ public:
     uint32_t *insert(const Cell &cell);
     // Gives back all memory; the map is empty.
     void clear();
-    // Empty, keeping the first `blocks` blocks of slots (zeroed again, resident) and a small
-    // table of bricks, so that the next map of a few thousand cells takes no fresh pages.
+    // Empty, keeping the first `blocks` blocks of slots (resident) and a small table of bricks,
+    // so that the next map of a few thousand cells takes no fresh pages.
     void empty_keeping(size_t blocks);
 
     size_t cell_count() const { return cell_count_; }
@@ -87,7 +87,7 @@ private:
 
     // Brick tables are cut from big blocks; a table that grows leaves its old slots on the free
     // list of their size.
-    // Blocks past blocks_in_use_ are kept ones, zero-filled, taken again before any new one.
+    // Blocks past blocks_in_use_ are kept ones, taken again before any new one.
     std::vector<void *> blocks_;
     size_t blocks_in_use_ = 0;
     Slot *pool_cursor_ = nullptr;
