@@ -16,12 +16,7 @@ namespace {
 
 using nlohmann::json;
 using test::GltfFixture;
-
-std::vector<Object *> objects_of(Scene &scene) {
-    std::vector<Object *> out;
-    scene.for_each_object([&](Object *o) { out.push_back(o); });
-    return out;
-}
+using test::objects_of;
 
 const std::vector<float> square = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
 

@@ -21,12 +21,7 @@ namespace {
 
 using nlohmann::json;
 using test::bits;
-
-std::vector<Object *> objects_of(Scene &scene) {
-    std::vector<Object *> out;
-    scene.for_each_object([&](Object *o) { out.push_back(o); });
-    return out;
-}
+using test::objects_of;
 
 std::string gltf_bytes(Scene &scene, io::GltfForm form, std::vector<std::string> *warnings = nullptr) {
     std::string bytes;

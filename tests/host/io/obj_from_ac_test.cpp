@@ -17,31 +17,9 @@ namespace zel::host {
 namespace {
 
 using test::bits;
-
-std::vector<Object *> objects_of(Scene &scene) {
-    std::vector<Object *> out;
-    scene.for_each_object([&](Object *o) { out.push_back(o); });
-    return out;
-}
-
-// The vertex positions that a surface's corners name, as (x, y, z) triples.
-std::vector<float> corner_positions(const Surface &s) {
-    std::vector<float> out;
-    for (HostList *cell = s.rec.corners; cell != nullptr; cell = cell->next) {
-        const HostPoint3 &p = static_cast<HostCorner *>(cell->data)->vertex->position;
-        out.insert(out.end(), {p.x, p.y, p.z});
-    }
-    return out;
-}
-
-std::vector<float> corner_uvs(const Surface &s) {
-    std::vector<float> out;
-    for (HostList *cell = s.rec.corners; cell != nullptr; cell = cell->next) {
-        const HostCorner *c = static_cast<HostCorner *>(cell->data);
-        out.insert(out.end(), {c->u, c->v});
-    }
-    return out;
-}
+using test::objects_of;
+using test::corner_positions;
+using test::corner_uvs;
 
 // A quad, an open line of four vertices and a closed line of three, in one object.
 Scene &fixture_scene(Scene &scene) {

@@ -125,4 +125,28 @@ std::string first_difference(const SceneSnapshot &a, const SceneSnapshot &b) {
     return "";
 }
 
+std::vector<Object *> objects_of(Scene &scene) {
+    std::vector<Object *> out;
+    scene.for_each_object([&](Object *o) { out.push_back(o); });
+    return out;
+}
+
+std::vector<float> corner_positions(const Surface &s) {
+    std::vector<float> out;
+    for (HostList *cell = s.rec.corners; cell != nullptr; cell = cell->next) {
+        const HostPoint3 &p = static_cast<HostCorner *>(cell->data)->vertex->position;
+        out.insert(out.end(), {p.x, p.y, p.z});
+    }
+    return out;
+}
+
+std::vector<float> corner_uvs(const Surface &s) {
+    std::vector<float> out;
+    for (HostList *cell = s.rec.corners; cell != nullptr; cell = cell->next) {
+        const HostCorner *c = static_cast<HostCorner *>(cell->data);
+        out.insert(out.end(), {c->u, c->v});
+    }
+    return out;
+}
+
 }  // namespace zel::host::test

@@ -45,4 +45,10 @@ std::string first_difference(const SceneSnapshot &a, const SceneSnapshot &b);
 
 uint32_t bits(float f);
 
+// The scene's objects, depth first.
+std::vector<Object *> objects_of(Scene &scene);
+// The vertex positions that a surface's corners name, as (x, y, z) triples, and their (u, v).
+std::vector<float> corner_positions(const Surface &s);
+std::vector<float> corner_uvs(const Surface &s);
+
 }  // namespace zel::host::test

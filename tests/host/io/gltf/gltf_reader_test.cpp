@@ -13,12 +13,7 @@ namespace {
 
 using nlohmann::json;
 using test::GltfFixture;
-
-std::vector<Object *> objects_of(Scene &scene) {
-    std::vector<Object *> out;
-    scene.for_each_object([&](Object *o) { out.push_back(o); });
-    return out;
-}
+using test::objects_of;
 
 std::vector<float> positions_of(const Object &o) {
     std::vector<float> out;
