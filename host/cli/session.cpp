@@ -19,6 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 AppInitProc app_init = nullptr;
+
+// A message shown on the command line: one line of standard error, the bytes of the model it
+// may quote with their control bytes escaped.
+void print_message(const std::string &text) { std::cerr << host::io::escape_control_bytes(text, true) << "\n"; }
 }
 
 void set_app_init(AppInitProc proc) { app_init = proc; }
@@ -38,7 +42,7 @@ Session::Session() : commands{host, [this](const std::string &path, std::string 
 
 Session::~Session() {
     // Nothing that outlives the progress line may write through it.
-    host.show_message = [](const std::string &text) { std::cerr << host::io::escape_control_bytes(text, true) << "\n"; };
+    host.show_message = print_message;
     host.on_progress = nullptr;
     progress.reset();
     plugin.reset();  // the plug-in's exit entry point runs while the host is still there
@@ -120,7 +124,7 @@ std::unique_ptr<Session> open_session(const Invocation &inv, const SessionOption
         // The plug-in's long runs tick in host functions: what they are doing is the stage.
         s->host.on_progress = [progress](const char *doing) { progress->doing(doing); };
     } else
-        s->host.show_message = [](const std::string &text) { std::cerr << host::io::escape_control_bytes(text, true) << "\n"; };
+        s->host.show_message = print_message;
 
     // The interpreter, then every module's Tcl commands, as Tcl_AppInit does.
     std::string warning;
