@@ -114,7 +114,7 @@ public:
             const tinygltf::Mesh &mesh = model_.meshes[size_t(n.mesh)];
             if (o.name.empty()) o.name = mesh.name;
             textures = mesh_textures(mesh);
-            mesh_geometry(mesh, size_t(n.mesh), o, textures.empty() ? std::string() : textures[0]);
+            mesh_geometry(mesh, size_t(n.mesh), o, textures.empty() ? std::string() : textures[0], true);
         }
         o.kids.resize(n.children.size());
         for (size_t k = 0; k < n.children.size(); ++k) node(n.children[k], o.kids[k]);
@@ -125,7 +125,7 @@ public:
             kid.kind = ObjectKind::poly;
             const std::string &texture = textures[t];
             kid.name = (o.name.empty() ? "mesh" : o.name) + " (" + texture.substr(texture.find_last_of('/') + 1) + ")";
-            mesh_geometry(model_.meshes[size_t(n.mesh)], size_t(n.mesh), kid, texture);
+            mesh_geometry(model_.meshes[size_t(n.mesh)], size_t(n.mesh), kid, texture, false);
         }
     }
 
@@ -238,10 +238,11 @@ private:
         return out;
     }
 
-    // The primitives of the mesh that use `texture` (the first texture's object takes the
-    // untextured ones too) as the object's vertices and surfaces.
-    void mesh_geometry(const tinygltf::Mesh &mesh, size_t mesh_index, PlainObject &o, const std::string &texture) {
-        const bool first_texture = texture.empty() || texture == mesh_textures(mesh).front();
+    // The primitives of the mesh that use `texture` as the object's vertices and surfaces. The
+    // object of the mesh's first texture (or of a mesh without textures) takes the untextured
+    // primitives too.
+    void mesh_geometry(const tinygltf::Mesh &mesh, size_t mesh_index, PlainObject &o, const std::string &texture,
+                       bool first_texture) {
         if (!texture.empty()) o.texture = texture;
         std::map<int, uint32_t> first_vertex;  // POSITION accessor -> its first vertex in the object
         for (size_t pi = 0; pi < mesh.primitives.size(); ++pi) {
