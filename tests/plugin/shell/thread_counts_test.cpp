@@ -129,6 +129,15 @@ const Case cases[] = {
     {"shapes ribbons without rotation, limit passed", false, false, 20, 1.0f, 0.2f, 0, 0, 2, false, true, 2, Case::passed},
 };
 
+// The case's scene for a seed.
+void add_scene(Scene &scene, const Case &c, unsigned seed) {
+    std::mt19937 rng(seed);
+    if (c.lattice)
+        add_lattice(scene, rng, c.smooth, 6);
+    else
+        add_shapes(scene, rng, c.smooth);
+}
+
 void apply(const Case &c, unsigned seed, uint32_t maximum, HairSettings &s) {
     s.strands_per_unit = c.strands_per_unit;
     s.random_placement = c.placement;
@@ -190,11 +199,7 @@ TEST(ThreadCountsTest, every_thread_count_makes_the_hair_of_one_thread) {
         for (unsigned seed = 1; seed <= 3; ++seed) {
             SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
             test::HostHarness host;
-            std::mt19937 rng(seed);
-            if (c.lattice)
-                add_lattice(host.scene, rng, c.smooth, 6);
-            else
-                add_shapes(host.scene, rng, c.smooth);
+            add_scene(host.scene, c, seed);
 
             // The limit relative to what a run without one makes.
             uint32_t maximum = 100000000;
@@ -240,11 +245,7 @@ TEST(ThreadCountsTest, the_block_calls_make_the_hair_of_the_one_by_one_calls) {
         for (unsigned seed = 1; seed <= 2; ++seed) {
             SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
             test::HostHarness host;
-            std::mt19937 rng(seed);
-            if (c.lattice)
-                add_lattice(host.scene, rng, c.smooth, 6);
-            else
-                add_shapes(host.scene, rng, c.smooth);
+            add_scene(host.scene, c, seed);
             const uint32_t maximum = 100000000;
 
             Grown one_by_one;
