@@ -2,17 +2,12 @@
 // surface_get_triangulations.
 #include "support/mesh_builder.h"
 #include "support/host_fixture.h"
+#include "support/scene_checks.h"
 #include "topology/normals.h"
 #include "topology/triangulate.h"
 
 namespace zel::test {
 namespace {
-
-void expect_near(const HostPoint3 &got, double x, double y, double z) {
-    EXPECT_NEAR(got.x, x, 1e-6);
-    EXPECT_NEAR(got.y, y, 1e-6);
-    EXPECT_NEAR(got.z, z, 1e-6);
-}
 
 TEST_F(HostFixture, object_calc_normals_force_acts_on_known_objects_only) {
     Mesh m = build_mesh(host.scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});

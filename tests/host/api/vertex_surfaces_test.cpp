@@ -2,6 +2,7 @@
 // lists each surface once per vertex, in the order surfaces began to use it.
 #include "support/mesh_builder.h"
 #include "support/host_fixture.h"
+#include "support/scene_checks.h"
 
 #include <algorithm>
 #include <random>
@@ -9,12 +10,6 @@
 
 namespace zel::test {
 namespace {
-
-std::vector<host::Surface *> users(const host::Vertex *v) {
-    std::vector<host::Surface *> out;
-    for (host::Surface *s : host::users_of(*v)) out.push_back(s);
-    return out;
-}
 
 TEST_F(HostFixture, a_surface_that_uses_a_vertex_twice_is_listed_once) {
     // Surface 0 comes back to vertex 0 after surface 1 has used it: neither the last user nor a

@@ -1,6 +1,7 @@
 // The vertex-to-surfaces index: each surface once per vertex, in the order surfaces began to
 // use it, kept up to date as corners are added.
 #include "support/mesh_builder.h"
+#include "support/scene_checks.h"
 #include "support/scene_fixture.h"
 
 #include <algorithm>
@@ -9,12 +10,6 @@
 
 namespace zel::test {
 namespace {
-
-std::vector<host::Surface *> users(const host::Vertex *v) {
-    std::vector<host::Surface *> out;
-    for (host::Surface *s : host::users_of(*v)) out.push_back(s);
-    return out;
-}
 
 TEST_F(SceneFixture, index_lists_surfaces_in_the_order_they_began_to_use_the_vertex) {
     // A fan of four triangles around vertex 0, made in the order 2, 0, 3, 1 of their outer edges.

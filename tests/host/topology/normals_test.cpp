@@ -1,6 +1,7 @@
 // Normals: face normals from Newell, corner normals flat or smoothed within the crease, vertex
 // normals from every polygon, zeros (never NaN) for what has no direction.
 #include "support/mesh_builder.h"
+#include "support/scene_checks.h"
 #include "support/scene_fixture.h"
 #include "topology/normals.h"
 
@@ -13,12 +14,6 @@
 
 namespace zel::test {
 namespace {
-
-void expect_near(const HostPoint3 &got, double x, double y, double z) {
-    EXPECT_NEAR(got.x, x, 1e-6);
-    EXPECT_NEAR(got.y, y, 1e-6);
-    EXPECT_NEAR(got.z, z, 1e-6);
-}
 
 const HostCorner &corner(const host::Surface &s, size_t k) {
     HostList *cell = s.rec.corners;
