@@ -22,12 +22,6 @@ namespace {
 constexpr size_t vertices_per_chunk = 16384;
 constexpr size_t surfaces_per_chunk = 4096;
 
-template <class T, class P> void give_back(Runs<T> &runs, P &pool) {
-    for (auto &[first, n] : runs)
-        for (size_t i = 0; i < n; ++i) pool.release(first + i);
-    runs.clear();
-}
-
 }  // namespace
 
 void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
@@ -53,9 +47,9 @@ void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
         pools_->surfaces.take_slots(block.surfaces, surface_runs);
         pools_->corners.take_slots(corner_count, corner_runs);
     } catch (...) {
-        give_back(vertex_runs, pools_->vertices);
-        give_back(surface_runs, pools_->surfaces);
-        give_back(corner_runs, pools_->corners);
+        pools_->vertices.give_back(vertex_runs);
+        pools_->surfaces.give_back(surface_runs);
+        pools_->corners.give_back(corner_runs);
         throw;
     }
 
@@ -111,9 +105,9 @@ void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
             throw;
         }
     } catch (...) {
-        give_back(vertex_runs, pools_->vertices);
-        give_back(surface_runs, pools_->surfaces);
-        give_back(corner_runs, pools_->corners);
+        pools_->vertices.give_back(vertex_runs);
+        pools_->surfaces.give_back(surface_runs);
+        pools_->corners.give_back(corner_runs);
         throw;
     }
 }

@@ -40,12 +40,9 @@ bool Scene::fill_object(Object *o, const ObjectFill &fill, int threads) {
     Runs<Surface> surface_runs;
     Runs<CornerCell> corner_runs;
     auto give_back = [&] {
-        for (auto &[first, n] : vertex_runs)
-            for (size_t i = 0; i < n; ++i) pools_->vertices.release(first + i);
-        for (auto &[first, n] : surface_runs)
-            for (size_t i = 0; i < n; ++i) pools_->surfaces.release(first + i);
-        for (auto &[first, n] : corner_runs)
-            for (size_t i = 0; i < n; ++i) pools_->corners.release(first + i);
+        pools_->vertices.give_back(vertex_runs);
+        pools_->surfaces.give_back(surface_runs);
+        pools_->corners.give_back(corner_runs);
         o->vertices.clear();
         o->surfaces.clear();
     };

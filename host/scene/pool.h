@@ -137,6 +137,14 @@ public:
 #endif
     }
 
+    // Releases the slots of runs[first...] (taken by take_runs or take_slots) and drops those
+    // runs: what a batch that cannot be used gives back.
+    void give_back(std::vector<std::pair<T *, size_t>> &runs, size_t first = 0) {
+        for (size_t r = first; r < runs.size(); ++r)
+            for (size_t i = 0; i < runs[r].second; ++i) release(runs[r].first + i);
+        runs.resize(first);
+    }
+
     // The next `n` slots that make() would hand out, freed ones first (in the order make()
     // takes them), then new ones as take_runs gives them; appended to `runs` and counted live
     // alike. When memory runs out part way every slot taken is given back before std::bad_alloc
@@ -215,14 +223,6 @@ private:
         size_t count = 0;  // items
         size_t bytes = 0;  // as allocated: whole huge pages may hold a part of an item more
     };
-
-    // Releases the slots of runs[first...] and drops those runs: what a batch taken part way
-    // gives back.
-    void give_back(std::vector<std::pair<T *, size_t>> &runs, size_t first) {
-        for (size_t r = first; r < runs.size(); ++r)
-            for (size_t i = 0; i < runs[r].second; ++i) release(runs[r].first + i);
-        runs.resize(first);
-    }
 
     void *take_slot() {
         if (free_ != nullptr) {
