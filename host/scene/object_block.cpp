@@ -83,16 +83,8 @@ void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
             s->owner = o;
             const HostBlockCorner *corner = block.corners + i * per_surface;
             for (uint32_t k = 0; k < per_surface; ++k) {
-                CornerCell *item = new (cells.next()) CornerCell{};
-                item->corner.rec.vertex = &vertices[corner[k].vertex]->rec;
-                item->corner.rec.u = corner[k].u;
-                item->corner.rec.v = corner[k].v;
-                item->cell.data = &item->corner.rec;
-                if (s->corners_tail != nullptr)
-                    s->corners_tail->next = &item->cell;
-                else
-                    s->rec.corners = &item->cell;
-                s->corners_tail = &item->cell;
+                append_corner(*s, *new (cells.next()) CornerCell{}, &vertices[corner[k].vertex]->rec,
+                              corner[k].u, corner[k].v);
             }
             s->corner_total = per_surface;
             s->rec.corner_count = uint16_t(std::min<uint32_t>(per_surface, 0xFFFF));

@@ -86,16 +86,7 @@ bool Scene::fill_object(Object *o, const ObjectFill &fill, int threads) {
             s->owner = o;
             for (uint32_t k = 0; k < f.ref_count; ++k) {
                 const FillRef r = fill.ref(fill.source, f.first_ref + k);
-                CornerCell *item = new (cells.next()) CornerCell{};
-                item->corner.rec.vertex = &o->vertices[r.vertex]->rec;
-                item->corner.rec.u = r.u;
-                item->corner.rec.v = r.v;
-                item->cell.data = &item->corner.rec;
-                if (s->corners_tail != nullptr)
-                    s->corners_tail->next = &item->cell;
-                else
-                    s->rec.corners = &item->cell;
-                s->corners_tail = &item->cell;
+                append_corner(*s, *new (cells.next()) CornerCell{}, &o->vertices[r.vertex]->rec, r.u, r.v);
             }
             s->corner_total = f.ref_count;
             s->rec.corner_count = uint16_t(std::min<uint32_t>(f.ref_count, 0xFFFF));

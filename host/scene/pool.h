@@ -131,9 +131,7 @@ public:
                 n -= k;
             }
         } catch (...) {
-            for (size_t r = first; r < runs.size(); ++r)
-                for (size_t i = 0; i < runs[r].second; ++i) release(runs[r].first + i);
-            runs.resize(first);
+            give_back(runs, first);
             throw;
         }
 #endif
@@ -160,9 +158,7 @@ public:
             }
             take_runs(n, runs);
         } catch (...) {
-            for (size_t r = first; r < runs.size(); ++r)
-                for (size_t i = 0; i < runs[r].second; ++i) release(runs[r].first + i);
-            runs.resize(first);
+            give_back(runs, first);
             throw;
         }
 #endif
@@ -219,6 +215,14 @@ private:
         size_t count = 0;  // items
         size_t bytes = 0;  // as allocated: whole huge pages may hold a part of an item more
     };
+
+    // Releases the slots of runs[first...] and drops those runs: what a batch taken part way
+    // gives back.
+    void give_back(std::vector<std::pair<T *, size_t>> &runs, size_t first) {
+        for (size_t r = first; r < runs.size(); ++r)
+            for (size_t i = 0; i < runs[r].second; ++i) release(runs[r].first + i);
+        runs.resize(first);
+    }
 
     void *take_slot() {
         if (free_ != nullptr) {

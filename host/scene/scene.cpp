@@ -89,17 +89,7 @@ bool Scene::surface_add_corner(Surface *s, Vertex *v, float u, float v_coord) {
     if (s->owner != nullptr && v->owner_id != 0 && !owned_by(*v, *s->owner)) return false;
     if (s->owner != nullptr && v->owner_id == 0) s->owner->foreign_corners = true;
     if (!graveyard_.empty()) reclaim_some();
-    CornerCell *item = pools_->corners.make();
-    item->corner.rec.vertex = &v->rec;
-    item->corner.rec.u = u;
-    item->corner.rec.v = v_coord;
-    item->cell.data = &item->corner.rec;
-    item->cell.next = nullptr;
-    if (s->corners_tail != nullptr)
-        s->corners_tail->next = &item->cell;
-    else
-        s->rec.corners = &item->cell;
-    s->corners_tail = &item->cell;
+    append_corner(*s, *pools_->corners.make(), &v->rec, u, v_coord);
     ++s->corner_total;
     s->rec.corner_count = uint16_t(std::min<uint32_t>(s->corner_total, 0xFFFF));
     add_user(v, s);

@@ -18,6 +18,20 @@ static_assert(offsetof(CornerCell, cell) == 0, "a corner's cell is the item's ad
 
 inline CornerCell *corner_cell_of(HostList *cell) { return reinterpret_cast<CornerCell *>(cell); }
 
+// Writes a corner and appends its cell to the surface's corner list; the counts are the caller's.
+inline void append_corner(Surface &s, CornerCell &item, HostVertex *vertex, float u, float v) {
+    item.corner.rec.vertex = vertex;
+    item.corner.rec.u = u;
+    item.corner.rec.v = v;
+    item.cell.data = &item.corner.rec;
+    item.cell.next = nullptr;
+    if (s.corners_tail != nullptr)
+        s.corners_tail->next = &item.cell;
+    else
+        s.rec.corners = &item.cell;
+    s.corners_tail = &item.cell;
+}
+
 struct Scene::Pools {
     Pool<Vertex> vertices;
     Pool<Surface> surfaces;

@@ -98,11 +98,13 @@ bool HitTaking::take(const ScanTriangle &triangle, const TriangleGrid &grid, Ray
     return true;
 }
 
-ScanOutcome HitTaking::outcome() const {
-    if (out_of_memory_) return ScanOutcome::out_of_memory;
-    if (counter_.passed()) return ScanOutcome::limit_exceeded;
+ScanOutcome scan_outcome(bool out_of_memory, const StrandCounter &counter) {
+    if (out_of_memory) return ScanOutcome::out_of_memory;
+    if (counter.passed()) return ScanOutcome::limit_exceeded;
     return ScanOutcome::complete;
 }
+
+ScanOutcome HitTaking::outcome() const { return scan_outcome(out_of_memory_, counter_); }
 
 void print_surface(const HairSettings &settings, int number, const SurfaceTriangles &triangles) {
     if (settings.verbosity > 0)

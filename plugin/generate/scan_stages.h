@@ -78,6 +78,9 @@ private:
     uint32_t count_ = 0;
 };
 
+// How a scan that has stopped taking hits, or has met them all, ended.
+ScanOutcome scan_outcome(bool out_of_memory, const StrandCounter &counter);
+
 // What becomes of a grid hit, taken in creation order.
 enum class HitVerdict { duplicate, strand, limit_passed };
 

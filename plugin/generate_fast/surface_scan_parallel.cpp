@@ -1,6 +1,7 @@
 // The scan in stages, on worker threads where nothing depends on the order.
 #include "generate_fast/surface_scan_parallel.h"
 
+#include "generate/scan_stages.h"
 #include "generate_fast/duplicate_search_indexed.h"
 #include "generate_fast/grid_walk_windowed.h"
 #include "generate_fast/hit_cache.h"
@@ -119,7 +120,7 @@ private:
 
 ScanOutcome ParallelScan::run(HostList *surfaces) {
     HostList *cell = surfaces;
-    while (cell != nullptr) {
+    while (cell != nullptr && !out_of_memory_ && !counter_.passed()) {
         cell = read_block(cell);
         plan_block();
         make_tasks();
@@ -132,10 +133,8 @@ ScanOutcome ParallelScan::run(HostList *surfaces) {
             if (!run_wave(first, end)) break;
             first = end;
         }
-        if (out_of_memory_) return ScanOutcome::out_of_memory;
-        if (counter_.passed()) return ScanOutcome::limit_exceeded;
     }
-    return ScanOutcome::complete;
+    return scan_outcome(out_of_memory_, counter_);
 }
 
 // The triangles of the next surfaces, read on the main thread in the plain scan's order, until

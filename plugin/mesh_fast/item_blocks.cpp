@@ -53,14 +53,23 @@ void ItemBlocks::make_room() {
     if (strands_ == strands_per_block_) flush();
 }
 
+// A strand's corners depend only on its place in the block, and the host does not change them:
+// each place is written by the first block that fills it and stays for the blocks after.
+bool ItemBlocks::corners_needed() {
+    if (strands_ < strands_with_corners_) return false;
+    ++strands_with_corners_;
+    return true;
+}
+
 void ItemBlocks::add_line_strand(const Strand &strand) {
     make_room();
     HostPoint3 *p = positions_ + strands_ * vertices_per_strand_;
     HostBlockCorner *c = corners_ + strands_ * corners_per_strand_;
-    const uint32_t first = uint32_t(strands_ * vertices_per_strand_);
-    for (uint32_t i = 0; i < vertices_per_strand_; ++i) {
+    for (uint32_t i = 0; i < vertices_per_strand_; ++i)
         p[i] = {strand.points[i].x, strand.points[i].y, strand.points[i].z};
-        c[i] = {first + i, 0.0f, 0.0f};
+    if (corners_needed()) {
+        const uint32_t first = uint32_t(strands_ * vertices_per_strand_);
+        for (uint32_t i = 0; i < vertices_per_strand_; ++i) c[i] = {first + i, 0.0f, 0.0f};
     }
     ++strands_;
 }
@@ -69,16 +78,18 @@ void ItemBlocks::add_tube_strand(Strand &strand) {
     make_room();
     HostPoint3 *p = positions_ + strands_ * vertices_per_strand_;
     HostBlockCorner *c = corners_ + strands_ * corners_per_strand_;
-    const uint32_t first = uint32_t(strands_ * vertices_per_strand_);
     for (uint32_t i = 0; i < vertices_per_strand_; ++i)
         p[i] = {strand.tube_vertices[i].x, strand.tube_vertices[i].y, strand.tube_vertices[i].z};
     strand.release_tube();
-    for_each_tube_quad(segments_, sides_, [&](const TubeQuad &q) {
-        *c++ = {first + uint32_t(q.next_i), 0.0f, q.v_next};
-        *c++ = {first + uint32_t(q.next_i1), 1.0f, q.v_next};
-        *c++ = {first + uint32_t(q.this_i1), 1.0f, q.v_this};
-        *c++ = {first + uint32_t(q.this_i), 0.0f, q.v_this};
-    });
+    if (corners_needed()) {
+        const uint32_t first = uint32_t(strands_ * vertices_per_strand_);
+        for_each_tube_quad(segments_, sides_, [&](const TubeQuad &q) {
+            *c++ = {first + uint32_t(q.next_i), 0.0f, q.v_next};
+            *c++ = {first + uint32_t(q.next_i1), 1.0f, q.v_next};
+            *c++ = {first + uint32_t(q.this_i1), 1.0f, q.v_this};
+            *c++ = {first + uint32_t(q.this_i), 0.0f, q.v_this};
+        });
+    }
     ++strands_;
 }
 

@@ -51,6 +51,7 @@ public:
 private:
     void make_one_by_one();
     void make_room();
+    bool corners_needed();  // whether the next strand's place lacks its corners
 
     HostObject *hair_object_;
     HostVertex **handles_;
@@ -62,6 +63,7 @@ private:
     HostPoint3 *positions_ = nullptr;  // strands_per_block_ strands' worth each
     HostBlockCorner *corners_ = nullptr;
     size_t strands_ = 0;  // in the block so far
+    size_t strands_with_corners_ = 0;  // places whose corners an earlier strand wrote
 };
 
 // build_line_strands with its items in blocks; false, having made nothing, when memory for the
