@@ -10,23 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin_dir=${1:-build/bench/bin}
-for tool in zel make_icosphere trace_bench; do
-  [ -x "$bin_dir/$tool" ] || { echo "trace_bench.sh: $bin_dir/$tool is missing; run make bench first" >&2; exit 1; }
-done
+source scripts/grown_sphere.sh
 size=${SIZE:-1280x900}
 samples=${SAMPLES:-8}
-work=${WORK:-$(mktemp -d /tmp/zel-trace-XXXXXX)}
-mkdir -p "$work"
-if [ -z "${WORK:-}" ] && [ "${KEEP:-0}" != 1 ]; then trap 'rm -rf "$work"' EXIT; fi
+grown_sphere_setup trace_bench zel make_icosphere trace_bench
 
-# A density D gives about 10.36 D strands on this sphere (see scripts/scale.sh).
-"$bin_dir/make_icosphere" 5 1 > "$work/sphere.ac"
-grow() {  # strands sides out
-  local density
-  density=$(awk -v n="$1" 'BEGIN { printf "%.0f", n / 10.36 }')
-  [ -f "$3" ] || "$bin_dir/zel" grow "$work/sphere.ac" -o "$3" --density "$density" --sides "$2" \
-    --max-strands 100000000 --seed 7 --save-settings > /dev/null
-}
 grow 1000000 1 "$work/lines-1M.ac"
 grow 100000 6 "$work/tubes-100k.ac"
 for model in lines-1M tubes-100k; do

@@ -87,8 +87,7 @@ void register_outliner_commands(Window &window) {
 }
 
 void unregister_outliner_commands(Window &window) {
-    for (const host::HostTclCommand &c : outliner_commands)
-        Tcl_DeleteCommand(window.interp(), (std::string("::host::") + c.name).c_str());
+    host::unregister_host_commands(window.interp(), outliner_commands, std::size(outliner_commands));
 }
 
 }  // namespace zel::gui

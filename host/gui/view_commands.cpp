@@ -292,8 +292,7 @@ void register_view_commands(Window &window) {
 }
 
 void unregister_view_commands(Window &window) {
-    for (const host::HostTclCommand &c : view_commands)
-        Tcl_DeleteCommand(window.interp(), (std::string("::host::") + c.name).c_str());
+    host::unregister_host_commands(window.interp(), view_commands, std::size(view_commands));
 }
 
 }  // namespace zel::gui

@@ -198,8 +198,7 @@ void register_window_commands(Window &window) {
 }
 
 void unregister_window_commands(Window &window) {
-    for (const host::HostTclCommand &c : window_commands)
-        Tcl_DeleteCommand(window.interp(), (std::string("::host::") + c.name).c_str());
+    host::unregister_host_commands(window.interp(), window_commands, std::size(window_commands));
     unregister_view_commands(window);
     unregister_outliner_commands(window);
 }

@@ -1,9 +1,8 @@
 #include "render/png_file.h"
 
-#include <png.h>
+#include "render/textures/png_libpng.h"
 
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,42 +11,9 @@ namespace zel::render {
 
 namespace {
 
-// libpng reports errors through a callback that must not return; it jumps back to the
-// setjmp in the caller. The state it touches is plain C data, so the jump skips no destructor.
-struct PngErrorState {
-    std::jmp_buf jump;
-    char message[256];
-};
-
-[[noreturn]] void on_png_error(png_structp png, png_const_charp text) {
-    auto *state = static_cast<PngErrorState *>(png_get_error_ptr(png));
-    std::snprintf(state->message, sizeof state->message, "%s", text ? text : "libpng error");
-    std::longjmp(state->jump, 1);
-}
-
-void on_png_warning(png_structp, png_const_charp) {}
-
-// The libpng part, with nothing in it that has a destructor. Returns false with state->message.
-bool write_rows(std::FILE *file, const Image &image, PngErrorState *state) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, on_png_error, on_png_warning);
-    if (!png) {
-        std::snprintf(state->message, sizeof state->message, "out of memory");
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(state->jump)) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y)
-        png_write_row(png, image.rgb.data() + size_t(y) * size_t(image.width) * 3);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+const uint8_t *image_row(const void *picture, int y) {
+    const auto &image = *static_cast<const Image *>(picture);
+    return image.rgb.data() + size_t(y) * size_t(image.width) * 3;
 }
 
 bool read_rows(std::FILE *file, Image &image, PngErrorState *state) {
@@ -94,7 +60,8 @@ bool write_png(const Image &image, const std::string &path, std::string &error) 
     }
     PngErrorState state;
     state.message[0] = 0;
-    bool ok = write_rows(file, image, &state);
+    bool ok = write_png_rows({image.width, image.height, PNG_COLOR_TYPE_RGB, &image, image_row}, file, nullptr,
+                             nullptr, &state);
     if (std::fflush(file) != 0 && ok) {
         std::snprintf(state.message, sizeof state.message, "%s", std::strerror(errno));
         ok = false;

@@ -21,6 +21,7 @@ set(ZEL_RENDER_SOURCES
 set(ZEL_TEXTURE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/textures/texture_image.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textures/sgi_image.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/textures/png_libpng.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textures/png_texture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textures/jpeg_texture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/textures/texture_file.cpp

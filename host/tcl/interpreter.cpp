@@ -82,6 +82,10 @@ void register_host_commands(Tcl_Interp *interp, const HostTclCommand *table, siz
     }
 }
 
+void unregister_host_commands(Tcl_Interp *interp, const HostTclCommand *table, size_t count) {
+    for (size_t i = 0; i < count; ++i) Tcl_DeleteCommand(interp, (std::string("::host::") + table[i].name).c_str());
+}
+
 int tcl_error(Tcl_Interp *interp, const std::string &message) {
     Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), int(message.size())));
     return TCL_ERROR;

@@ -44,6 +44,9 @@ struct HostTclCommand {
 void register_host_commands(Tcl_Interp *interp, const HostTclCommand *table, size_t count,
                             ClientData client_data, Tcl_CmdDeleteProc *on_delete = nullptr);
 
+// Deletes every command of a table that register_host_commands registered.
+void unregister_host_commands(Tcl_Interp *interp, const HostTclCommand *table, size_t count);
+
 // Sets the interpreter's result to a text; for command functions that report an error.
 int tcl_error(Tcl_Interp *interp, const std::string &message);
 

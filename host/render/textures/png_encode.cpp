@@ -1,30 +1,15 @@
 #include "render/textures/png_encode.h"
 
+#include "render/textures/png_libpng.h"
 #include "render/textures/texture_file.h"
-
-#include <png.h>
-
-#include <csetjmp>
-#include <cstdio>
 
 namespace zel::render {
 namespace {
 
-// libpng reports errors through a callback that must not return; it jumps back to the setjmp
-// in encode_rows, whose frame holds nothing with a destructor.
 struct EncodeState {
-    std::jmp_buf jump;
-    char message[256];
+    PngErrorState error;
     std::string *out;
 };
-
-[[noreturn]] void on_error(png_structp png, png_const_charp text) {
-    auto *state = static_cast<EncodeState *>(png_get_error_ptr(png));
-    std::snprintf(state->message, sizeof state->message, "%s", text ? text : "libpng error");
-    std::longjmp(state->jump, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
 
 void on_write(png_structp png, png_bytep data, png_size_t size) {
     auto *state = static_cast<EncodeState *>(png_get_io_ptr(png));
@@ -33,25 +18,10 @@ void on_write(png_structp png, png_bytep data, png_size_t size) {
 
 void on_flush(png_structp) {}
 
-bool encode_rows(const TextureImage &image, EncodeState *state) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, on_error, on_warning);
-    if (!png) {
-        std::snprintf(state->message, sizeof state->message, "out of memory");
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(state->jump)) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
-    png_set_write_fn(png, state, on_write, on_flush);
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = image.height - 1; y >= 0; --y) png_write_row(png, image.texel(0, y));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+// PNG's top row is the texture's last.
+const uint8_t *top_down_row(const void *picture, int y) {
+    const auto &image = *static_cast<const TextureImage *>(picture);
+    return image.texel(0, image.height - 1 - y);
 }
 
 }  // namespace
@@ -64,8 +34,9 @@ bool encode_png(const TextureImage &image, std::string &png, std::string &error)
     png.clear();
     EncodeState state{};
     state.out = &png;
-    if (!encode_rows(image, &state)) {
-        error = state.message;
+    const PngRows rows{image.width, image.height, PNG_COLOR_TYPE_RGBA, &image, top_down_row};
+    if (!write_png_rows(rows, &state, on_write, on_flush, &state.error)) {
+        error = state.error.message;
         png.clear();
         return false;
     }

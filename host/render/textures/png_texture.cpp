@@ -1,8 +1,7 @@
 #include "render/textures/png_texture.h"
 
-#include <png.h>
+#include "render/textures/png_libpng.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
@@ -10,23 +9,12 @@ namespace zel::render {
 
 namespace {
 
-// libpng reports errors through a callback that must not return; it jumps back to the setjmp
-// in decode(). Everything the jump crosses is plain C data.
 struct PngSource {
-    std::jmp_buf jump;
-    char message[256];
+    PngErrorState error;
     const uint8_t *data;
     size_t size;
     size_t at;
 };
-
-[[noreturn]] void on_error(png_structp png, png_const_charp text) {
-    auto *src = static_cast<PngSource *>(png_get_error_ptr(png));
-    std::snprintf(src->message, sizeof src->message, "%s", text ? text : "libpng error");
-    std::longjmp(src->jump, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
 
 void on_read(png_structp png, png_bytep out, size_t count) {
     auto *src = static_cast<PngSource *>(png_get_io_ptr(png));
@@ -38,14 +26,14 @@ void on_read(png_structp png, png_bytep out, size_t count) {
 // The libpng part. `rows` is filled by the caller once the size is known, through `allocate`,
 // so that nothing with a destructor lives between setjmp and longjmp.
 bool decode(PngSource *src, TextureImage *out, uint8_t *(*allocate)(TextureImage *, uint32_t, uint32_t, char *, size_t)) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, src, on_error, on_warning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src->error, on_png_error, on_png_warning);
     if (!png) {
-        std::snprintf(src->message, sizeof src->message, "out of memory");
+        std::snprintf(src->error.message, sizeof src->error.message, "out of memory");
         return false;
     }
     png_infop info = png_create_info_struct(png);
     png_bytep *row_pointers = nullptr;
-    if (!info || setjmp(src->jump)) {
+    if (!info || setjmp(src->error.jump)) {
         std::free(row_pointers);
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         return false;
@@ -62,7 +50,7 @@ bool decode(PngSource *src, TextureImage *out, uint8_t *(*allocate)(TextureImage
     png_read_update_info(png, info);
     const uint32_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected row size after conversion");
-    uint8_t *pixels = allocate(out, w, h, src->message, sizeof src->message);
+    uint8_t *pixels = allocate(out, w, h, src->error.message, sizeof src->error.message);
     if (!pixels) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
@@ -100,13 +88,13 @@ bool read_png_texture(const uint8_t *data, size_t size, TextureImage &out, std::
         return false;
     }
     PngSource src;
-    src.message[0] = 0;
+    src.error.message[0] = 0;
     src.data = data;
     src.size = size;
     src.at = 0;
     if (!decode(&src, &out, allocate_pixels)) {
         out = {};
-        error = src.message;
+        error = src.error.message;
         return false;
     }
     return true;

@@ -21,6 +21,13 @@ uint32_t colour_key(Rgba8 c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint3
 
 bool finite(const Vec3f &p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+// Whether a column and row in a texture's plane are near enough to say which texel they are
+// (and numbers at all); wrap then brings them into the repeating texture.
+bool texel_place_known(float fx, float fy) {
+    return std::isfinite(fx) && std::isfinite(fy) && std::fabs(fx) <= 1e9f && std::fabs(fy) <= 1e9f;
+}
+int wrap(long long i, int n) { return int(((i % n) + n) % n); }
+
 // Whether segment i of a strip (from point i to the next, the last of a closed strip back to
 // its first) can be traced: both ends finite.
 bool segment_ok(const DrawData &d, const LineStrip &s, uint32_t i) {
@@ -203,10 +210,9 @@ V3 TraceScene::texel(int texture, float u, float v) const {
     if (image.width <= 0 || image.height <= 0) return {1, 1, 1};
     // Bilinear, repeating: row 0 is the bottom of the picture, where v = 0.
     const float fx = u * float(image.width) - 0.5f, fy = v * float(image.height) - 0.5f;
-    if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e9f || std::fabs(fy) > 1e9f) return {1, 1, 1};
+    if (!texel_place_known(fx, fy)) return {1, 1, 1};
     const float x0f = std::floor(fx), y0f = std::floor(fy);
     const float ax = fx - x0f, ay = fy - y0f;
-    const auto wrap = [](long long i, int n) { return int(((i % n) + n) % n); };
     const int x0 = wrap((long long)x0f, image.width), x1 = wrap((long long)x0f + 1, image.width);
     const int y0 = wrap((long long)y0f, image.height), y1 = wrap((long long)y0f + 1, image.height);
     V3 out;
@@ -236,8 +242,7 @@ bool TraceScene::cut_out(uint32_t triangle, float bu, float bv) const {
     const float u = a.u * w + b.u * bu + c.u * bv, v = a.v * w + b.v * bu + c.v * bv;
     const TextureImage &image = *data_.textures[size_t(texture)];
     const float fx = std::floor(u * float(image.width)), fy = std::floor(v * float(image.height));
-    if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e9f || std::fabs(fy) > 1e9f) return false;
-    const auto wrap = [](long long i, int n) { return int(((i % n) + n) % n); };
+    if (!texel_place_known(fx, fy)) return false;
     return image.texel(wrap((long long)fx, image.width), wrap((long long)fy, image.height))[3] < 128;
 }
 

@@ -29,7 +29,8 @@ struct Context {
     const TraceScene &scene;
     const Camera &camera;
     Lighting lighting;
-    V3 background;  // linear display value
+    V3 key_a, key_b;  // across the key light's direction: the plane of its disc
+    V3 background;    // linear display value
     int samples;
     float offset;  // how far rays start off a surface
 };
@@ -106,8 +107,6 @@ V3 trace_pixel(const Context &c, uint32_t x, uint32_t y) {
     rtcInitIntersectContext(&coherent);
     coherent.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
     rtcInitIntersectContext(&incoherent);
-    V3 key_a, key_b;
-    frame_around(c.lighting.key_direction, key_a, key_b);
     const V3 eye{float(cam.eye[0]), float(cam.eye[1]), float(cam.eye[2])};
     const float sky_reach = c.scene.size() * occlusion_reach;
 
@@ -146,8 +145,8 @@ V3 trace_pixel(const Context &c, uint32_t x, uint32_t y) {
             float lu = 0, lv = 0;
             sample_point(x, y, s, on_light, lu, lv);
             const float lr = light_radius * std::sqrt(lu), lphi = 2 * pi * lv;
-            const V3 to_light = normalise(c.lighting.key_direction + key_a * (lr * std::cos(lphi)) +
-                                          key_b * (lr * std::sin(lphi)));
+            const V3 to_light = normalise(c.lighting.key_direction + c.key_a * (lr * std::cos(lphi)) +
+                                          c.key_b * (lr * std::sin(lphi)));
             const V3 to_eye = -normalise({rh.ray.dir_x, rh.ray.dir_y, rh.ray.dir_z});
             p.response = key_response(p.hit, to_eye, to_light, c.lighting);
             if (p.response.x > 0 || p.response.y > 0 || p.response.z > 0) {
@@ -208,8 +207,9 @@ void trace_tile(const Context &c, int tile_x, int tile_y, Image &out) {
 
 Image trace_picture(const TraceScene &scene, const Camera &camera, const TraceOptions &options) {
     Image out(camera.width, camera.height);
-    Context c{scene, camera, {}, {}, std::max(options.samples, 1), scene.size() * 2e-5f};
+    Context c{scene, camera, {}, {}, {}, {}, std::max(options.samples, 1), scene.size() * 2e-5f};
     c.lighting.key_direction = normalise({float(options.light[0]), float(options.light[1]), float(options.light[2])});
+    frame_around(c.lighting.key_direction, c.key_a, c.key_b);
     c.background = {linear_from_srgb(options.background.r), linear_from_srgb(options.background.g),
                     linear_from_srgb(options.background.b)};
     const int tiles_x = (camera.width + tile_side - 1) / tile_side,

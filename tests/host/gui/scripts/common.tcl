@@ -152,3 +152,21 @@ refs 4
 kids 0"
     close $f
 }
+
+# How many pixels of two pictures of one size differ by more than a little in any colour.
+proc differing_pixels {a b} {
+    set one [image create photo -file $a]
+    set two [image create photo -file $b]
+    check_eq "the frames' sizes" [list [image width $one] [image height $one]] \
+        [list [image width $two] [image height $two]]
+    set n 0
+    for {set y 0} {$y < [image height $one]} {incr y} {
+        for {set x 0} {$x < [image width $one]} {incr x} {
+            foreach p [$one get $x $y] q [$two get $x $y] {
+                if {abs($p - $q) > 3} { incr n; break }
+            }
+        }
+    }
+    image delete $one $two
+    return $n
+}

@@ -27,24 +27,6 @@ proc still {} {
     update
 }
 
-# How many pixels of two pictures differ by more than a little in any colour.
-proc differing_pixels {a b} {
-    set one [image create photo -file $a]
-    set two [image create photo -file $b]
-    check_eq "the frames' sizes" [list [image width $one] [image height $one]] \
-        [list [image width $two] [image height $two]]
-    set n 0
-    for {set y 0} {$y < [image height $one]} {incr y} {
-        for {set x 0} {$x < [image width $one]} {incr x} {
-            foreach p [$one get $x $y] q [$two get $x $y] {
-                if {abs($p - $q) > 3} { incr n; break }
-            }
-        }
-    }
-    image delete $one $two
-    return $n
-}
-
 grow 5000 0.5
 still
 drag 1 {300 300} {420 340}

@@ -7,22 +7,6 @@ set dir $::env(ZEL_TEST_OUTPUT)
 set model [file join $dir view_and_picture.ac]
 set zel [file join [pwd] zel]
 
-# How many pixels of two pictures of one size differ by more than a little in any colour.
-proc differing_pixels {a b} {
-    set one [image create photo -file $a]
-    set two [image create photo -file $b]
-    set n 0
-    for {set y 0} {$y < [image height $one]} {incr y} {
-        for {set x 0} {$x < [image width $one]} {incr x} {
-            foreach p [$one get $x $y] q [$two get $x $y] {
-                if {abs($p - $q) > 3} { incr n; break }
-            }
-        }
-    }
-    image delete $one $two
-    return $n
-}
-
 proc window_picture {name} {
     set path [file join $::dir $name.png]
     file delete $path
