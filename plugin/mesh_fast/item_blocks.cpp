@@ -1,6 +1,7 @@
 // The hair object's items gathered in blocks for the host's block extension.
 #include "mesh_fast/item_blocks.h"
 
+#include "memory/big_blocks.h"
 #include "mesh/tube_mesh.h"
 #include "threads/parallel_for.h"
 
@@ -16,6 +17,22 @@ namespace {
 // The quads of one tube (per segment, the quads between its rings and the closing one).
 uint32_t quads_per_tube(int segments, int sides) {
     return uint32_t(segments) * uint32_t(sides > 2 ? sides : sides - 1);
+}
+
+// A block's array of `count` items. A large one in big blocks: a million vertices' worth is
+// faulted in a few huge pages, where the heap would take thousands of small ones, and goes back
+// as fast. A small run's arrays stay on the heap.
+template <typename T> T *take_array(size_t count) {
+    if (count * sizeof(T) >= big_block_size)
+        return static_cast<T *>(take_big_blocks(count * sizeof(T), true));
+    return new (std::nothrow) T[count];
+}
+
+template <typename T> void give_back_array(T *items, size_t count) {
+    if (count * sizeof(T) >= big_block_size)
+        give_back_big_blocks(items, count * sizeof(T));
+    else
+        delete[] items;
 }
 
 }  // namespace
@@ -42,13 +59,13 @@ ItemBlocks::ItemBlocks(const HairSettings &settings, HostObject *hair_object,
     // Blocks of whole strands, no more of them than the run has.
     strands_per_block_ = std::max<size_t>(
         1, std::min(block_vertices / vertices_per_strand_, settings.strand_list.count));
-    positions_ = new (std::nothrow) HostPoint3[strands_per_block_ * vertices_per_strand_];
-    corners_ = new (std::nothrow) HostBlockCorner[strands_per_block_ * corners_per_strand_];
+    positions_ = take_array<HostPoint3>(strands_per_block_ * vertices_per_strand_);
+    corners_ = take_array<HostBlockCorner>(strands_per_block_ * corners_per_strand_);
 }
 
 ItemBlocks::~ItemBlocks() {
-    delete[] positions_;
-    delete[] corners_;
+    give_back_array(positions_, strands_per_block_ * vertices_per_strand_);
+    give_back_array(corners_, strands_per_block_ * corners_per_strand_);
 }
 
 void ItemBlocks::make_room() {
