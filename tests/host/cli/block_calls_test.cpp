@@ -107,7 +107,7 @@ struct Case {
 
 // Everything of an object that a reader of the scene can tell: its items in list order with
 // their bits, corners by the place of their vertex, and each vertex's users by their place.
-std::vector<std::string> describe(const Object &o) {
+std::vector<std::string> describe(host::Scene &scene, const Object &o) {
     std::vector<std::string> out;
     std::unordered_map<const HostVertex *, size_t> vertex_place;
     std::unordered_map<const host::Surface *, size_t> surface_place;
@@ -119,7 +119,7 @@ std::vector<std::string> describe(const Object &o) {
     };
     for (const host::Vertex *v : o.vertices) {
         std::string line = "v " + point(v->rec.position) + " n " + point(v->rec.normal) + " users";
-        for (const host::Surface *s : host::users_of(*v)) line += " " + std::to_string(surface_place.at(s));
+        for (const host::Surface *s : scene.users_of(*v)) line += " " + std::to_string(surface_place.at(s));
         out.push_back(line);
     }
     for (const host::Surface *s : o.surfaces) {
@@ -165,7 +165,7 @@ Made make(const Case &c, bool blocks) {
     object_calc_normals_force(object);
     object_add_child(ac_get_world(), object);
     Made m;
-    m.items = describe(*o);
+    m.items = describe(host.scene, *o);
     m.ac = host::test::ac_text(host.scene);
     m.obj = host::test::obj_text(host.scene);
     host.scene.reclaim_deleted();
