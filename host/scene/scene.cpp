@@ -55,6 +55,7 @@ Surface *Scene::new_surface() {
 
 bool Scene::add_vertex_head(Object *o, Vertex *v) {
     if (o == nullptr || v == nullptr || v->owner_id != 0) return false;
+    link_users(o);  // its blocks stay at the head of the lists
     v->owner_id = o->id;
     o->vertices.push_front(v);
     return true;
@@ -62,6 +63,7 @@ bool Scene::add_vertex_head(Object *o, Vertex *v) {
 
 bool Scene::add_vertex_tail(Object *o, Vertex *v) {
     if (o == nullptr || v == nullptr || v->owner_id != 0) return false;
+    link_users(o);
     v->owner_id = o->id;
     o->vertices.push_back(v);
     return true;
@@ -69,6 +71,7 @@ bool Scene::add_vertex_tail(Object *o, Vertex *v) {
 
 bool Scene::add_surface_head(Object *o, Surface *s) {
     if (o == nullptr || s == nullptr || s->owner != nullptr) return false;
+    link_users(o);
     s->owner = o;
     if (s->rec.corners != nullptr) o->foreign_corners = true;  // not worth a look at each corner
     o->surfaces.push_front(s);
@@ -77,6 +80,7 @@ bool Scene::add_surface_head(Object *o, Surface *s) {
 
 bool Scene::add_surface_tail(Object *o, Surface *s) {
     if (o == nullptr || s == nullptr || s->owner != nullptr) return false;
+    link_users(o);
     s->owner = o;
     if (s->rec.corners != nullptr) o->foreign_corners = true;
     o->surfaces.push_back(s);
@@ -88,6 +92,9 @@ bool Scene::surface_add_corner(Surface *s, Vertex *v, float u, float v_coord) {
     // A corner across objects would dangle once either object is deleted.
     if (s->owner != nullptr && v->owner_id != 0 && !owned_by(*v, *s->owner)) return false;
     if (s->owner != nullptr && v->owner_id == 0) s->owner->foreign_corners = true;
+    // The new user goes after the ones the calls made before.
+    if (!users_linked(*v)) link_users(owner_of(*v));
+    link_users(s->owner);
     if (!graveyard_.empty()) reclaim_some();
     append_corner(*s, *pools_->corners.make(), &v->rec, u, v_coord);
     ++s->corner_total;
@@ -158,6 +165,8 @@ void Scene::destroy_object(Object *o) {
         d->children.clear();
         d->parent = nullptr;
         d->selected_count = 0;
+        // Nothing may ask for a deleted object's vertex users: its blocks are never linked.
+        std::vector<UnlinkedBlock>().swap(d->unlinked_blocks);
         if (d->surfaces.empty() && d->vertices.empty())
             retire(d);
         else
