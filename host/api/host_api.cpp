@@ -216,7 +216,7 @@ HostList *surfaces_of_object_vertex(HostObject *object, HostVertex *vertex) {
     Vertex *v = zel::host::vertex_of(vertex);
     if (!zel::host::owned_by(*v, *o)) return nullptr;
     HostList *head = nullptr, *tail = nullptr;
-    for (Surface *surface : zel::host::users_of(*v)) {
+    for (Surface *surface : s->users_of(*v)) {
         if (!zel::host::owned_by(*surface, *o)) continue;
         HostList *cell = s->new_cell(&surface->rec);
         (tail != nullptr ? tail->next : head) = cell;

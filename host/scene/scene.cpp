@@ -51,6 +51,7 @@ Surface *Scene::new_surface() {
 
 bool Scene::add_vertex_head(Object *o, Vertex *v) {
     if (o == nullptr || v == nullptr || v->owner_id != 0) return false;
+    link_users(o);  // its blocks stay at the head of the lists
     v->owner_id = o->id;
     o->vertices.push_front(v);
     return true;
@@ -58,6 +59,7 @@ bool Scene::add_vertex_head(Object *o, Vertex *v) {
 
 bool Scene::add_vertex_tail(Object *o, Vertex *v) {
     if (o == nullptr || v == nullptr || v->owner_id != 0) return false;
+    link_users(o);
     v->owner_id = o->id;
     o->vertices.push_back(v);
     return true;
@@ -65,6 +67,7 @@ bool Scene::add_vertex_tail(Object *o, Vertex *v) {
 
 bool Scene::add_surface_head(Object *o, Surface *s) {
     if (o == nullptr || s == nullptr || s->owner_id != 0) return false;
+    link_users(o);
     s->owner_id = o->id;
     if (s->rec.corners != nullptr) o->foreign_corners = true;  // not worth a look at each corner
     o->surfaces.push_front(s);
@@ -73,6 +76,7 @@ bool Scene::add_surface_head(Object *o, Surface *s) {
 
 bool Scene::add_surface_tail(Object *o, Surface *s) {
     if (o == nullptr || s == nullptr || s->owner_id != 0) return false;
+    link_users(o);
     s->owner_id = o->id;
     if (s->rec.corners != nullptr) o->foreign_corners = true;
     o->surfaces.push_back(s);
@@ -84,6 +88,9 @@ bool Scene::surface_add_corner(Surface *s, Vertex *v, float u, float v_coord) {
     // A corner across objects would dangle once either object is deleted.
     if (s->owner_id != 0 && v->owner_id != 0 && v->owner_id != s->owner_id) return false;
     if (s->owner_id != 0 && v->owner_id == 0) owner_of(*s)->foreign_corners = true;
+    // The new user goes after the ones the calls made before.
+    if (!users_linked(*v)) link_users(owner_of(*v));
+    link_users(owner_of(*s));
     if (!graveyard_.empty()) reclaim_some();
     appended_tail_ = append_corner(*s, last_corner_cell(*s), *pools_->corners.make(), &v->rec, u, v_coord);
     appended_ = s;
@@ -180,6 +187,8 @@ void Scene::destroy_object(Object *o) {
         d->children.clear();
         d->parent = nullptr;
         d->selected_count = 0;
+        // Nothing may ask for a deleted object's vertex users: its blocks are never linked.
+        std::vector<UnlinkedBlock>().swap(d->unlinked_blocks);
         if (d->surfaces.empty() && d->vertices.empty())
             retire(d);
         else

@@ -40,7 +40,8 @@ struct Vertex {
         uint32_t one_crease_group;  // compute_normals (see normals.cpp)
     };
     // Every surface that uses this vertex, once, in the order they began to use it: the
-    // first here, the later ones in a ring (vertex_users.h; users_of reads them).
+    // first here, the later ones in a ring (vertex_users.h; Scene::users_of reads them). A
+    // vertex of a block whose users are not linked yet holds users_not_linked here.
     Surface *first_user = nullptr;
     HostList *later_users = nullptr;
 };
@@ -93,6 +94,10 @@ struct Material {
 
 enum class ObjectKind { world, poly, group, light };
 
+struct UnlinkedBlock {
+    size_t vertices = 0, surfaces = 0;
+};
+
 // An object. Its vertex and surface lists keep the head first: the newest item added with an
 // *_add_*_head call is element 0; readers append in file order.
 struct Object {
@@ -123,6 +128,11 @@ struct Object {
     // Some corner of the object's surfaces may name a vertex of no object or of another one.
     // Until then, giving back a deleted object's surfaces never needs to look at a vertex.
     bool foreign_corners = false;
+    // Blocks (Scene::add_block_head) whose vertex users are not linked yet, oldest first. They
+    // head the lists, the newest first: the first `vertices` and `surfaces` items of the
+    // newest, then those of the one before. A block's corners name only its own vertices, so
+    // those vertices have no other users; Scene::link_users links them when asked.
+    std::vector<UnlinkedBlock> unlinked_blocks;
     // Counts the recomputations of the object's normals (compute_normals): triangles cached
     // for its surfaces before the last one copy old normals and are made again.
     uint64_t normals_stamp = 0;
@@ -135,7 +145,10 @@ inline Vertex *vertex_of(HostVertex *v) { return reinterpret_cast<Vertex *>(v); 
 inline bool owned_by(const Vertex &v, const Object &o) { return v.owner_id != 0 && v.owner_id == o.id; }
 inline bool owned_by(const Surface &s, const Object &o) { return s.owner_id != 0 && s.owner_id == o.id; }
 
-inline VertexUsers users_of(const Vertex &v) { return VertexUsers(v.first_user, v.later_users); }
+inline bool users_linked(const Vertex &v) { return v.first_user != users_not_linked; }
+// The users of a vertex whose users are linked, for loops that made sure of that (workers may
+// not link): Scene::users_of is the way for everyone else. Throws std::logic_error otherwise.
+VertexUsers linked_users_of(const Vertex &v);
 inline Surface *surface_of(HostSurface *s) { return reinterpret_cast<Surface *>(s); }
 inline Corner *corner_of(HostCorner *c) { return reinterpret_cast<Corner *>(c); }
 
@@ -205,7 +218,15 @@ public:
     // in order would make (object_block.h). Every corner must name one of the block's vertices.
     // Deleted objects' items are given back first, as many as those calls would give back. When
     // memory runs out std::bad_alloc goes up with the object as it was.
+    // The block's vertex users are linked only when first needed (Object::unlinked_blocks).
     void add_block_head(Object *o, const ItemBlock &block, int threads);
+
+    // The vertex-to-surfaces index. users_of links the vertex's object first when it has to;
+    // link_users links an object's pending blocks, on the calling thread, as the calls would
+    // have linked them; anything that changes an object's lists or corners does that first.
+    VertexUsers users_of(const Vertex &v);
+    void link_users(Object *o);
+    size_t live_user_cells() const;  // cells of the index's rings
 
     // The tree. attach puts an object under a parent (taking it from its old parent) and marks
     // its subtree live when the parent is live; it refuses the world, unknown objects and
@@ -285,6 +306,7 @@ private:
     // The vertex-to-surfaces index (vertex_users.cpp).
     void add_user(Vertex *v, Surface *s);
     void link_new_users(Surface *s);  // the newest surface of a batch, its corners all new
+    void link_block_users(Object *o, size_t vertex_start, size_t surface_start, const UnlinkedBlock &block);
     void remove_user(Vertex *v, Surface *s);
     void release_users(Vertex *v);
 

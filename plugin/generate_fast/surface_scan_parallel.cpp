@@ -422,8 +422,7 @@ void ParallelScan::grow() {
             strand->next = j + 1 < accepted.size() ? static_cast<Strand *>(records_[j + 1]) : nullptr;
         }
     });
-    settings_.strand_list.append_linked(static_cast<Strand *>(records_.front()),
-                                        static_cast<Strand *>(records_.back()));
+    settings_.strand_list.append_linked(records_.data(), records_.size());
 }
 
 // The wave's triangles into the cache, as the windowed scan keeps them: a cached one kept, a

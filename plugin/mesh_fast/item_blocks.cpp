@@ -1,7 +1,9 @@
 // The hair object's items gathered in blocks for the host's block extension.
 #include "mesh_fast/item_blocks.h"
 
+#include "memory/big_blocks.h"
 #include "mesh/tube_mesh.h"
+#include "threads/parallel_for.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +17,22 @@ namespace {
 // The quads of one tube (per segment, the quads between its rings and the closing one).
 uint32_t quads_per_tube(int segments, int sides) {
     return uint32_t(segments) * uint32_t(sides > 2 ? sides : sides - 1);
+}
+
+// A block's array of `count` items. A large one in big blocks: a million vertices' worth is
+// faulted in a few huge pages, where the heap would take thousands of small ones, and goes back
+// as fast. A small run's arrays stay on the heap.
+template <typename T> T *take_array(size_t count) {
+    if (count * sizeof(T) >= big_block_size)
+        return static_cast<T *>(take_big_blocks(count * sizeof(T), true));
+    return new (std::nothrow) T[count];
+}
+
+template <typename T> void give_back_array(T *items, size_t count) {
+    if (count * sizeof(T) >= big_block_size)
+        give_back_big_blocks(items, count * sizeof(T));
+    else
+        delete[] items;
 }
 
 }  // namespace
@@ -38,15 +56,16 @@ ItemBlocks::ItemBlocks(const HairSettings &settings, HostObject *hair_object,
       corners_per_surface_(settings.sides == 1 ? uint32_t(settings.segments + 1) : 4),
       surface_type_(settings.sides == 1 ? HOST_SURFACE_TYPE_LINE : HOST_SURFACE_TYPE_POLYGON),
       line_mark_(settings.sides == 1 ? 1 : 0) {
-    // Blocks of whole strands. A run of fewer strands touches only the pages it fills.
-    strands_per_block_ = std::max<size_t>(1, block_vertices / vertices_per_strand_);
-    positions_ = new (std::nothrow) HostPoint3[strands_per_block_ * vertices_per_strand_];
-    corners_ = new (std::nothrow) HostBlockCorner[strands_per_block_ * corners_per_strand_];
+    // Blocks of whole strands, no more of them than the run has.
+    strands_per_block_ = std::max<size_t>(
+        1, std::min(block_vertices / vertices_per_strand_, settings.strand_list.count));
+    positions_ = take_array<HostPoint3>(strands_per_block_ * vertices_per_strand_);
+    corners_ = take_array<HostBlockCorner>(strands_per_block_ * corners_per_strand_);
 }
 
 ItemBlocks::~ItemBlocks() {
-    delete[] positions_;
-    delete[] corners_;
+    give_back_array(positions_, strands_per_block_ * vertices_per_strand_);
+    give_back_array(corners_, strands_per_block_ * corners_per_strand_);
 }
 
 void ItemBlocks::make_room() {
@@ -72,6 +91,47 @@ void ItemBlocks::add_line_strand(const Strand &strand) {
         for (uint32_t i = 0; i < vertices_per_strand_; ++i) c[i] = {first + i, 0.0f, 0.0f};
     }
     ++strands_;
+}
+
+void ItemBlocks::add_line_strands(const StrandList &list, int threads) {
+    if (threads <= 1 || !list.marked()) {
+        for (const Strand *strand = list.head; strand != nullptr; strand = strand->next)
+            add_line_strand(*strand);
+        flush();
+        return;
+    }
+    flush();
+    for (size_t first = 0; first < list.count; first += strands_per_block_) {
+        const size_t count = std::min(strands_per_block_, list.count - first);
+        fill_line_block(list, first, count, threads);
+        strands_with_corners_ = std::max(strands_with_corners_, count);
+        strands_ = count;
+        flush();
+    }
+}
+
+// The items of the list's strands first..first + count at the block's places 0..count, in
+// pieces that each start at a mark of the list.
+void ItemBlocks::fill_line_block(const StrandList &list, size_t first, size_t count, int threads) {
+    constexpr size_t spacing = StrandList::mark_spacing;
+    const size_t first_mark = first / spacing;
+    const size_t end_mark = (first + count + spacing - 1) / spacing;
+    parallel_for(end_mark - first_mark, 4, threads, [&](size_t begin, size_t end) {
+        const size_t from = std::max(first, (first_mark + begin) * spacing);
+        const size_t to = std::min(first + count, (first_mark + end) * spacing);
+        const Strand *strand = list.mark(first_mark + begin);
+        for (size_t i = (first_mark + begin) * spacing; i < from; ++i) strand = strand->next;
+        for (size_t i = from; i < to; ++i, strand = strand->next) {
+            const size_t place = i - first;
+            HostPoint3 *p = positions_ + place * vertices_per_strand_;
+            for (uint32_t k = 0; k < vertices_per_strand_; ++k)
+                p[k] = {strand->points[k].x, strand->points[k].y, strand->points[k].z};
+            if (place < strands_with_corners_) continue;
+            HostBlockCorner *c = corners_ + place * corners_per_strand_;
+            const uint32_t vertex = uint32_t(place * vertices_per_strand_);
+            for (uint32_t k = 0; k < vertices_per_strand_; ++k) c[k] = {vertex + k, 0.0f, 0.0f};
+        }
+    });
 }
 
 void ItemBlocks::add_tube_strand(Strand &strand) {
@@ -124,13 +184,10 @@ void ItemBlocks::make_one_by_one() {
 }
 
 bool build_line_strands_in_blocks(const HairSettings &settings, HostObject *hair_object,
-                                  HostVertex **handles, size_t block_vertices) {
+                                  HostVertex **handles, int threads, size_t block_vertices) {
     ItemBlocks blocks(settings, hair_object, handles, block_vertices);
     if (!blocks.ready()) return false;
-    for (const Strand *strand = settings.strand_list.head; strand != nullptr;
-         strand = strand->next)
-        blocks.add_line_strand(*strand);
-    blocks.flush();
+    blocks.add_line_strands(settings.strand_list, threads);
     return true;
 }
 

@@ -29,8 +29,9 @@ public:
     // About how many vertices a block holds; a strand is never split between blocks.
     static constexpr size_t default_block_vertices = size_t(1) << 20;
 
-    // Blocks of the items of the settings' strands, lines (sides 1) or tubes. `handles` is the
-    // output stage's array of one strand's vertex handles, for a block the host refuses.
+    // Blocks of the items of the settings' strands, lines (sides 1) or tubes, no larger than
+    // all of them need. `handles` is the output stage's array of one strand's vertex handles,
+    // for a block the host refuses.
     ItemBlocks(const HairSettings &settings, HostObject *hair_object, HostVertex **handles,
                size_t block_vertices = default_block_vertices,
                BlockCall block_call = object_add_block_head);
@@ -43,6 +44,10 @@ public:
 
     // A line strand: its points root to tip, and one line surface through them at (0, 0).
     void add_line_strand(const Strand &strand);
+    // add_line_strand for every strand of `list`, in order, each block filled on up to
+    // `threads` threads (each strand's items have a place in the block fixed by its place in
+    // the list). Hands every block to the host.
+    void add_line_strands(const StrandList &list, int threads);
     // A strand's tube: its ring vertices ring by ring, then its quads; its tube vertices go.
     void add_tube_strand(Strand &strand);
     // Hands the items gathered so far to the host.
@@ -50,6 +55,7 @@ public:
 
 private:
     void make_one_by_one();
+    void fill_line_block(const StrandList &list, size_t first, size_t count, int threads);
     void make_room();
     bool corners_needed();  // whether the next strand's place lacks its corners
 
@@ -66,10 +72,10 @@ private:
     size_t strands_with_corners_ = 0;  // places whose corners an earlier strand wrote
 };
 
-// build_line_strands with its items in blocks; false, having made nothing, when memory for the
-// blocks could not be had.
+// build_line_strands with its items in blocks filled on up to `threads` threads; false, having
+// made nothing, when memory for the blocks could not be had.
 bool build_line_strands_in_blocks(const HairSettings &settings, HostObject *hair_object,
-                                  HostVertex **handles,
+                                  HostVertex **handles, int threads,
                                   size_t block_vertices = ItemBlocks::default_block_vertices);
 
 }  // namespace zel

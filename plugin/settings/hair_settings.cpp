@@ -1,6 +1,7 @@
 // Hair settings: defaults, validation and the console dump.
 #include "settings/hair_settings.h"
 
+#include "threads/thread_count.h"
 #include "zel_host.h"
 
 #include <cmath>
@@ -38,7 +39,7 @@ constexpr FiniteCheck finite_checks[] = {
 
 HairSettings::HairSettings() : random_seed(time_based_seed()) {}
 
-HairSettings::~HairSettings() { strand_list.free_all(); }
+HairSettings::~HairSettings() { strand_list.free_all(run_thread_count()); }
 
 const char *settings_refusal(const HairSettings &s) {
     // The six tests of every run, in order; comparisons are strict, so a value on a limit passes.

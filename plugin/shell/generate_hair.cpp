@@ -34,9 +34,9 @@ OutputLoops output_loops(const HairSettings &settings, int threads, size_t tube_
                          size_t block_vertices = ItemBlocks::default_block_vertices) {
     OutputLoops loops;
     if (settings.verbosity <= 12 && host_item_blocks_available()) {
-        loops.lines = [block_vertices](const HairSettings &s, HostObject *object,
-                                       HostVertex **handles) {
-            return build_line_strands_in_blocks(s, object, handles, block_vertices);
+        loops.lines = [threads, block_vertices](const HairSettings &s, HostObject *object,
+                                                HostVertex **handles) {
+            return build_line_strands_in_blocks(s, object, handles, threads, block_vertices);
         };
         loops.tubes = [threads, tube_run, block_vertices](HairSettings &s, HostObject *object,
                                                           HostVertex **handles, Random &r) {

@@ -5,7 +5,9 @@
 #include "strand/strand_store.h"
 #include "zel_host.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zel {
 
@@ -38,9 +40,19 @@ struct Strand {
 // The run's strands in creation order. Owns them: those appended from the heap (new Strand) and
 // those made from its store.
 struct StrandList {
+    // Every mark_spacing-th strand of the list is marked (the head, the mark_spacing-th, ...):
+    // a pass over a long list on several threads starts each thread's part at a mark instead of
+    // walking the list up to it first.
+    static constexpr size_t mark_spacing = 1024;
+
     Strand *head = nullptr;
     Strand *tail = nullptr;
+    size_t count = 0;  // strands in the list
     StrandStore store;
+
+    StrandList() = default;
+    StrandList(const StrandList &) = delete;
+    StrandList &operator=(const StrandList &) = delete;
 
     // A strand for `segments` segments with its record and polyline in the store, not yet in
     // the list; nullptr when memory runs out.
@@ -49,13 +61,30 @@ struct StrandList {
     // its polyline from the store (nullptr when memory runs out), untouched, and the strand made
     // in it. The first keeps the store's order; the second may run anywhere, once per record.
     void *take_record(uint16_t segments);
-    // take_record() `count` times into out[0..count); how many were taken before memory ran out.
-    size_t take_records(uint16_t segments, size_t count, void **out);
+    // take_record() `n` times into out[0..n); how many were taken before memory ran out.
+    size_t take_records(uint16_t segments, size_t n, void **out);
     static Strand *make_in(void *record, uint16_t segments);
     void append(Strand *strand);
-    // Appends first..last, already linked through `next` in that order, last->next nullptr.
-    void append_linked(Strand *first, Strand *last);
-    void free_all();  // destroys and frees every strand, head first, then the store
+    // Appends the strands made in records[0..n), already linked through `next` in that order,
+    // the last one's next nullptr.
+    void append_linked(void *const *records, size_t n);
+
+    // Whether every mark is there (memory for them may have run out): only then may a pass
+    // start at marks.
+    bool marked() const { return !marks_lost_; }
+    // The strand of mark `m`, the (m * mark_spacing)-th of the list; m below mark_count().
+    Strand *mark(size_t m) const { return marks_[m]; }
+    size_t mark_count() const { return marks_.size(); }
+
+    // Destroys and frees every strand, then the store; on up to `threads` threads when the
+    // list is marked (each destroys the strands from its marks on), head first on one.
+    void free_all(int threads = 1);
+
+private:
+    void add_mark(Strand *strand);
+
+    std::vector<Strand *> marks_;
+    bool marks_lost_ = false;
 };
 
 }  // namespace zel

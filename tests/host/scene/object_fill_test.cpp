@@ -80,7 +80,7 @@ std::string describe(host::Object &o) {
     for (const host::Vertex *v : o.vertices) {
         put(&v->rec, sizeof v->rec);
         put(&v->owner_id, sizeof v->owner_id);
-        for (const host::Surface *user : host::users_of(*v)) {
+        for (const host::Surface *user : host::linked_users_of(*v)) {
             const uint32_t at = place(user);
             put(&at, sizeof at);
         }

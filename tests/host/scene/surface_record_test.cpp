@@ -54,7 +54,7 @@ TEST_F(SceneFixture, corner_appends_in_any_order_across_surfaces_give_each_its_l
             if (std::find(u.begin(), u.end(), surfaces[size_t(s)]) == u.end()) u.push_back(surfaces[size_t(s)]);
         }
         for (size_t s = 0; s < 3; ++s) EXPECT_EQ(corner_vertices(*surfaces[s]), lists[s]) << "surface " << s;
-        for (size_t v = 0; v < 4; ++v) EXPECT_EQ(users(m.vertices[v]), users_of_vertex[v]) << "vertex " << v;
+        for (size_t v = 0; v < 4; ++v) EXPECT_EQ(users(scene, m.vertices[v]), users_of_vertex[v]) << "vertex " << v;
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(SceneFixture, surfaces_of_a_block_and_before_it_take_corners_at_their_end
     EXPECT_EQ(corner_vertices(*before), (std::vector<host::Vertex *>{m.vertices[0], m.vertices[1], v0}));
     EXPECT_EQ(corner_vertices(*first), (std::vector<host::Vertex *>{v0, v1, v2, v0}));
     EXPECT_EQ(corner_vertices(*second), (std::vector<host::Vertex *>{v1, v2, v0}));
-    EXPECT_EQ(users(v0), (std::vector<host::Surface *>{first, before, second}));
+    EXPECT_EQ(users(scene, v0), (std::vector<host::Surface *>{first, before, second}));
 }
 
 // Deleted surfaces give their slots to the next ones, which must start with no corners, no

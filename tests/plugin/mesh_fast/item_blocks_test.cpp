@@ -92,5 +92,32 @@ TEST(ItemBlocksTest, blocks_taken_or_refused_make_the_items_of_the_one_by_one_ca
     }
 }
 
+TEST(ItemBlocksTest, line_blocks_filled_on_threads_make_the_items_of_the_one_by_one_calls) {
+    // Strands across several of the list's marks, in blocks that start at a mark, between marks,
+    // or hold every strand.
+    constexpr int mark = int(StrandList::mark_spacing);
+    struct Case {
+        int strands;
+        size_t block_vertices;
+    };
+    for (const Case c : {Case{1, 40}, Case{2 * mark + 300, 40}, Case{2 * mark + 300, 3000},
+                         Case{2 * mark + 300, 4 * size_t(mark)}, Case{3 * mark, ItemBlocks::default_block_vertices}}) {
+        SCOPED_TRACE(std::to_string(c.strands) + " strands, blocks of " + std::to_string(c.block_vertices));
+        test::HostHarness host;
+        HairSettings one, blocked;
+        for (HairSettings *s : {&one, &blocked}) {
+            s->sides = 1;
+            s->segments = 3;
+            add_strands(*s, c.strands);
+        }
+        const host::Object *plain = hair(one, [&](HostObject *o, HostVertex **h) { build_line_strands(one, o, h); });
+        const host::Object *in_blocks = hair(blocked, [&](HostObject *o, HostVertex **h) {
+            ASSERT_TRUE(build_line_strands_in_blocks(blocked, o, h, 3, c.block_vertices));
+        });
+        test::expect_same_hair_object(*plain, *in_blocks);
+        if (HasFailure()) return;
+    }
+}
+
 }  // namespace
 }  // namespace zel

@@ -1,6 +1,7 @@
 // Strands made from the list's store: their arrays, a list that mixes them with heap strands,
-// strands enough to fill several blocks keeping what was written into them, and pieces of every
-// size, from a byte to more than a block, each aligned and whole.
+// the list's marks and its free on threads, strands enough to fill several blocks keeping what
+// was written into them, and pieces of every size, from a byte to more than a block, each
+// aligned and whole.
 #include "strand/strand.h"
 #include "strand/strand_store.h"
 
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace zel {
@@ -50,6 +52,57 @@ TEST(StrandStoreTest, a_list_frees_heap_and_stored_strands_alike) {
     EXPECT_EQ(list.tail, nullptr);
     list.append(list.make(1));  // the store works again after free_all
     EXPECT_NE(list.head, nullptr);
+}
+
+TEST(StrandStoreTest, the_list_marks_every_mark_spacing_th_strand_however_it_was_appended) {
+    // Runs of strands linked ahead, as the threaded scan appends them, between single ones;
+    // each row's strands then freed on one thread and on several.
+    constexpr size_t spacing = StrandList::mark_spacing;
+    const std::vector<std::vector<size_t>> rows = {
+        {1}, {spacing}, {spacing + 1}, {0, 1, spacing - 1, 1, 1}, {3, 2 * spacing + 5, 1, spacing, 7},
+    };
+    for (const int threads : {1, 4}) {
+        for (const std::vector<size_t> &runs : rows) {
+            SCOPED_TRACE(::testing::PrintToString(runs) + ", " + std::to_string(threads) + " threads");
+            StrandList list;
+            std::vector<Strand *> made;
+            for (size_t r = 0; r < runs.size(); ++r) {
+                if (r % 2 == 0) {  // one at a time, from the store and from the heap
+                    for (size_t i = 0; i < runs[r]; ++i) {
+                        Strand *s = i % 3 == 0 ? new Strand(1) : list.make(1);
+                        list.append(s);
+                        made.push_back(s);
+                    }
+                    continue;
+                }
+                std::vector<void *> records(runs[r]);
+                ASSERT_EQ(list.take_records(1, records.size(), records.data()), records.size());
+                for (size_t i = 0; i < records.size(); ++i) {
+                    Strand *s = StrandList::make_in(records[i], 1);
+                    s->next = i + 1 < records.size() ? static_cast<Strand *>(records[i + 1]) : nullptr;
+                    made.push_back(s);
+                }
+                list.append_linked(records.data(), records.size());
+            }
+            Strand *tube = made.back();
+            tube->tube_vertices = new Vector3[4];  // the free gives it back with its strand
+            tube->tube_vertex_count = 4;
+
+            ASSERT_TRUE(list.marked());
+            EXPECT_EQ(list.count, made.size());
+            ASSERT_EQ(list.mark_count(), (made.size() + spacing - 1) / spacing);
+            for (size_t m = 0; m < list.mark_count(); ++m) EXPECT_EQ(list.mark(m), made[m * spacing]) << m;
+            size_t walked = 0;
+            for (const Strand *s = list.head; s != nullptr; s = s->next, ++walked) ASSERT_EQ(s, made[walked]);
+            EXPECT_EQ(walked, made.size());
+            EXPECT_EQ(list.tail, made.back());
+
+            list.free_all(threads);  // the sanitizer build sees a strand left behind
+            EXPECT_EQ(list.head, nullptr);
+            EXPECT_EQ(list.count, 0u);
+            EXPECT_EQ(list.mark_count(), 0u);
+        }
+    }
 }
 
 TEST(StrandStoreTest, strands_across_many_blocks_keep_their_points) {
