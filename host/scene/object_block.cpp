@@ -1,6 +1,8 @@
 // A block of new items prepended to an object: the slots taken in the order the one-by-one calls
 // take them and the items written in place on several threads, each thread faulting in the pages
-// it writes, then the lists and the vertex users in the calls' order on the calling thread.
+// it writes, then the lists on the calling thread. The vertex users are linked only when
+// something first asks for them (Scene::link_users): a grown object that is only saved never
+// needs them, and their rings would be a tenth of its memory.
 //
 // The pages are not made resident ahead (memory/prefault.h, make_resident): on 200k six-sided
 // tubes that made the whole generation about 12% slower, on one thread and on 15 alike, than
@@ -63,6 +65,7 @@ void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
             Vertex *v = new (slots.next()) Vertex{};
             v->rec.position = block.positions[i];
             v->owner_id = o->id;
+            v->first_user = users_not_linked;
             vertices[i] = v;
         }
     });
@@ -74,11 +77,12 @@ void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
             s->rec.line_mark = block.line_mark;
             s->flags = block.flags;
             s->material = block.material;
-            s->owner = o;
+            s->owner_id = o->id;
             const HostBlockCorner *corner = block.corners + i * per_surface;
+            HostList *tail = nullptr;
             for (uint32_t k = 0; k < per_surface; ++k) {
-                append_corner(*s, *new (cells.next()) CornerCell{}, &vertices[corner[k].vertex]->rec,
-                              corner[k].u, corner[k].v);
+                tail = append_corner(*s, tail, *new (cells.next()) CornerCell{}, &vertices[corner[k].vertex]->rec,
+                                     corner[k].u, corner[k].v);
             }
             s->corner_total = per_surface;
             s->rec.corner_count = uint16_t(std::min<uint32_t>(per_surface, 0xFFFF));
@@ -86,22 +90,22 @@ void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
         }
     });
 
-    // The lists, newest first as the head calls leave them, and the users in the calls' order.
+    // The lists, newest first as the head calls leave them, headed by the block's record.
     // A deque takes a range at its front whole or not at all.
+    const bool recorded = block.vertices + block.surfaces != 0;
     try {
-        o->vertices.insert(o->vertices.begin(), vertices.rbegin(), vertices.rend());
+        if (recorded) o->unlinked_blocks.push_back({block.vertices, block.surfaces});
+        try {
+            o->vertices.insert(o->vertices.begin(), vertices.rbegin(), vertices.rend());
+        } catch (...) {
+            if (recorded) o->unlinked_blocks.pop_back();
+            throw;
+        }
         try {
             o->surfaces.insert(o->surfaces.begin(), surfaces.rbegin(), surfaces.rend());
         } catch (...) {
             o->vertices.erase(o->vertices.begin(), o->vertices.begin() + std::ptrdiff_t(vertices.size()));
-            throw;
-        }
-        try {
-            for (Surface *s : surfaces) link_new_users(s);
-        } catch (...) {
-            for (Vertex *v : vertices) release_users(v);
-            o->vertices.erase(o->vertices.begin(), o->vertices.begin() + std::ptrdiff_t(vertices.size()));
-            o->surfaces.erase(o->surfaces.begin(), o->surfaces.begin() + std::ptrdiff_t(surfaces.size()));
+            if (recorded) o->unlinked_blocks.pop_back();
             throw;
         }
     } catch (...) {

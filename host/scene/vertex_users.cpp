@@ -1,10 +1,78 @@
 // The vertex-to-surfaces index: adding a surface to a vertex's ring of users, taking it out,
-// and giving back a vertex's ring.
+// giving back a vertex's ring, and linking the users of blocks when they are first needed.
 #include "scene/vertex_users.h"
 
 #include "scene/scene_pools.h"
 
+#include <iterator>
+#include <stdexcept>
+
 namespace zel::host {
+
+namespace {
+char not_linked_mark;
+}  // namespace
+
+Surface *const users_not_linked = reinterpret_cast<Surface *>(&not_linked_mark);
+
+VertexUsers linked_users_of(const Vertex &v) {
+    if (!users_linked(v)) throw std::logic_error("the users of a block's vertex were read before they were linked");
+    return VertexUsers(v.first_user, v.later_users);
+}
+
+VertexUsers Scene::users_of(const Vertex &v) {
+    if (!users_linked(v)) {
+        if (Object *owner = owner_of(v)) link_users(owner);
+        // A deleted object's blocks are never linked: nothing may ask for their users.
+        if (!users_linked(v)) return VertexUsers(nullptr, nullptr);
+    }
+    return VertexUsers(v.first_user, v.later_users);
+}
+
+// Oldest block first, each surface in the order it was made: the order of the calls that the
+// blocks stand for. Blocks share no vertices, so each is linked on its own.
+void Scene::link_users(Object *o) {
+    if (o == nullptr || o->unlinked_blocks.empty()) return;
+    size_t vertex_start = 0, surface_start = 0;
+    for (const UnlinkedBlock &b : o->unlinked_blocks) {
+        vertex_start += b.vertices;
+        surface_start += b.surfaces;
+    }
+    size_t linked = 0;
+    try {
+        for (const UnlinkedBlock &b : o->unlinked_blocks) {
+            vertex_start -= b.vertices;
+            surface_start -= b.surfaces;
+            link_block_users(o, vertex_start, surface_start, b);
+            ++linked;
+        }
+    } catch (...) {
+        o->unlinked_blocks.erase(o->unlinked_blocks.begin(), o->unlinked_blocks.begin() + std::ptrdiff_t(linked));
+        throw;
+    }
+    o->unlinked_blocks.clear();
+}
+
+// All or nothing: short of cells, the block's vertices are left unlinked as they were.
+void Scene::link_block_users(Object *o, size_t vertex_start, size_t surface_start, const UnlinkedBlock &block) {
+    const auto first_vertex = o->vertices.begin() + std::ptrdiff_t(vertex_start);
+    const auto last_vertex = first_vertex + std::ptrdiff_t(block.vertices);
+    for (auto it = first_vertex; it != last_vertex; ++it) (*it)->first_user = nullptr;
+    // The newest surface heads the list: the block's first made is its last.
+    const auto first_surface = o->surfaces.begin() + std::ptrdiff_t(surface_start);
+    try {
+        for (auto it = first_surface + std::ptrdiff_t(block.surfaces); it != first_surface;) link_new_users(*--it);
+    } catch (...) {
+        for (auto it = first_vertex; it != last_vertex; ++it) {
+            release_users(*it);
+            (*it)->first_user = users_not_linked;
+            (*it)->later_users = nullptr;
+        }
+        throw;
+    }
+}
+
+size_t Scene::live_user_cells() const { return pools_->index_cells.live(); }
 
 // The index lists each surface once per vertex. Whether `s` already uses `v` is answered by
 // walking the surface's corners and the vertex's users side by side and stopping at the end of
@@ -18,10 +86,10 @@ void Scene::add_user(Vertex *v, Surface *s) {
     HostList *newest = v->later_users;
     if ((newest != nullptr ? newest->data : v->first_user) == s) return;  // already the last user
     HostList *corner = s->rec.corners;
-    for (auto user = users_of(*v).begin(); corner != nullptr && user != std::default_sentinel;
+    for (auto user = linked_users_of(*v).begin(); corner != nullptr && user != std::default_sentinel;
          ++user, corner = corner->next) {
         // The corner just added is the surface's last; it does not count as a previous use.
-        if (corner != s->corners_tail && static_cast<HostCorner *>(corner->data)->vertex == &v->rec) return;
+        if (corner->next != nullptr && static_cast<HostCorner *>(corner->data)->vertex == &v->rec) return;
         if (*user == s) return;
     }
     HostList *cell = pools_->index_cells.make();

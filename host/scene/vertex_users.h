@@ -13,7 +13,10 @@ namespace zel::host {
 
 struct Surface;
 
-// The surfaces that use a vertex, oldest first: `for (Surface *s : users_of(v))` (scene.h).
+// The first user of a vertex whose users are not linked yet: never a surface's address.
+extern Surface *const users_not_linked;
+
+// The surfaces that use a vertex, oldest first: `for (Surface *s : scene.users_of(v))` (scene.h).
 class VertexUsers {
 public:
     class iterator {

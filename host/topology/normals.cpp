@@ -2,13 +2,14 @@
 #include "topology/normals.h"
 
 #include "topology/newell.h"
-#include "topology/triangulate.h"
 
 #include "scene/item_range.h"
 #include "threads/parallel_for.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -49,11 +50,16 @@ double crease_degrees(const Object &object) {
 
 double crease_cosine(const Object &object) { return std::cos(crease_degrees(object) * std::numbers::pi / 180.0); }
 
-HostPoint3 smooth_corner_normal(const Object &object, const Surface &s, const Vertex &v, double cos_crease) {
+namespace {
+
+// The rules, on the users of a vertex from the index or from a block's own (below), which
+// list the same surfaces in the same order.
+template <class Users>
+HostPoint3 smooth_sum(const Object &object, const Surface &s, const Users &users, double cos_crease) {
     const HostPoint3 &own = s.rec.normal;
     Normal3d sum;
-    for (const Surface *user : users_of(v)) {
-        if (user->owner != &object || !shades(*user)) continue;
+    for (const Surface *user : users) {
+        if (!owned_by(*user, object) || !shades(*user)) continue;
         const HostPoint3 &other = user->rec.normal;
         if (other.x == 0 && other.y == 0 && other.z == 0) continue;
         if (user == &s || dot(own, other) >= cos_crease) add(sum, other);
@@ -61,11 +67,157 @@ HostPoint3 smooth_corner_normal(const Object &object, const Surface &s, const Ve
     return unit_or_zero(sum);
 }
 
+struct Shading {
+    const Object &object;
+    double cos_crease;
+    bool group_test;
+    double cos_half;
+};
+
+// Sets the vertex normal, and says whether the vertex's polygons make one crease group: every
+// smooth corner at this vertex then takes all of its polygons, which is the vertex's own sum.
+// Found once here instead of once per corner, so a vertex shared by many polygons (a pole, a
+// fan's centre) stays linear.
+template <class Users> bool vertex_normal(const Shading &shading, Vertex &v, const Users &users) {
+    Normal3d sum;
+    for (const Surface *user : users) {
+        if (owned_by(*user, shading.object) && shades(*user)) add(sum, user->rec.normal);
+    }
+    v.rec.normal = unit_or_zero(sum);
+
+    double len = length(sum);
+    if (!shading.group_test || !(len > 1e-30) || !std::isfinite(len)) return false;
+    for (const Surface *user : users) {
+        if (!owned_by(*user, shading.object) || !shades(*user)) continue;
+        const HostPoint3 &n = user->rec.normal;
+        if (n.x == 0 && n.y == 0 && n.z == 0) continue;
+        double d = (double(n.x) * sum.x + double(n.y) * sum.y + double(n.z) * sum.z) / len;
+        if (!(d >= shading.cos_half)) return false;
+    }
+    return true;
+}
+
+// The corner normals of a surface; `grouped` and `users` of a vertex of its corners.
+template <class Grouped, class UsersOf>
+void corner_normals(const Shading &shading, Surface &s, const Grouped &grouped, const UsersOf &users) {
+    bool smooth = s.smooth() && shades(s);
+    const HostPoint3 &own = s.rec.normal;
+    bool flat_own = own.x == 0 && own.y == 0 && own.z == 0;
+    for (HostList *cell = s.rec.corners; cell != nullptr; cell = cell->next) {
+        HostCorner *corner = static_cast<HostCorner *>(cell->data);
+        if (!smooth || flat_own) {
+            corner->normal = own;
+            continue;
+        }
+        const Vertex &v = *vertex_of(corner->vertex);
+        corner->normal = grouped(v) ? v.rec.normal : smooth_sum(shading.object, s, users(v), shading.cos_crease);
+    }
+}
+
+}  // namespace
+
+HostPoint3 smooth_corner_normal(const Object &object, const Surface &s, const Vertex &v, double cos_crease) {
+    return smooth_sum(object, s, linked_users_of(v), cos_crease);
+}
+
 namespace {
 
 // Items per chunk of the parallel loops: a few hundred microseconds of work each.
 constexpr size_t surfaces_per_chunk = 2048;
 constexpr size_t vertices_per_chunk = 4096;
+
+// The users of one vertex of a block, from the block's own index: creation numbers of its
+// surfaces, oldest first.
+class BlockUsers {
+public:
+    class iterator {
+    public:
+        iterator(const uint32_t *at, Surface *const *made) : at_(at), made_(made) {}
+        const Surface *operator*() const { return made_[*at_]; }
+        iterator &operator++() {
+            ++at_;
+            return *this;
+        }
+        bool operator!=(const iterator &other) const { return at_ != other.at_; }
+
+    private:
+        const uint32_t *at_;
+        Surface *const *made_;
+    };
+    BlockUsers(const uint32_t *begin, const uint32_t *end, Surface *const *made) : begin_(begin), end_(end), made_(made) {}
+    iterator begin() const { return {begin_, made_}; }
+    iterator end() const { return {end_, made_}; }
+
+private:
+    const uint32_t *begin_, *end_;
+    Surface *const *made_;
+};
+
+// The normals of a block whose users are not linked (Object::unlinked_blocks), without linking
+// them: the users the links would give are found from the block alone, whose corners name only
+// its vertices, in an index that lives for this call. Each vertex's users are counted, placed
+// and then sorted into the order their surfaces were made, a surface naming a vertex twice
+// being one user, which is the order of the links. The vertices' scratch holds their place in
+// the block meanwhile; nothing else reads it.
+void block_normals(const Shading &shading, Object &object, size_t vertex_start, size_t surface_start,
+                   const UnlinkedBlock &block, int threads) {
+    const size_t vertex_count = block.vertices, surface_count = block.surfaces;
+    std::vector<Surface *> made(surface_count);  // by creation: the newest heads the list
+    parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
+        size_t i = begin;
+        for_each_in(object.surfaces, surface_start + begin, surface_start + end,
+                    [&](Surface *s) { made[surface_count - 1 - i++] = s; });
+    });
+    parallel_for(vertex_count, vertices_per_chunk, threads, [&](size_t begin, size_t end) {
+        size_t i = begin;
+        for_each_in(object.vertices, vertex_start + begin, vertex_start + end,
+                    [&](Vertex *v) { v->index = uint32_t(i++); });
+    });
+
+    // Corners per vertex, then where each vertex's users start.
+    std::vector<uint32_t> count(vertex_count, 0);
+    auto for_each_corner = [&](size_t begin, size_t end, auto &&f) {
+        for (size_t i = begin; i < end; ++i)
+            for (HostList *cell = made[i]->rec.corners; cell != nullptr; cell = cell->next)
+                f(uint32_t(i), vertex_of(static_cast<HostCorner *>(cell->data)->vertex)->index);
+    };
+    parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
+        for_each_corner(begin, end, [&](uint32_t, uint32_t v) {
+            std::atomic_ref<uint32_t>(count[v]).fetch_add(1, std::memory_order_relaxed);
+        });
+    });
+    std::vector<size_t> start(vertex_count + 1, 0);
+    for (size_t v = 0; v < vertex_count; ++v) start[v + 1] = start[v] + count[v];
+    std::vector<uint32_t> users(start[vertex_count]);
+    parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
+        for_each_corner(begin, end, [&](uint32_t s, uint32_t v) {
+            users[start[v] + std::atomic_ref<uint32_t>(count[v]).fetch_sub(1, std::memory_order_relaxed) - 1] = s;
+        });
+    });
+
+    // Each vertex's users in order, its normal, and whether it makes one crease group; count
+    // then holds how many users it has.
+    std::vector<uint8_t> grouped(vertex_count, 0);
+    parallel_for(vertex_count, vertices_per_chunk, threads, [&](size_t begin, size_t end) {
+        size_t v = begin;
+        for_each_in(object.vertices, vertex_start + begin, vertex_start + end, [&](Vertex *vertex) {
+            uint32_t *first = users.data() + start[v], *last = users.data() + start[v + 1];
+            std::sort(first, last);
+            count[v] = uint32_t(std::unique(first, last) - first);
+            grouped[v] = vertex_normal(shading, *vertex, BlockUsers(first, first + count[v], made.data()));
+            ++v;
+        });
+    });
+    parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            corner_normals(
+                shading, *made[i], [&](const Vertex &v) { return grouped[v.index] != 0; },
+                [&](const Vertex &v) {
+                    const uint32_t *first = users.data() + start[v.index];
+                    return BlockUsers(first, first + count[v.index], made.data());
+                });
+    });
+}
 
 }  // namespace
 
@@ -75,6 +227,7 @@ void compute_normals(Object &object) { compute_normals(object, run_thread_count(
 // chunks of one loop never touch each other's results, and every thread count gives the same
 // bits. The counts are whole numbers, summed in any order.
 void compute_normals(Object &object, int threads) {
+    ++object.normals_stamp;  // cached triangles copy the normals: they are made again
     // Faces first: corner and vertex normals are sums of them.
     const size_t surface_count = object.surfaces.size();
     std::vector<size_t> shading_of(chunk_count(surface_count, surfaces_per_chunk), 0);
@@ -82,7 +235,6 @@ void compute_normals(Object &object, int threads) {
     parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
         size_t shading = 0, smooth_shading = 0;
         for_each_in(object.surfaces, begin, end, [&](Surface *s) {
-            if (s->triangles != nullptr) drop_triangles(*s);
             s->rec.normal = face_normal(*s);
             shading += shades(*s) ? 1 : 0;
             smooth_shading += shades(*s) && s->smooth() ? 1 : 0;
@@ -123,54 +275,33 @@ void compute_normals(Object &object, int threads) {
     bool group_test = crease >= 1.0 && smooth_shading != 0;
     double cos_half = std::cos(radians / 2 - margin);
 
-    auto vertex_normal = [&](Vertex *v) {
-        Normal3d sum;
-        for (const Surface *user : users_of(*v)) {
-            if (user->owner == &object && shades(*user)) add(sum, user->rec.normal);
-        }
-        v->rec.normal = unit_or_zero(sum);
+    const Shading rules{object, cos_crease, group_test, cos_half};
 
-        // One crease group: every smooth corner at this vertex takes all of its polygons,
-        // which is the vertex's own sum. Found once here instead of once per corner, so a
-        // vertex shared by many polygons (a pole, a fan's centre) stays linear.
-        v->one_crease_group = false;
-        double len = length(sum);
-        if (!group_test || !(len > 1e-30) || !std::isfinite(len)) return;
-        bool grouped = true;
-        for (const Surface *user : users_of(*v)) {
-            if (!grouped) break;
-            if (user->owner != &object || !shades(*user)) continue;
-            const HostPoint3 &n = user->rec.normal;
-            if (n.x == 0 && n.y == 0 && n.z == 0) continue;
-            double d = (double(n.x) * sum.x + double(n.y) * sum.y + double(n.z) * sum.z) / len;
-            grouped = d >= cos_half;
-        }
-        v->one_crease_group = grouped;
-    };
-    parallel_for(object.vertices.size(), vertices_per_chunk, threads,
-                 [&](size_t begin, size_t end) { for_each_in(object.vertices, begin, end, vertex_normal); });
+    // The blocks whose users are not linked head the lists; the rest is read from the index.
+    size_t block_vertices = 0, block_surfaces = 0;
+    for (const UnlinkedBlock &b : object.unlinked_blocks) {
+        block_vertices += b.vertices;
+        block_surfaces += b.surfaces;
+    }
+    const size_t vertex_count = object.vertices.size();
+    parallel_for(vertex_count - block_vertices, vertices_per_chunk, threads, [&](size_t begin, size_t end) {
+        for_each_in(object.vertices, block_vertices + begin, block_vertices + end,
+                    [&](Vertex *v) { v->one_crease_group = vertex_normal(rules, *v, linked_users_of(*v)); });
+    });
+    // Only the object's own vertices were marked above.
+    auto grouped = [&](const Vertex &v) { return owned_by(v, object) && v.one_crease_group; };
+    auto users = [](const Vertex &v) { return linked_users_of(v); };
+    parallel_for(surface_count - block_surfaces, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
+        for_each_in(object.surfaces, block_surfaces + begin, block_surfaces + end,
+                    [&](Surface *s) { corner_normals(rules, *s, grouped, users); });
+    });
 
-    auto corner_normals = [&](Surface *s) {
-        bool smooth = s->smooth() && shades(*s);
-        const HostPoint3 &own = s->rec.normal;
-        bool flat_own = own.x == 0 && own.y == 0 && own.z == 0;
-        for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) {
-            HostCorner *corner = static_cast<HostCorner *>(cell->data);
-            if (!smooth || flat_own) {
-                corner->normal = own;
-                continue;
-            }
-            const Vertex *v = vertex_of(corner->vertex);
-            // Only the object's own vertices were marked above.
-            if (owned_by(*v, object) && v->one_crease_group) {
-                corner->normal = v->rec.normal;
-                continue;
-            }
-            corner->normal = smooth_corner_normal(object, *s, *v, cos_crease);
-        }
-    };
-    parallel_for(surface_count, surfaces_per_chunk, threads,
-                 [&](size_t begin, size_t end) { for_each_in(object.surfaces, begin, end, corner_normals); });
+    size_t vertex_start = block_vertices, surface_start = block_surfaces;
+    for (const UnlinkedBlock &b : object.unlinked_blocks) {
+        vertex_start -= b.vertices;
+        surface_start -= b.surfaces;
+        block_normals(rules, object, vertex_start, surface_start, b, threads);
+    }
 }
 
 }  // namespace zel::host

@@ -12,7 +12,8 @@
 // The crease is taken between 0 and 180 degrees (a missing or NaN crease is the default).
 //
 // The cost is linear in the object's size: every polygon that shares a vertex is found through
-// the vertex-to-surfaces index, never by a search of the object, and a vertex whose polygons
+// the vertex-to-surfaces index (or, for a block whose users are not linked, an index of the
+// block made for the call and freed at once), never by a search of the object, and a vertex whose polygons
 // all lie within half the crease of their mean direction gives every smooth corner its own sum
 // at once. Only a vertex whose polygons fan out wider than that (a sharp cone's tip) costs the
 // square of its polygon count.
@@ -22,8 +23,8 @@
 
 namespace zel::host {
 
-// Recomputes every normal of the object and drops its surfaces' cached triangles, on the run's
-// threads (threads/thread_count.h), or on `threads` of them: every count gives the same bits.
+// Recomputes every normal of the object, which makes its surfaces' cached triangles stale, on
+// the run's threads (threads/thread_count.h), or on `threads` of them: every count gives the same bits.
 void compute_normals(Object &object);
 void compute_normals(Object &object, int threads);
 

@@ -12,9 +12,9 @@
 namespace zel::test {
 
 // The surfaces that use a vertex, in the index's order.
-inline std::vector<host::Surface *> users(const host::Vertex *v) {
+inline std::vector<host::Surface *> users(host::Scene &scene, const host::Vertex *v) {
     std::vector<host::Surface *> out;
-    for (host::Surface *s : host::users_of(*v)) out.push_back(s);
+    for (host::Surface *s : scene.users_of(*v)) out.push_back(s);
     return out;
 }
 

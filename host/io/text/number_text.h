@@ -2,6 +2,7 @@
 // same bytes: each writes at `at`, which has number_text_room bytes, and returns the text's end.
 #pragma once
 
+#include "io/text/float_memo.h"
 #include "io/text/float_text.h"
 
 #include <bit>
@@ -17,13 +18,17 @@ static_assert(number_text_room >= float_text_room);
 
 // The shortest text that reads back to the same float ("0" for +0, which fills most texture
 // coordinates of line strands, at once); NaN and infinities are counted in `non_finite`.
-inline char *float_text(char *at, float value, uint64_t &non_finite) {
+// Finite values go through the memo.
+inline char *float_text(char *at, float value, uint64_t &non_finite, FloatMemo &memo) {
     if (std::bit_cast<uint32_t>(value) == 0) {
         *at = '0';
         return at + 1;
     }
-    if (!std::isfinite(value)) ++non_finite;
-    return write_float(at, value);
+    if (!std::isfinite(value)) {
+        ++non_finite;
+        return write_float(at, value);
+    }
+    return memo.write(at, value);
 }
 
 inline char *uint_text(char *at, uint64_t value) { return std::to_chars(at, at + number_text_room, value).ptr; }

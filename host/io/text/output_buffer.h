@@ -2,6 +2,7 @@
 // are formatted without streams (floats by write_float, the text std::to_chars would give).
 #pragma once
 
+#include "io/text/float_memo.h"
 #include "io/text/text_block.h"
 
 #include <cstddef>
@@ -66,6 +67,7 @@ private:
     uint64_t non_finite_ = 0;
     bool writeback_early_ = false;
     uint64_t written_back_ = 0;  // the file's bytes that the disk was asked to start on
+    FloatMemo memo_;  // the texts of recent floats
 };
 
 }  // namespace zel::host::io

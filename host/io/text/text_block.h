@@ -3,6 +3,8 @@
 // same item formatter, written for either, gives the same bytes.
 #pragma once
 
+#include "io/text/float_memo.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,6 +49,7 @@ private:
     size_t capacity_ = 0;
     size_t used_ = 0;
     uint64_t non_finite_ = 0;
+    FloatMemo memo_;  // the texts of recent floats
 };
 
 }  // namespace zel::host::io

@@ -31,7 +31,7 @@ TEST_F(HostFixture, a_surface_that_uses_a_vertex_twice_is_listed_once) {
     host.scene.surface_add_corner(a, v[0], 0, 0);
     host.scene.surface_add_corner(b, v[0], 0, 0);
     host.scene.surface_add_corner(b, v[3], 0, 0);
-    EXPECT_EQ(users(v[0]), (std::vector<host::Surface *>{a, b}));
+    EXPECT_EQ(users(host.scene, v[0]), (std::vector<host::Surface *>{a, b}));
     EXPECT_EQ(a->rec.corner_count, 4);
     HostList *list = surfaces_of_object_vertex(o->handle(), &v[0]->rec);
     EXPECT_EQ(list_count(list), 2);
@@ -85,7 +85,7 @@ TEST_F(HostFixture, index_matches_a_scan_of_the_corners_on_random_meshes) {
             std::vector<host::Surface *> plain;
             for (auto [cv, cs] : corners)
                 if (cv == v && std::find(plain.begin(), plain.end(), cs) == plain.end()) plain.push_back(cs);
-            EXPECT_EQ(users(v), plain);
+            EXPECT_EQ(users(host.scene, v), plain);
             HostList *list = surfaces_of_object_vertex(o->handle(), &v->rec);
             std::vector<host::Surface *> handed;
             for (HostList *c = list; c != nullptr; c = c->next) handed.push_back(host::surface_of(static_cast<HostSurface *>(c->data)));

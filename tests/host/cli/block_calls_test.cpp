@@ -4,9 +4,11 @@
 #include "host/io/ac/ac_test_support.h"
 #include "host/io/obj/obj_test_support.h"
 #include "host/io/scene_snapshot.h"
+#include "scene/hair_objects.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 #include <string>
@@ -97,17 +99,89 @@ bool make_block(HostObject *object, const Block &b) {
                                  b.line_mark) == 1;
 }
 
+// What is done with the object after its blocks, the same calls on either path: it may say
+// what it saw, and gives the object whose items are compared.
+using Then = HostObject *(*)(HostObject *object, bool blocks, std::string &said);
+
 struct Case {
     const char *name;
     std::vector<Block> blocks;  // made in turn into one object
     bool smooth = false;        // the object's surfaces made smooth before the normals
     bool existing = false;      // the object holds items made one by one before the blocks
     bool deleted = false;       // a deleted object's items wait to be given back
+    Then then = nullptr;
 };
+
+HostVertex *vertex_at(HostObject *object, size_t i) { return &Object::from(object)->vertices.at(i)->rec; }
+HostSurface *surface_at(HostObject *object, size_t i) { return &Object::from(object)->surfaces.at(i)->rec; }
+
+// The object's surfaces that use each of its first vertices, by their place, as the host
+// function hands them out.
+std::string surfaces_of_first_vertices(HostObject *object) {
+    const Object &o = *Object::from(object);
+    std::string out;
+    for (size_t i = 0; i < std::min<size_t>(o.vertices.size(), 12); ++i) {
+        HostList *list = surfaces_of_object_vertex(object, vertex_at(object, i));
+        for (HostList *c = list; c != nullptr; c = c->next)
+            out += std::to_string(std::find(o.surfaces.begin(), o.surfaces.end(), host::surface_of(static_cast<HostSurface *>(c->data))) -
+                                  o.surfaces.begin()) + " ";
+        out += "| ";
+        list_free(&list);
+    }
+    return out;
+}
+
+HostObject *corner_on_a_block_surface(HostObject *object, bool, std::string &) {
+    surface_add_vertex(surface_at(object, 0), vertex_at(object, 5), 0.5f, 0.25f);
+    surface_add_vertex(surface_at(object, 3), vertex_at(object, 1), 0.0f, 1.0f);
+    return object;
+}
+
+HostObject *new_surface_on_block_vertices(HostObject *object, bool, std::string &) {
+    HostSurface *loose = new_surface();
+    surface_add_vertex(loose, vertex_at(object, 2), 0, 0);  // before it joins the object
+    object_add_surface_head(object, loose);
+    surface_add_vertex(loose, vertex_at(object, 7), 0, 0);
+    surface_add_vertex(loose, vertex_at(object, 3), 0, 0);
+    return object;
+}
+
+HostObject *surface_at_the_head(HostObject *object, bool, std::string &) {
+    object_add_surface_head(object, new_surface());
+    return object;
+}
+
+HostObject *vertex_then_block(HostObject *object, bool blocks, std::string &) {
+    HostVertex *v = new_vertex_set(1, 2, 3);
+    object_add_vertex_head(object, v);
+    HostSurface *s = new_surface();
+    object_add_surface_head(object, s);
+    for (size_t i : {1, 0, 9}) surface_add_vertex(s, vertex_at(object, i), 0, 0);
+    if (blocks)
+        make_block(object, tubes(2, 6, 2));
+    else
+        make_one_by_one(object, tubes(2, 6, 2));
+    return object;
+}
+
+HostObject *asked_for_users(HostObject *object, bool, std::string &said) {
+    said = surfaces_of_first_vertices(object);
+    return object;
+}
+
+// The object deleted with its users never asked for, and a new one made where its items were.
+HostObject *deleted_then_remade(HostObject *object, bool, std::string &said) {
+    object_add_child(ac_get_world(), object);
+    object_delete(object);
+    HostObject *next = ac_new_object();
+    make_one_by_one(next, tubes(4, 6, 2));
+    said = surfaces_of_first_vertices(next);
+    return next;
+}
 
 // Everything of an object that a reader of the scene can tell: its items in list order with
 // their bits, corners by the place of their vertex, and each vertex's users by their place.
-std::vector<std::string> describe(const Object &o) {
+std::vector<std::string> describe(host::Scene &scene, const Object &o) {
     std::vector<std::string> out;
     std::unordered_map<const HostVertex *, size_t> vertex_place;
     std::unordered_map<const host::Surface *, size_t> surface_place;
@@ -119,7 +193,7 @@ std::vector<std::string> describe(const Object &o) {
     };
     for (const host::Vertex *v : o.vertices) {
         std::string line = "v " + point(v->rec.position) + " n " + point(v->rec.normal) + " users";
-        for (const host::Surface *s : host::users_of(*v)) line += " " + std::to_string(surface_place.at(s));
+        for (const host::Surface *s : scene.users_of(*v)) line += " " + std::to_string(surface_place.at(s));
         out.push_back(line);
     }
     for (const host::Surface *s : o.surfaces) {
@@ -138,6 +212,8 @@ std::vector<std::string> describe(const Object &o) {
 }
 
 struct Made {
+    std::string said;
+    bool closed = false;
     std::vector<std::string> items;
     std::string ac, obj;
     size_t live_vertices = 0, live_surfaces = 0, live_corners = 0;
@@ -153,19 +229,26 @@ Made make(const Case &c, bool blocks) {
     }
     HostObject *object = ac_new_object();
     if (c.existing) make_one_by_one(object, tubes(3, 3, 2));
+    const size_t user_cells = host.scene.live_user_cells();
     for (const Block &b : c.blocks) {
         if (blocks)
             EXPECT_TRUE(make_block(object, b));
         else
             make_one_by_one(object, b);
     }
+    Made m;
+    if (c.then != nullptr) object = c.then(object, blocks, m.said);
     Object *o = Object::from(object);
     if (c.smooth)
         for (host::Surface *s : o->surfaces) s->flags |= host::surface_smooth_flag;
     object_calc_normals_force(object);
+    m.closed = host::is_closed_around(*o);
+    // Neither of those needs a block's users linked (deleted items may have given theirs back).
+    if (blocks && c.then == nullptr) {
+        EXPECT_LE(host.scene.live_user_cells(), user_cells);
+    }
     object_add_child(ac_get_world(), object);
-    Made m;
-    m.items = describe(*o);
+    m.items = describe(host.scene, *o);
     m.ac = host::test::ac_text(host.scene);
     m.obj = host::test::obj_text(host.scene);
     host.scene.reclaim_deleted();
@@ -179,7 +262,7 @@ TEST(BlockCallsTest, a_block_makes_the_scene_of_the_calls_it_stands_for) {
     // A polygon that uses one of its vertices twice is a user of it once.
     Block repeated;
     repeated.corners_per_surface = 4;
-    for (size_t i = 0; i < 6; ++i) repeated.positions.push_back(position(i));
+    repeated.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 1}, {2, 0, 1}, {0, 2, 0}};  // not in a plane
     repeated.corners = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {2, 0, 0}};
     Block vertices_only = lines(3, 2);
     vertices_only.corners.clear();
@@ -198,12 +281,25 @@ TEST(BlockCallsTest, a_block_makes_the_scene_of_the_calls_it_stands_for) {
         // The 16-bit corner count stops at 65535; the full count goes on.
         {"a line of more corners than the record counts", {lines(2, 70000)}},
         {"blocks of many items, filled on every thread", {lines(20000, 4), tubes(3000, 6, 3)}},
+        {"many smooth tubes", {tubes(3000, 6, 3)}, true},
+        {"several blocks and empty ones", {tubes(4, 6, 2), Block{}, tubes(3, 2, 3), vertices_only, repeated}},
+        {"several smooth blocks", {tubes(4, 6, 2), repeated, tubes(3, 3, 3)}, true},
+        {"ribbons after lines", {lines(5, 3), tubes(3, 2, 2)}},
+        // Each call that reads the users or changes the object first links its blocks.
+        {"a corner added to a block's surface", {tubes(3, 6, 2), tubes(2, 6, 2)}, false, false, false, &corner_on_a_block_surface},
+        {"a surface without corners at the head", {tubes(3, 6, 2)}, false, false, false, &surface_at_the_head},
+        {"a new surface on a block's vertices", {tubes(3, 4, 2)}, false, false, false, &new_surface_on_block_vertices},
+        {"items one by one, then another block", {tubes(2, 6, 2), lines(3, 4)}, true, false, false, &vertex_then_block},
+        {"the users handed out", {tubes(3, 6, 2), repeated}, false, false, false, &asked_for_users},
+        {"the object deleted and its items made again", {tubes(5, 6, 2)}, false, false, true, &deleted_then_remade},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Made one = make(c, false), block = make(c, true);
         ASSERT_EQ(one.items.size(), block.items.size());
         for (size_t i = 0; i < one.items.size(); ++i) ASSERT_EQ(one.items[i], block.items[i]) << "item " << i;
+        EXPECT_EQ(one.said, block.said);
+        EXPECT_EQ(one.closed, block.closed);
         EXPECT_TRUE(one.ac == block.ac);
         EXPECT_TRUE(one.obj == block.obj);
         EXPECT_EQ(one.live_vertices, block.live_vertices);

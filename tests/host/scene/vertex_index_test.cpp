@@ -15,9 +15,9 @@ TEST_F(SceneFixture, index_lists_surfaces_in_the_order_they_began_to_use_the_ver
     // A fan of four triangles around vertex 0, made in the order 2, 0, 3, 1 of their outer edges.
     Mesh m = build_mesh(scene, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},
                         {{0, 3, 4}, {0, 1, 2}, {0, 4, 1}, {0, 2, 3}});
-    EXPECT_EQ(users(m.vertices[0]), (std::vector<host::Surface *>{m.surfaces[0], m.surfaces[1], m.surfaces[2], m.surfaces[3]}));
-    EXPECT_EQ(users(m.vertices[1]), (std::vector<host::Surface *>{m.surfaces[1], m.surfaces[2]}));
-    EXPECT_EQ(users(m.vertices[3]), (std::vector<host::Surface *>{m.surfaces[0], m.surfaces[3]}));
+    EXPECT_EQ(users(scene, m.vertices[0]), (std::vector<host::Surface *>{m.surfaces[0], m.surfaces[1], m.surfaces[2], m.surfaces[3]}));
+    EXPECT_EQ(users(scene, m.vertices[1]), (std::vector<host::Surface *>{m.surfaces[1], m.surfaces[2]}));
+    EXPECT_EQ(users(scene, m.vertices[3]), (std::vector<host::Surface *>{m.surfaces[0], m.surfaces[3]}));
 }
 
 // A vertex outside the deleted object outlives the surface that used it, however the corner
@@ -40,10 +40,10 @@ TEST_F(SceneFixture, vertices_outside_a_deleted_object_forget_its_surfaces) {
             scene.surface_add_corner(s, outside, 0, 0);
         }
         if (order == Order::vertex_joined_later) scene.add_vertex_tail(scene.new_object(), outside);
-        ASSERT_EQ(users(outside), std::vector<host::Surface *>{s});
+        ASSERT_EQ(users(scene, outside), std::vector<host::Surface *>{s});
         scene.destroy_object(m.object);
         scene.reclaim_deleted();
-        EXPECT_TRUE(users(outside).empty());
+        EXPECT_TRUE(users(scene, outside).empty());
         EXPECT_EQ(outside->first_user, nullptr);
         EXPECT_EQ(outside->later_users, nullptr);
     }
@@ -73,11 +73,11 @@ TEST_F(SceneFixture, loose_vertices_keep_the_order_of_the_surfaces_that_remain) 
         }
         scene.destroy_object(x);
         scene.reclaim_deleted();
-        EXPECT_EQ(users(loose), expected);
-        EXPECT_EQ(users(loose).size(), std::string(c.left).size());
+        EXPECT_EQ(users(scene, loose), expected);
+        EXPECT_EQ(users(scene, loose).size(), std::string(c.left).size());
         scene.destroy_object(y);
         scene.reclaim_deleted();
-        EXPECT_TRUE(users(loose).empty());
+        EXPECT_TRUE(users(scene, loose).empty());
     }
 }
 
