@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -26,7 +27,11 @@ public:
         non_finite_ = 0;
     }
 
-    void put(std::string_view text);
+    void put(std::string_view text) {
+        reserve(text.size());
+        std::memcpy(data_.get() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
     void put(char c) {
         if (used_ == capacity_) grow(1);
         data_[used_++] = c;
