@@ -192,7 +192,7 @@ HostList *surface_get_triangulations(HostSurface *surface) {
     Scene *s = scene();
     if (s == nullptr || surface == nullptr) return nullptr;
     zel::host::progress_tick(*current_host(), "placing strands");
-    const zel::host::TriangleCache &cache = zel::host::triangulate(*zel::host::surface_of(surface));
+    const zel::host::TriangleCache &cache = zel::host::triangulate(*s, *zel::host::surface_of(surface));
     HostList *head = nullptr, *tail = nullptr;
     for (size_t i = 0; i < cache.count; ++i) {
         HostList *cell = s->new_cell(&cache.triangles[i].rec);
@@ -217,7 +217,7 @@ HostList *surfaces_of_object_vertex(HostObject *object, HostVertex *vertex) {
     if (!zel::host::owned_by(*v, *o)) return nullptr;
     HostList *head = nullptr, *tail = nullptr;
     for (Surface *surface : s->users_of(*v)) {
-        if (surface->owner != o) continue;
+        if (!zel::host::owned_by(*surface, *o)) continue;
         HostList *cell = s->new_cell(&surface->rec);
         (tail != nullptr ? tail->next : head) = cell;
         tail = cell;

@@ -211,7 +211,7 @@ std::string triangles_json(Scene &scene, const std::string &file, const std::str
         HostObject *owner = nullptr;
         if (surface->corners)
             owner = object_of_vertex(static_cast<HostCorner *>(surface->corners->data)->vertex);
-        Object *object = owner ? Object::from(owner) : host::surface_of(surface)->owner;
+        Object *object = owner ? Object::from(owner) : scene.owner_of(*host::surface_of(surface));
         ObjectIndex::Maps &maps = index.of(object);
 
         j.begin_object();

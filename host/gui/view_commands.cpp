@@ -201,17 +201,18 @@ int cmd_view_pick(ClientData data, Tcl_Interp *interp, int objc, Tcl_Obj *const 
     }
     const bool on = how == "replace" || !s->selected;
     scene.select_surface(s, on);
+    host::Object *owner = scene.owner_of(*s);
     size_t index = 0;
-    for (const host::Surface *t : s->owner->surfaces) {
+    for (const host::Surface *t : owner->surfaces) {
         if (t == s) break;
         ++index;
     }
-    const std::string label = object_label(scene, s->owner);
+    const std::string label = object_label(scene, owner);
     w.set_note(std::string(on ? "Selected" : "Unselected") + " surface " + std::to_string(index + 1) + " of " +
-               std::to_string(s->owner->surfaces.size()) + " of " + label);
+               std::to_string(owner->surfaces.size()) + " of " + label);
     selection_changed(w);
     Tcl_Obj *list = Tcl_NewListObj(0, nullptr);
-    const std::string reference = "#" + std::to_string(commands::object_order_index(scene, s->owner));
+    const std::string reference = "#" + std::to_string(commands::object_order_index(scene, owner));
     Tcl_ListObjAppendElement(interp, list, Tcl_NewStringObj(reference.c_str(), -1));
     Tcl_ListObjAppendElement(interp, list, Tcl_NewWideIntObj(Tcl_WideInt(index)));
     Tcl_SetObjResult(interp, list);

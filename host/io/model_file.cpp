@@ -145,10 +145,12 @@ SaveResult save_model(const std::string &path, Scene &scene, const SaveOptions &
     if (!textures.write_image_files(result.warnings, result.error)) return result;
 
     // OBJ: the material library first, so that the OBJ never names one that is not there.
+    io::ParallelPlan plan = io::ParallelPlan::for_run();
+    plan.meter = options.meter;
     std::optional<io::ObjMaterials> materials;
     std::string library;
     if (format == Format::obj) {
-        materials.emplace(scene);
+        materials.emplace(scene, plan.threads);
         const std::string library_path = library_path_for(path);
         if (library_path.empty()) {
             warnings.push_back("no material library is written beside a device or a pipe");
@@ -166,8 +168,6 @@ SaveResult save_model(const std::string &path, Scene &scene, const SaveOptions &
         }
     }
 
-    io::ParallelPlan plan = io::ParallelPlan::for_run();
-    plan.meter = options.meter;
     io::FileWriteResult written = io::write_file_atomically(path, [&](io::OutputBuffer &out, std::string &) {
         switch (format) {
         case Format::ac: io::write_ac(scene, out, warnings, plan); break;

@@ -77,11 +77,12 @@ void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
             s->rec.line_mark = block.line_mark;
             s->flags = block.flags;
             s->material = block.material;
-            s->owner = o;
+            s->owner_id = o->id;
             const HostBlockCorner *corner = block.corners + i * per_surface;
+            HostList *tail = nullptr;
             for (uint32_t k = 0; k < per_surface; ++k) {
-                append_corner(*s, *new (cells.next()) CornerCell{}, &vertices[corner[k].vertex]->rec,
-                              corner[k].u, corner[k].v);
+                tail = append_corner(*s, tail, *new (cells.next()) CornerCell{}, &vertices[corner[k].vertex]->rec,
+                                     corner[k].u, corner[k].v);
             }
             s->corner_total = per_surface;
             s->rec.corner_count = uint16_t(std::min<uint32_t>(per_surface, 0xFFFF));

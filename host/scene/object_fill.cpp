@@ -85,10 +85,11 @@ bool Scene::fill_object(Object *o, const ObjectFill &fill, int threads) {
             Surface *s = new (slots.next()) Surface{};
             s->flags = f.flags;
             s->material = f.material;
-            s->owner = o;
+            s->owner_id = o->id;
+            HostList *tail = nullptr;
             for (uint32_t k = 0; k < f.ref_count; ++k) {
                 const FillRef r = fill.ref(fill.source, f.first_ref + k);
-                append_corner(*s, *new (cells.next()) CornerCell{}, &o->vertices[r.vertex]->rec, r.u, r.v);
+                tail = append_corner(*s, tail, *new (cells.next()) CornerCell{}, &o->vertices[r.vertex]->rec, r.u, r.v);
             }
             s->corner_total = f.ref_count;
             s->rec.corner_count = uint16_t(std::min<uint32_t>(f.ref_count, 0xFFFF));

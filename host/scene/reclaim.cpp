@@ -10,6 +10,7 @@ namespace zel::host {
 
 void Scene::release_surface(Object *dead, Surface *s) {
     drop_triangles(*s);
+    if (s == appended_) appended_ = nullptr;
     for (HostList *cell = s->rec.corners; cell != nullptr;) {
         HostList *next = cell->next;
         Vertex *v = vertex_of(static_cast<HostCorner *>(cell->data)->vertex);

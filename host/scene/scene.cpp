@@ -19,10 +19,6 @@ Scene::Scene() : pools_(std::make_unique<Pools>()) {
 }
 
 Scene::~Scene() {
-    // Cached triangles live outside the pools; freed surfaces had theirs cleared.
-    pools_->surfaces.for_each_slot([](Surface *s) {
-        if (s->triangles != nullptr) drop_triangles(*s);
-    });
     for (const Object *o : objects_) delete o;
     for (const Object *o : graveyard_) delete o;
     for (void *shell : retired_) ::operator delete(shell);
@@ -32,7 +28,7 @@ Scene::~Scene() {
 // ---- items ------------------------------------------------------------------------------
 
 Object *Scene::new_object(ObjectKind kind) {
-    if (objects_by_id_.size() > UINT32_MAX) throw std::length_error("too many objects for 32-bit ids");
+    if (objects_by_id_.size() > max_object_id) throw std::length_error("too many objects for 30-bit ids");
     Object *o = new Object;
     o->id = uint32_t(objects_by_id_.size());
     o->kind = kind;
@@ -70,18 +66,18 @@ bool Scene::add_vertex_tail(Object *o, Vertex *v) {
 }
 
 bool Scene::add_surface_head(Object *o, Surface *s) {
-    if (o == nullptr || s == nullptr || s->owner != nullptr) return false;
+    if (o == nullptr || s == nullptr || s->owner_id != 0) return false;
     link_users(o);
-    s->owner = o;
+    s->owner_id = o->id;
     if (s->rec.corners != nullptr) o->foreign_corners = true;  // not worth a look at each corner
     o->surfaces.push_front(s);
     return true;
 }
 
 bool Scene::add_surface_tail(Object *o, Surface *s) {
-    if (o == nullptr || s == nullptr || s->owner != nullptr) return false;
+    if (o == nullptr || s == nullptr || s->owner_id != 0) return false;
     link_users(o);
-    s->owner = o;
+    s->owner_id = o->id;
     if (s->rec.corners != nullptr) o->foreign_corners = true;
     o->surfaces.push_back(s);
     return true;
@@ -90,24 +86,50 @@ bool Scene::add_surface_tail(Object *o, Surface *s) {
 bool Scene::surface_add_corner(Surface *s, Vertex *v, float u, float v_coord) {
     if (s == nullptr || v == nullptr) return false;
     // A corner across objects would dangle once either object is deleted.
-    if (s->owner != nullptr && v->owner_id != 0 && !owned_by(*v, *s->owner)) return false;
-    if (s->owner != nullptr && v->owner_id == 0) s->owner->foreign_corners = true;
+    if (s->owner_id != 0 && v->owner_id != 0 && v->owner_id != s->owner_id) return false;
+    if (s->owner_id != 0 && v->owner_id == 0) owner_of(*s)->foreign_corners = true;
     // The new user goes after the ones the calls made before.
     if (!users_linked(*v)) link_users(owner_of(*v));
-    link_users(s->owner);
+    link_users(owner_of(*s));
     if (!graveyard_.empty()) reclaim_some();
-    append_corner(*s, *pools_->corners.make(), &v->rec, u, v_coord);
+    appended_tail_ = append_corner(*s, last_corner_cell(*s), *pools_->corners.make(), &v->rec, u, v_coord);
+    appended_ = s;
     ++s->corner_total;
     s->rec.corner_count = uint16_t(std::min<uint32_t>(s->corner_total, 0xFFFF));
     add_user(v, s);
-    if (s->triangles != nullptr) drop_triangles(*s);
+    if (s->has_triangles) drop_triangles(*s);
     return true;
+}
+
+// The newest surface's end is remembered; any other surface walks its list (corners are only
+// ever appended, and only a surface's release takes them away, which forgets it here).
+HostList *Scene::last_corner_cell(const Surface &s) const {
+    if (&s == appended_) return appended_tail_;
+    HostList *cell = s.rec.corners;
+    while (cell != nullptr && cell->next != nullptr) cell = cell->next;
+    return cell;
 }
 
 void Scene::set_surface_type(Surface *s, uint32_t type) {
     if (s == nullptr) return;
     s->flags = (s->flags & ~surface_type_mask) | (type & surface_type_mask);
-    drop_triangles(*s);
+    if (s->has_triangles) drop_triangles(*s);
+}
+
+TriangleCache *Scene::triangles_of(const Surface &s) const {
+    if (!s.has_triangles) return nullptr;
+    return triangles_.find(&s)->second.get();
+}
+
+void Scene::keep_triangles(Surface &s, std::unique_ptr<TriangleCache> triangles) {
+    triangles_[&s] = std::move(triangles);
+    s.has_triangles = 1;
+}
+
+void Scene::drop_triangles(Surface &s) {
+    if (!s.has_triangles) return;
+    triangles_.erase(&s);
+    s.has_triangles = 0;
 }
 
 // ---- the tree ---------------------------------------------------------------------------
@@ -208,9 +230,9 @@ bool Scene::redo() {
 // ---- selection --------------------------------------------------------------------------
 
 void Scene::select_surface(Surface *s, bool on) {
-    if (s == nullptr || s->owner == nullptr || s->selected == on) return;
+    if (s == nullptr || s->owner_id == 0 || bool(s->selected) == on) return;
     s->selected = on;
-    Object *o = s->owner;
+    Object *o = owner_of(*s);
     if (on) {
         ++o->selected_count;
         if (is_live(o)) ++selected_total_;

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -57,22 +58,29 @@ struct Corner {
     HostCorner rec{};
 };
 
-// A surface. `rec` must stay the first member.
+// A surface. `rec` must stay the first member. Its other members are packed into 40 bytes,
+// since a big hair object has a surface for every strand segment or tube quad: `flags` keeps
+// every bit a file gave it (writers copy them out), so the scene's own marks share a word with
+// the owner's id. A surface's last corner is found from its list (Scene::surface_add_corner
+// remembers the newest one), and its cached triangles live in the scene (Scene::triangles_of).
 struct Surface {
     HostSurface rec{};
-    HostList *corners_tail = nullptr;  // for appending corners in O(1)
-    uint32_t flags = 0;                // type (low four bits), smooth and two-sided flags
-    uint32_t material = 0;             // index into Scene::materials
-    Object *owner = nullptr;
-    bool selected = false;
-    uint32_t corner_total = 0;  // the full corner count; rec.corner_count stops at 65535
-    TriangleCache *triangles = nullptr;  // owned; dropped whenever the surface changes
+    uint32_t flags = 0;              // type (low four bits), smooth and two-sided flags, as the file has them
+    uint32_t material = 0;           // index into Scene::materials
+    uint32_t owner_id : 30 = 0;      // the owning object's id (Scene::owner_of), 0 while in no object
+    uint32_t selected : 1 = 0;       // in the selection (Scene::select_surface)
+    uint32_t has_triangles : 1 = 0;  // the scene holds triangles cached for it
+    uint32_t corner_total = 0;       // the full corner count; rec.corner_count stops at 65535
 
     uint32_t type() const { return flags & surface_type_mask; }
     bool is_polygon() const { return type() == surface_polygon; }
     bool is_line() const { return type() == surface_closed_line || type() == surface_line; }
     bool smooth() const { return (flags & surface_smooth_flag) != 0; }
 };
+static_assert(sizeof(Surface) == 40, "a surface is its record and four 32-bit words");
+
+// Object ids fit the 30 bits that a surface keeps for its owner.
+constexpr uint32_t max_object_id = (uint32_t(1) << 30) - 1;
 
 struct Material {
     std::string name = "default";
@@ -130,6 +138,9 @@ struct Object {
     // its own vertices, so those vertices have no other users; Scene::link_users links them
     // when asked.
     std::vector<UnlinkedBlock> unlinked_blocks;
+    // Counts the recomputations of the object's normals (compute_normals): triangles cached
+    // for its surfaces before the last one copy old normals and are made again.
+    uint64_t normals_stamp = 0;
 
     HostObject *handle() { return reinterpret_cast<HostObject *>(this); }
     static Object *from(HostObject *h) { return reinterpret_cast<Object *>(h); }
@@ -137,6 +148,7 @@ struct Object {
 
 inline Vertex *vertex_of(HostVertex *v) { return reinterpret_cast<Vertex *>(v); }
 inline bool owned_by(const Vertex &v, const Object &o) { return v.owner_id != 0 && v.owner_id == o.id; }
+inline bool owned_by(const Surface &s, const Object &o) { return s.owner_id != 0 && s.owner_id == o.id; }
 
 inline bool users_linked(const Vertex &v) { return v.first_user != users_not_linked; }
 // The users of a vertex whose users are linked, for loops that made sure of that (workers may
@@ -189,6 +201,13 @@ public:
     // Refused (false) when the vertex and the surface belong to different objects.
     bool surface_add_corner(Surface *s, Vertex *v, float u, float v_coord);
     void set_surface_type(Surface *s, uint32_t type);
+    // The triangles cached for a surface (topology/triangulate.h makes them), or null when it
+    // has none; the scene owns them. A new corner, a new type and the surface's end drop them.
+    // Surfaces without triangles (Surface::has_triangles) never look in the table. Main thread
+    // only.
+    TriangleCache *triangles_of(const Surface &s) const;
+    void keep_triangles(Surface &s, std::unique_ptr<TriangleCache> triangles);
+    void drop_triangles(Surface &s);
     // Fills an object that has no vertices or surfaces yet from `fill`, on `threads` threads:
     // what the calls above, one item after another in order, would make (object_fill.h), its
     // vertex users linked when first needed, as a block's are. Every ref must name one of the
@@ -221,8 +240,9 @@ public:
     void detach(Object *child);
     void destroy_object(Object *o);  // detaches if needed, forgets undo steps naming it, frees
     bool is_live(const Object *o) const { return live_.count(o) != 0; }
-    // The object a vertex belongs to, or null. A deleted object's vertices still name it.
+    // The object a vertex or surface belongs to, or null. A deleted object's items still name it.
     Object *owner_of(const Vertex &v) const { return objects_by_id_[v.owner_id]; }
+    Object *owner_of(const Surface &s) const { return objects_by_id_[s.owner_id]; }
     // Made by this scene and not yet destroyed, live or detached. Never dereferences `o`.
     // The last object asked about is remembered: building a hair object asks millions of times.
     bool is_known(const Object *o) const {
@@ -310,6 +330,13 @@ private:
     // Storage of destroyed objects, kept so that their addresses are never reused.
     std::vector<void *> retired_;
     void retire(Object *dead);
+    // Cached triangles by surface; never walked, so its order cannot reach any output.
+    std::unordered_map<const Surface *, std::unique_ptr<TriangleCache>> triangles_;
+    // The surface that the last corner was appended to, and that corner's cell: the plug-in and
+    // the readers append to the newest surface, which finds its end here instead of walking.
+    const Surface *appended_ = nullptr;
+    HostList *appended_tail_ = nullptr;
+    HostList *last_corner_cell(const Surface &s) const;
 };
 
 }  // namespace zel::host

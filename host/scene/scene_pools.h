@@ -18,18 +18,16 @@ static_assert(offsetof(CornerCell, cell) == 0, "a corner's cell is the item's ad
 
 inline CornerCell *corner_cell_of(HostList *cell) { return reinterpret_cast<CornerCell *>(cell); }
 
-// Writes a corner and appends its cell to the surface's corner list; the counts are the caller's.
-inline void append_corner(Surface &s, CornerCell &item, HostVertex *vertex, float u, float v) {
+// Writes a corner and links its cell after `tail`, the surface's last corner cell (null when it
+// has none); returns the new last cell. The counts are the caller's.
+inline HostList *append_corner(Surface &s, HostList *tail, CornerCell &item, HostVertex *vertex, float u, float v) {
     item.corner.rec.vertex = vertex;
     item.corner.rec.u = u;
     item.corner.rec.v = v;
     item.cell.data = &item.corner.rec;
     item.cell.next = nullptr;
-    if (s.corners_tail != nullptr)
-        s.corners_tail->next = &item.cell;
-    else
-        s.rec.corners = &item.cell;
-    s.corners_tail = &item.cell;
+    (tail != nullptr ? tail->next : s.rec.corners) = &item.cell;
+    return &item.cell;
 }
 
 struct Scene::Pools {

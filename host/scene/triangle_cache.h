@@ -1,10 +1,12 @@
-// A surface's cached triangles, as the scene keeps them: the scene owns the cache and drops it
-// whenever the surface changes; the triangulation (topology/triangulate.h) fills it.
+// A surface's cached triangles, as the scene keeps them (Scene::triangles_of): the scene owns
+// the cache and drops it whenever the surface changes; the triangulation (topology/triangulate.h)
+// fills it.
 #pragma once
 
 #include "scene/scene.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace zel::host {
@@ -20,12 +22,7 @@ struct TriangleRecord {
 struct TriangleCache {
     size_t count = 0;
     std::unique_ptr<TriangleRecord[]> triangles;
+    uint64_t normals_stamp = 0;  // the owner's Object::normals_stamp when these were made
 };
-
-// Frees the surface's cached triangles, if any.
-inline void drop_triangles(Surface &surface) {
-    delete surface.triangles;
-    surface.triangles = nullptr;
-}
 
 }  // namespace zel::host

@@ -92,7 +92,7 @@ void Scene::add_user(Vertex *v, Surface *s) {
     for (auto user = linked_users_of(*v).begin(); corner != nullptr && user != std::default_sentinel;
          ++user, corner = corner->next) {
         // The corner just added is the surface's last; it does not count as a previous use.
-        if (corner != s->corners_tail && static_cast<HostCorner *>(corner->data)->vertex == &v->rec) return;
+        if (corner->next != nullptr && static_cast<HostCorner *>(corner->data)->vertex == &v->rec) return;
         if (*user == s) return;
     }
     HostList *cell = pools_->index_cells.make();

@@ -2,7 +2,6 @@
 #include "topology/normals.h"
 
 #include "topology/newell.h"
-#include "topology/triangulate.h"
 
 #include "scene/item_range.h"
 #include "threads/parallel_for.h"
@@ -61,7 +60,7 @@ HostPoint3 smooth_sum(const Object &object, const Surface &s, const Users &users
     const HostPoint3 &own = s.rec.normal;
     Normal3d sum;
     for (const Surface *user : users) {
-        if (user->owner != &object || !shades(*user)) continue;
+        if (!owned_by(*user, object) || !shades(*user)) continue;
         const HostPoint3 &other = user->rec.normal;
         if (other.x == 0 && other.y == 0 && other.z == 0) continue;
         if (user == &s || dot(own, other) >= cos_crease) add(sum, other);
@@ -83,14 +82,14 @@ struct Shading {
 template <class Users> bool vertex_normal(const Shading &shading, Vertex &v, const Users &users) {
     Normal3d sum;
     for (const Surface *user : users) {
-        if (user->owner == &shading.object && shades(*user)) add(sum, user->rec.normal);
+        if (owned_by(*user, shading.object) && shades(*user)) add(sum, user->rec.normal);
     }
     v.rec.normal = unit_or_zero(sum);
 
     double len = length(sum);
     if (!shading.group_test || !(len > 1e-30) || !std::isfinite(len)) return false;
     for (const Surface *user : users) {
-        if (user->owner != &shading.object || !shades(*user)) continue;
+        if (!owned_by(*user, shading.object) || !shades(*user)) continue;
         const HostPoint3 &n = user->rec.normal;
         if (n.x == 0 && n.y == 0 && n.z == 0) continue;
         double d = (double(n.x) * sum.x + double(n.y) * sum.y + double(n.z) * sum.z) / len;
@@ -259,6 +258,7 @@ void compute_normals(Object &object) { compute_normals(object, run_thread_count(
 // chunks of one loop never touch each other's results, and every thread count gives the same
 // bits. The counts are whole numbers, summed in any order.
 void compute_normals(Object &object, int threads) {
+    ++object.normals_stamp;  // cached triangles copy the normals: they are made again
     // Faces first: corner and vertex normals are sums of them.
     const size_t surface_count = object.surfaces.size();
     std::vector<size_t> shading_of(chunk_count(surface_count, surfaces_per_chunk), 0);
@@ -266,7 +266,6 @@ void compute_normals(Object &object, int threads) {
     parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
         size_t shading = 0, smooth_shading = 0;
         for_each_in(object.surfaces, begin, end, [&](Surface *s) {
-            if (s->triangles != nullptr) drop_triangles(*s);
             s->rec.normal = face_normal(*s);
             shading += shades(*s) ? 1 : 0;
             smooth_shading += shades(*s) && s->smooth() ? 1 : 0;

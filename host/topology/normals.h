@@ -23,8 +23,8 @@
 
 namespace zel::host {
 
-// Recomputes every normal of the object and drops its surfaces' cached triangles, on the run's
-// threads (threads/thread_count.h), or on `threads` of them: every count gives the same bits.
+// Recomputes every normal of the object, which makes its surfaces' cached triangles stale, on
+// the run's threads (threads/thread_count.h), or on `threads` of them: every count gives the same bits.
 void compute_normals(Object &object);
 void compute_normals(Object &object, int threads);
 

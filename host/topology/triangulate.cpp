@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -159,8 +160,11 @@ void surface_triangle_corners(const Surface &surface, std::vector<const HostCorn
     for (const Triangle &t : found) out.insert(out.end(), {uint32_t(t[0]), uint32_t(t[1]), uint32_t(t[2])});
 }
 
-const TriangleCache &triangulate(Surface &surface) {
-    if (surface.triangles != nullptr) return *surface.triangles;
+const TriangleCache &triangulate(Scene &scene, Surface &surface) {
+    const Object *owner = scene.owner_of(surface);
+    const uint64_t stamp = owner != nullptr ? owner->normals_stamp : 0;
+    if (const TriangleCache *cached = scene.triangles_of(surface); cached != nullptr && cached->normals_stamp == stamp)
+        return *cached;
     if (!surface.is_polygon() || surface.corner_total < 3) return empty_cache;
 
     std::vector<const HostCorner *> corners;
@@ -176,8 +180,9 @@ const TriangleCache &triangulate(Surface &surface) {
     std::vector<Point2> flat;
     triangles_of(points, found, flat);
 
-    auto *cache = new TriangleCache;
+    auto cache = std::make_unique<TriangleCache>();
     cache->count = found.size();
+    cache->normals_stamp = stamp;
     cache->triangles = std::make_unique<TriangleRecord[]>(found.size());
     for (size_t t = 0; t < found.size(); ++t) {
         TriangleRecord &r = cache->triangles[t];
@@ -191,8 +196,9 @@ const TriangleCache &triangulate(Surface &surface) {
         r.rec.line_mark = 0;
         r.rec.normal = surface.rec.normal;
     }
-    surface.triangles = cache;
-    return *cache;
+    const TriangleCache &made = *cache;
+    scene.keep_triangles(surface, std::move(cache));
+    return made;
 }
 
 }  // namespace zel::host

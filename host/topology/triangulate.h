@@ -7,8 +7,9 @@
 // the polygon's winding, copies its corners (vertex, u, v, corner normal) and takes the
 // surface's face normal as it stands, so normals should be computed first.
 //
-// The triangles are cached in Surface::triangles until the surface changes: a corner added,
-// the type changed or the normals recomputed drop the cache.
+// The triangles are cached in the scene (Scene::triangles_of) until the surface changes: a corner
+// added or the type changed drop them, and once the owner's normals were recomputed they are
+// made again on the next call.
 #pragma once
 
 #include "scene/scene.h"
@@ -19,8 +20,8 @@
 
 namespace zel::host {
 
-// The surface's triangles, built on first use and cached.
-const TriangleCache &triangulate(Surface &surface);
+// The surface's triangles, built on first use and cached in `scene`, the surface's scene.
+const TriangleCache &triangulate(Scene &scene, Surface &surface);
 
 // The same triangles, as indices into the surface's corner list (three a triangle) appended to
 // `out`, with the corners in list order in `corners`; nothing is cached. For drawing, which

@@ -1,5 +1,6 @@
 #include "io/obj/obj_materials.h"
 
+#include "io/obj/object_materials.h"
 #include "io/text/quoted_text.h"
 
 namespace zel::host::io {
@@ -23,10 +24,9 @@ void floats(OutputBuffer &out, const char *key, const float *v, int n) {
 
 }  // namespace
 
-ObjMaterials::ObjMaterials(Scene &scene) : scene_(scene) {
+ObjMaterials::ObjMaterials(Scene &scene, int threads) : scene_(scene) {
     auto visit = [&](Object &o) {
-        for (Surface *s : o.surfaces)
-            if (s->is_polygon() || s->is_line()) name_for(o, s->material);
+        for (uint32_t material : materials_in_use(o, threads)) name_for(o, material);
     };
     visit(*scene.world());
     scene.for_each_object([&](Object *o) { visit(*o); });

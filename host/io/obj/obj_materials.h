@@ -18,7 +18,9 @@ namespace zel::host::io {
 // "default" entry, as the .ac writer writes.
 class ObjMaterials {
 public:
-    explicit ObjMaterials(Scene &scene);
+    // The entries in the order the OBJ writer first uses them (the surfaces looked through on
+    // up to `threads` threads).
+    explicit ObjMaterials(Scene &scene, int threads = 1);
 
     // The entry that a surface of `o` with scene material `material` uses.
     const std::string &name_for(const Object &o, uint32_t material);

@@ -3,6 +3,7 @@
 #include "io/text/block_writer.h"
 #include "io/model/export_names.h"
 #include "io/model/object_vertices.h"
+#include "io/obj/object_materials.h"
 #include "io/text/quoted_text.h"
 #include "scene/item_range.h"
 
@@ -193,16 +194,9 @@ private:
     // The library entry of every scene material that the object's surfaces use, asked for in
     // surface order.
     void find_entries(const Object &o) {
-        entries_.assign(scene_material_bound(o), nullptr);
-        for (const Surface *s : o.surfaces)
-            if (drawn(*s) && entries_[s->material] == nullptr)
-                entries_[s->material] = &materials_.name_for(o, s->material);
-    }
-    static size_t scene_material_bound(const Object &o) {
-        uint32_t most = 0;
-        for (const Surface *s : o.surfaces)
-            if (drawn(*s)) most = std::max(most, s->material);
-        return size_t(most) + 1;
+        const std::vector<uint32_t> used = materials_in_use(o, plan_.threads);
+        entries_.assign(used.empty() ? 1 : size_t(*std::max_element(used.begin(), used.end())) + 1, nullptr);
+        for (uint32_t material : used) entries_[material] = &materials_.name_for(o, material);
     }
 
     void surfaces(Object &o) {
@@ -283,13 +277,13 @@ void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, ObjMaterials 
 }
 
 void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, std::vector<std::string> &warnings) {
-    ObjMaterials materials(scene);
+    ObjMaterials materials(scene, run_thread_count());
     write_obj(scene, out, lines, materials, "", warnings);
 }
 
 void write_obj(Scene &scene, OutputBuffer &out, ObjLineForm lines, std::vector<std::string> &warnings,
                const ParallelPlan &plan) {
-    ObjMaterials materials(scene);
+    ObjMaterials materials(scene, plan.threads);
     write_obj(scene, out, lines, materials, "", warnings, plan);
 }
 

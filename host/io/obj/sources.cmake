@@ -5,5 +5,6 @@ set(ZEL_IO_OBJ_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/obj_statements_parallel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obj_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mtl_reader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object_materials.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obj_materials.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obj_writer.cpp)

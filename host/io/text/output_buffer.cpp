@@ -77,7 +77,7 @@ void OutputBuffer::put_block(const TextBlock &block) {
     total_ += text.size();
 }
 
-void OutputBuffer::put(std::string_view text) {
+void OutputBuffer::put_across(std::string_view text) {
     while (!text.empty()) {
         if (used_ == capacity_) drain();
         size_t n = std::min(text.size(), capacity_ - used_);
@@ -89,7 +89,7 @@ void OutputBuffer::put(std::string_view text) {
 
 void OutputBuffer::put_float(float value) {
     reserve(number_text_room);
-    used_ = size_t(float_text(buffer_.get() + used_, value, non_finite_) - buffer_.get());
+    used_ = size_t(float_text(buffer_.get() + used_, value, non_finite_, memo_) - buffer_.get());
 }
 
 void OutputBuffer::put_uint(uint64_t value) {

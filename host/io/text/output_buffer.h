@@ -2,10 +2,12 @@
 // are formatted without streams (floats by write_float, the text std::to_chars would give).
 #pragma once
 
+#include "io/text/float_memo.h"
 #include "io/text/text_block.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +25,11 @@ public:
     OutputBuffer(const OutputBuffer &) = delete;
     OutputBuffer &operator=(const OutputBuffer &) = delete;
 
-    void put(std::string_view text);
+    void put(std::string_view text) {
+        if (capacity_ - used_ < text.size()) return put_across(text);
+        std::memcpy(buffer_.get() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
     void put(char c) {
         if (used_ == capacity_) drain();
         buffer_[used_++] = c;
@@ -50,6 +56,7 @@ public:
 
 private:
     void drain();
+    void put_across(std::string_view text);  // a text that fills the buffer
     void write_out(const char *p, size_t n);
     void start_writeback(uint64_t written_to);
     void reserve(size_t n) {
@@ -66,6 +73,7 @@ private:
     uint64_t non_finite_ = 0;
     bool writeback_early_ = false;
     uint64_t written_back_ = 0;  // the file's bytes that the disk was asked to start on
+    FloatMemo memo_;  // the texts of recent floats
 };
 
 }  // namespace zel::host::io

@@ -3,8 +3,11 @@
 // same item formatter, written for either, gives the same bytes.
 #pragma once
 
+#include "io/text/float_memo.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -24,7 +27,11 @@ public:
         non_finite_ = 0;
     }
 
-    void put(std::string_view text);
+    void put(std::string_view text) {
+        reserve(text.size());
+        std::memcpy(data_.get() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
     void put(char c) {
         if (used_ == capacity_) grow(1);
         data_[used_++] = c;
@@ -47,6 +54,7 @@ private:
     size_t capacity_ = 0;
     size_t used_ = 0;
     uint64_t non_finite_ = 0;
+    FloatMemo memo_;  // the texts of recent floats
 };
 
 }  // namespace zel::host::io

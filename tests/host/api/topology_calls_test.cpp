@@ -26,7 +26,7 @@ TEST_F(HostFixture, surface_get_triangulations_hands_out_cells_of_cached_triangl
     ASSERT_EQ(list_count(list), 2);
     EXPECT_EQ(host.scene.live_list_cells(), cells_before + 2);
     HostTriangle *t = static_cast<HostTriangle *>(list->data);
-    EXPECT_EQ(t, &m.surfaces[0]->triangles->triangles[0].rec);
+    EXPECT_EQ(t, &host.scene.triangles_of(*m.surfaces[0])->triangles[0].rec);
     EXPECT_EQ(t->corner_count, 3);
     EXPECT_FLOAT_EQ(t->normal.z, 1.0f);
     list_free(&list);

@@ -98,7 +98,7 @@ TEST(Picking, takes_the_nearest_surface_that_may_be_picked) {
         near->locked = r.lock_near;
         if (r.near_is_line) scene.set_surface_type(near->surfaces[0], host::surface_line);
         host::Surface *s = pick_surface(scene, front_camera(), r.x, r.y);
-        EXPECT_EQ(s == nullptr ? "" : s->owner->name, std::string(r.expected));
+        EXPECT_EQ(s == nullptr ? "" : scene.owner_of(*s)->name, std::string(r.expected));
     }
 }
 
@@ -149,7 +149,7 @@ TEST(Picking, ignores_what_lies_behind_the_eye_or_before_the_near_plane) {
     square(scene, 0, 0, 10.2f, "between the eye and the near plane");
     square(scene, 0, 0, 12, "behind");
     square(scene, 0, 0, -1, "in front");
-    EXPECT_EQ(pick_surface(scene, front_camera(), 400, 300)->owner->name, "in front");
+    EXPECT_EQ(scene.owner_of(*pick_surface(scene, front_camera(), 400, 300))->name, "in front");
 }
 
 TEST(Picking, a_rectangle_takes_surfaces_with_their_centre_or_a_corner_inside) {
@@ -186,8 +186,8 @@ TEST(Picking, a_rectangle_takes_hidden_faces_but_not_hidden_objects_nor_what_is_
     square(scene, 0, 0, 11, "behind the eye");
     const std::vector<host::Surface *> taken = surfaces_in_rectangle(scene, front_camera(), 0, 0, 800, 600);
     ASSERT_EQ(taken.size(), 2u);
-    EXPECT_EQ(taken[0]->owner->name, "front");
-    EXPECT_EQ(taken[1]->owner->name, "behind the front one");
+    EXPECT_EQ(scene.owner_of(*taken[0])->name, "front");
+    EXPECT_EQ(scene.owner_of(*taken[1])->name, "behind the front one");
 }
 
 TEST(Picking, the_selection_box_holds_the_selected_surfaces_corners) {

@@ -156,7 +156,7 @@ TEST(GltfWriter, every_material_has_a_name_of_its_own) {
 }
 
 // Every corner's position as the writer's triangles and lines see it, as bits, sorted.
-std::vector<std::array<uint32_t, 3>> corner_positions(Object &o, bool lines) {
+std::vector<std::array<uint32_t, 3>> corner_positions(Scene &scene, Object &o, bool lines) {
     std::vector<std::array<uint32_t, 3>> out;
     auto add = [&](const HostCorner &c) {
         out.push_back({bits(c.vertex->position.x), bits(c.vertex->position.y), bits(c.vertex->position.z)});
@@ -165,7 +165,7 @@ std::vector<std::array<uint32_t, 3>> corner_positions(Object &o, bool lines) {
         if (lines && s->is_line()) {
             for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) add(*static_cast<HostCorner *>(cell->data));
         } else if (!lines && s->is_polygon()) {
-            const TriangleCache &t = triangulate(*s);
+            const TriangleCache &t = triangulate(scene, *s);
             for (size_t i = 0; i < t.count; ++i)
                 for (const HostCorner &c : t.triangles[i].corners) add(c);
         }
@@ -182,8 +182,8 @@ void expect_same_geometry(Scene &original, Scene &back) {
     for (size_t i = 0; i < a.size(); ++i) {
         SCOPED_TRACE(a[i]->name);
         EXPECT_EQ(a[i]->children.size(), b[i]->children.size());
-        EXPECT_EQ(corner_positions(*a[i], true), corner_positions(*b[i], true));
-        EXPECT_EQ(corner_positions(*a[i], false), corner_positions(*b[i], false));
+        EXPECT_EQ(corner_positions(original, *a[i], true), corner_positions(back, *b[i], true));
+        EXPECT_EQ(corner_positions(original, *a[i], false), corner_positions(back, *b[i], false));
         size_t line_vertices = 0;
         for (Surface *s : a[i]->surfaces) line_vertices += s->is_line();
         if (line_vertices != 0) {  // lines are written over the object's own vertices, in order

@@ -91,13 +91,13 @@ std::string describe(host::Scene &scene, host::Object &o) {
         put(&s->material, sizeof s->material);
         put(&s->corner_total, sizeof s->corner_total);
         put(&s->rec.corner_count, sizeof s->rec.corner_count);
-        out += s->owner == &o ? 'o' : '?';
+        out += host::owned_by(*s, o) ? 'o' : '?';
         for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) {
             const HostCorner *c = static_cast<const HostCorner *>(cell->data);
             put(&host::vertex_of(c->vertex)->index, sizeof(uint32_t));
             put(&c->u, sizeof c->u);
             put(&c->v, sizeof c->v);
-            out += cell->next == nullptr && s->corners_tail == cell ? 't' : '.';
+            out += cell->next == nullptr ? 't' : '.';
         }
         out += '|';
     }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 
 namespace zel::test {
 namespace {
@@ -150,7 +151,7 @@ TEST_F(SceneFixture, triangulation_table) {
         for (size_t i = 0; i < c.points.size(); ++i) face.push_back(int(i));
         Mesh m = build_mesh(scene, c.points, {face}, c.flags);
         host::compute_normals(*m.object);
-        const TriangleCache &cache = host::triangulate(*m.surfaces[0]);
+        const TriangleCache &cache = host::triangulate(scene, *m.surfaces[0]);
         ASSERT_EQ(cache.count, c.count);
         expect_well_formed(cache, *m.surfaces[0]);
         expect_same_as_uncached(cache, *m.surfaces[0]);
@@ -187,7 +188,7 @@ TEST_F(SceneFixture, random_concave_polygons_are_covered) {
         for (size_t i = 0; i < n; ++i) face.push_back(int(i));
         Mesh m = build_mesh(scene, points, {face});
         host::compute_normals(*m.object);
-        const TriangleCache &cache = host::triangulate(*m.surfaces[0]);
+        const TriangleCache &cache = host::triangulate(scene, *m.surfaces[0]);
         ASSERT_EQ(cache.count, n - 2);
         expect_covers(cache, points);
         expect_same_as_uncached(cache, *m.surfaces[0]);
@@ -198,22 +199,25 @@ TEST_F(SceneFixture, triangles_are_cached_until_the_surface_changes) {
     Mesh m = build_mesh(scene, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5f, 2, 0}}, {{0, 1, 2, 3}});
     host::Surface *s = m.surfaces[0];
     host::compute_normals(*m.object);
-    const TriangleCache *first = &host::triangulate(*s);
-    EXPECT_EQ(&host::triangulate(*s), first);
+    const TriangleCache *first = &host::triangulate(scene, *s);
+    EXPECT_EQ(&host::triangulate(scene, *s), first);
 
+    // The triangles copy the face and corner normals: after the normals change they follow.
+    for (host::Vertex *v : m.vertices) std::swap(v->rec.position.y, v->rec.position.z);
     host::compute_normals(*m.object);
-    EXPECT_EQ(s->triangles, nullptr) << "recomputed normals drop the cache";
-    EXPECT_EQ(host::triangulate(*s).count, 2u);
+    const TriangleCache &again = host::triangulate(scene, *s);
+    ASSERT_EQ(again.count, 2u);
+    EXPECT_FLOAT_EQ(again.triangles[0].rec.normal.y, -1.0f) << "recomputed normals make new triangles";
+    EXPECT_FLOAT_EQ(again.triangles[1].corners[2].normal.y, -1.0f);
 
     scene.surface_add_corner(s, m.vertices[4], 0, 0);
-    EXPECT_EQ(s->triangles, nullptr) << "a new corner drops the cache";
-    EXPECT_EQ(host::triangulate(*s).count, 3u);
+    EXPECT_EQ(scene.triangles_of(*s), nullptr) << "a new corner drops the cache";
+    EXPECT_EQ(host::triangulate(scene, *s).count, 3u);
 
     scene.set_surface_type(s, host::surface_line);
-    EXPECT_EQ(s->triangles, nullptr) << "a new type drops the cache";
-    EXPECT_EQ(host::triangulate(*s).count, 0u);
+    EXPECT_EQ(scene.triangles_of(*s), nullptr) << "a new type drops the cache";
+    EXPECT_EQ(host::triangulate(scene, *s).count, 0u);
 }
-
 
 }  // namespace
 }  // namespace zel::test

@@ -1,6 +1,7 @@
 // write_float against std::to_chars(first, last, value), the plain overload it stands in for:
 // the hard cases in a table, then seeded random bit patterns. All 2^32 floats are compared by
 // bench/float_text_exhaustive.cpp, which takes about a minute on all cores.
+#include "io/text/float_memo.h"
 #include "io/text/float_text.h"
 #include "io/text/output_buffer.h"
 
@@ -97,6 +98,27 @@ TEST(FloatText, seeded_random_patterns_match_to_chars) {
             ++mismatches <= 10)
             ADD_FAILURE() << "bits 0x" << std::hex << std::bit_cast<uint32_t>(v) << ": "
                           << std::string(a, a_end) << " instead of " << std::string(b, b_end);
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// The memo's texts against write_float's: values from a small pool, found in the memo most of
+// the time (the longest texts and values that share an entry among them), between random
+// finite ones that take their entries.
+TEST(FloatText, memo_gives_write_floats_text) {
+    const float pool[] = {1.0f / 3.0f, 2.0f / 3.0f, 1.0f, 0.5f, -0.0f, -1.17549435e-38f, -3.4028235e38f,
+                          1e-7f, -123456.79f, from_bits(1), from_bits(0x3F800090)};  // -0 shares an entry with -123456.79, 1 with the last
+    std::mt19937 random(12);
+    FloatMemo memo;
+    int mismatches = 0;
+    for (int i = 0; i < random_patterns / 3; ++i) {
+        uint32_t bits = uint32_t(random());
+        if ((bits & 0x7F800000u) == 0x7F800000u) bits &= 0xBFFFFFFFu;  // finite
+        const float v = random() % 4 != 0 ? pool[random() % std::size(pool)] : from_bits(bits);
+        char a[float_text_room], b[float_text_room];
+        const std::string_view got(a, size_t(memo.write(a, v) - a)), want(b, size_t(write_float(b, v) - b));
+        if (got != want && ++mismatches <= 10)
+            ADD_FAILURE() << "bits 0x" << std::hex << std::bit_cast<uint32_t>(v) << ": " << got << " instead of " << want;
     }
     EXPECT_EQ(mismatches, 0);
 }
