@@ -13,7 +13,9 @@
 
 namespace zel::host::io {
 
-class TextBlock {
+// On a cache line of its own: the blocks of write_in_blocks sit side by side, each filled by its
+// own thread, and a line shared by two of them would pass between their cores at every put.
+class alignas(64) TextBlock {
 public:
     TextBlock() = default;
     TextBlock(const TextBlock &) = delete;
