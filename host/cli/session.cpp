@@ -1,5 +1,6 @@
 #include "cli/session.h"
 
+#include "cli/memory_checked.h"
 #include "cli/subcommands.h"
 #include "api/plugin_loader.h"
 #include "io/model_file.h"
@@ -40,7 +41,9 @@ Session::Session() : commands{host, [this](const std::string &path, std::string 
     host.scene = &scene;
 }
 
-Session::~Session() {
+Session::~Session() { close(); }
+
+void Session::close() {
     // Nothing that outlives the progress line may write through it.
     host.show_message = print_message;
     host.on_progress = nullptr;
@@ -48,6 +51,12 @@ Session::~Session() {
     plugin.reset();  // the plug-in's exit entry point runs while the host is still there
     host::set_current_host(nullptr);
     if (interp) host::delete_interpreter(interp);
+    interp = nullptr;
+}
+
+void SessionEnd::operator()(Session *session) const {
+    session->close();
+    if (memory_checked()) delete session;
 }
 
 bool same_file(const std::string &output, const std::string &input) {
@@ -113,8 +122,8 @@ static bool load_plugin(const Invocation &inv, Session &s, std::string &error) {
     return true;
 }
 
-std::unique_ptr<Session> open_session(const Invocation &inv, const SessionOptions &options) {
-    auto s = std::make_unique<Session>();
+SessionHandle open_session(const Invocation &inv, const SessionOptions &options) {
+    SessionHandle s(new Session);
     s->force = options.force;
     s->model_path = options.model;
     if (options.show_progress && shows_progress(STDERR_FILENO))

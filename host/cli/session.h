@@ -51,7 +51,10 @@ bool obj_line_form(const ParsedArgs &args, host::io::ObjLineForm &form, std::str
 class Session {
 public:
     Session();
-    ~Session();
+    ~Session();  // close(), then the scene and the rest
+    // The session's end apart from its memory: the progress line, the plug-in's exit entry
+    // point and the interpreter, which closes the channels its script left open. Once.
+    void close();
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
@@ -84,10 +87,19 @@ public:
     std::unique_ptr<ProgressDisplay> progress;
 };
 
+// How a command's session ends: it is closed, and its memory given back, unless the process
+// is not watched for leaks (see memory_checked.h). A session is opened once per process and
+// ends when its command does, just before the process: there the memory of a big scene goes
+// back to the system with the process, at once, instead of item by item first.
+struct SessionEnd {
+    void operator()(Session *session) const;
+};
+using SessionHandle = std::unique_ptr<Session, SessionEnd>;
+
 // Sets up a session for a subcommand: scene, host context (messages to standard error),
 // interpreter, the modules' Tcl commands, the plug-in and the model. On failure prints the
 // reason as the subcommand's error and returns null.
-std::unique_ptr<Session> open_session(const Invocation &inv, const SessionOptions &options);
+SessionHandle open_session(const Invocation &inv, const SessionOptions &options);
 
 // Whether writing `output` would write over `input` (the same file after resolving links and
 // relative paths; a file that does not exist yet is compared by its resolved path).

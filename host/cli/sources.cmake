@@ -5,6 +5,7 @@ set(ZEL_CLI_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/subcommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/memory_checked.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manual_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grow_report.cpp

@@ -1,5 +1,7 @@
 // Filling a new object at once: the slots taken in the order the one-by-one calls take them,
-// the items written in place on several threads, the vertex users linked in surface order.
+// the items written in place on several threads. The vertex users are linked, in surface
+// order, only when something first asks for them (Scene::link_users): reading, drawing and
+// writing a model never do.
 #include "scene/scene.h"
 
 #include "scene/item_range.h"
@@ -45,6 +47,7 @@ bool Scene::fill_object(Object *o, const ObjectFill &fill, int threads) {
         pools_->corners.give_back(corner_runs);
         o->vertices.clear();
         o->surfaces.clear();
+        o->unlinked_blocks.clear();
     };
     try {
         pools_->vertices.take_runs(fill.vertices, vertex_runs);
@@ -52,6 +55,7 @@ bool Scene::fill_object(Object *o, const ObjectFill &fill, int threads) {
         pools_->corners.take_runs(corner_count, corner_runs);
         o->vertices.resize(fill.vertices);
         o->surfaces.resize(fill.surfaces);
+        if (fill.vertices + fill.surfaces != 0) o->unlinked_blocks.push_back({fill.vertices, fill.surfaces, true});
     } catch (...) {
         give_back();
         throw;
@@ -67,6 +71,7 @@ bool Scene::fill_object(Object *o, const ObjectFill &fill, int threads) {
             Vertex *v = new (slots.next()) Vertex{};
             v->rec.position = fill.position(fill.source, i);
             v->owner_id = o->id;
+            v->first_user = users_not_linked;
             *it = v;
         }
     });
@@ -91,9 +96,6 @@ bool Scene::fill_object(Object *o, const ObjectFill &fill, int threads) {
             *it = s;
         }
     });
-
-    // The users in the order the surfaces began to use each vertex.
-    for (Surface *s : o->surfaces) link_new_users(s);
     return true;
 }
 

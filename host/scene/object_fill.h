@@ -1,6 +1,7 @@
 // Filling a new object with many items at once, for the readers: the vertices, surfaces,
 // corners and vertex users that add_vertex_tail, add_surface_tail and surface_add_corner called
-// in turn would make, in the same pool slots, with the items filled on several threads.
+// in turn would make, in the same pool slots, with the items filled on several threads (the
+// users linked when first asked for).
 #pragma once
 
 #include "zel_host.h"

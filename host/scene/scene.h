@@ -94,8 +94,12 @@ struct Material {
 
 enum class ObjectKind { world, poly, group, light };
 
+// Items made at once whose vertex users are not linked yet (Object::unlinked_blocks).
 struct UnlinkedBlock {
     size_t vertices = 0, surfaces = 0;
+    // The object's fill (Scene::fill_object) made its surfaces in list order; a block
+    // (Scene::add_block_head) put each at the head, so its first made is its last.
+    bool in_list_order = false;
 };
 
 // An object. Its vertex and surface lists keep the head first: the newest item added with an
@@ -128,10 +132,11 @@ struct Object {
     // Some corner of the object's surfaces may name a vertex of no object or of another one.
     // Until then, giving back a deleted object's surfaces never needs to look at a vertex.
     bool foreign_corners = false;
-    // Blocks (Scene::add_block_head) whose vertex users are not linked yet, oldest first. They
-    // head the lists, the newest first: the first `vertices` and `surfaces` items of the
-    // newest, then those of the one before. A block's corners name only its own vertices, so
-    // those vertices have no other users; Scene::link_users links them when asked.
+    // Blocks (Scene::add_block_head, or the object's fill) whose vertex users are not linked
+    // yet, oldest first. They head the lists, the newest first: the first `vertices` and
+    // `surfaces` items of the newest, then those of the one before. A block's corners name only
+    // its own vertices, so those vertices have no other users; Scene::link_users links them
+    // when asked.
     std::vector<UnlinkedBlock> unlinked_blocks;
     // Counts the recomputations of the object's normals (compute_normals): triangles cached
     // for its surfaces before the last one copy old normals and are made again.
@@ -205,12 +210,12 @@ public:
     void keep_triangles(Surface &s, std::unique_ptr<TriangleCache> triangles);
     void drop_triangles(Surface &s);
     // Fills an object that has no vertices or surfaces yet from `fill`, on `threads` threads:
-    // what the calls above, one item after another in order, would make (object_fill.h). Every
-    // ref must name one of the new vertices. False, having done nothing, when the scene is not
+    // what the calls above, one item after another in order, would make (object_fill.h), its
+    // vertex users linked when first needed, as a block's are. Every ref must name one of the
+    // new vertices. False, having done nothing, when the scene is not
     // in a state where that holds (deleted items waiting to be given back, freed items waiting
     // to be taken again): the caller then makes the items one by one. When memory runs out,
-    // std::bad_alloc goes up with the object as it was, or (short of cells for the vertex
-    // users) with its items in place and consistent, for the caller to destroy.
+    // std::bad_alloc goes up with the object as it was.
     bool fill_object(Object *o, const ObjectFill &fill, int threads);
     // Prepends to an object's lists a block of new vertices and of new surfaces with
     // `block.corners_per_surface` corners each, the items written on `threads` threads: what

@@ -58,10 +58,13 @@ void Scene::link_block_users(Object *o, size_t vertex_start, size_t surface_star
     const auto first_vertex = o->vertices.begin() + std::ptrdiff_t(vertex_start);
     const auto last_vertex = first_vertex + std::ptrdiff_t(block.vertices);
     for (auto it = first_vertex; it != last_vertex; ++it) (*it)->first_user = nullptr;
-    // The newest surface heads the list: the block's first made is its last.
     const auto first_surface = o->surfaces.begin() + std::ptrdiff_t(surface_start);
+    const auto last_surface = first_surface + std::ptrdiff_t(block.surfaces);
     try {
-        for (auto it = first_surface + std::ptrdiff_t(block.surfaces); it != first_surface;) link_new_users(*--it);
+        if (block.in_list_order)
+            for (auto it = first_surface; it != last_surface; ++it) link_new_users(*it);
+        else
+            for (auto it = last_surface; it != first_surface;) link_new_users(*--it);
     } catch (...) {
         for (auto it = first_vertex; it != last_vertex; ++it) {
             release_users(*it);

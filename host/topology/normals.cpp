@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <numbers>
 #include <vector>
 
@@ -126,14 +127,28 @@ namespace {
 constexpr size_t surfaces_per_chunk = 2048;
 constexpr size_t vertices_per_chunk = 4096;
 
+// A block's surfaces by the order they were made, read from the object's list.
+class MadeOrder {
+public:
+    MadeOrder(const std::deque<Surface *> &list, size_t start, const UnlinkedBlock &block)
+        : list_(list), start_(start), count_(block.surfaces), in_list_order_(block.in_list_order) {}
+    size_t size() const { return count_; }
+    Surface *operator[](size_t made) const { return list_[start_ + (in_list_order_ ? made : count_ - 1 - made)]; }
+
+private:
+    const std::deque<Surface *> &list_;
+    size_t start_, count_;
+    bool in_list_order_;
+};
+
 // The users of one vertex of a block, from the block's own index: creation numbers of its
 // surfaces, oldest first.
-class BlockUsers {
+template <class Index> class BlockUsers {
 public:
     class iterator {
     public:
-        iterator(const uint32_t *at, Surface *const *made) : at_(at), made_(made) {}
-        const Surface *operator*() const { return made_[*at_]; }
+        iterator(const Index *at, const MadeOrder *made) : at_(at), made_(made) {}
+        const Surface *operator*() const { return (*made_)[*at_]; }
         iterator &operator++() {
             ++at_;
             return *this;
@@ -141,16 +156,16 @@ public:
         bool operator!=(const iterator &other) const { return at_ != other.at_; }
 
     private:
-        const uint32_t *at_;
-        Surface *const *made_;
+        const Index *at_;
+        const MadeOrder *made_;
     };
-    BlockUsers(const uint32_t *begin, const uint32_t *end, Surface *const *made) : begin_(begin), end_(end), made_(made) {}
+    BlockUsers(const Index *begin, const Index *end, const MadeOrder &made) : begin_(begin), end_(end), made_(&made) {}
     iterator begin() const { return {begin_, made_}; }
     iterator end() const { return {end_, made_}; }
 
 private:
-    const uint32_t *begin_, *end_;
-    Surface *const *made_;
+    const Index *begin_, *end_;
+    const MadeOrder *made_;
 };
 
 // The normals of a block whose users are not linked (Object::unlinked_blocks), without linking
@@ -158,16 +173,11 @@ private:
 // its vertices, in an index that lives for this call. Each vertex's users are counted, placed
 // and then sorted into the order their surfaces were made, a surface naming a vertex twice
 // being one user, which is the order of the links. The vertices' scratch holds their place in
-// the block meanwhile; nothing else reads it.
-void block_normals(const Shading &shading, Object &object, size_t vertex_start, size_t surface_start,
-                   const UnlinkedBlock &block, int threads) {
-    const size_t vertex_count = block.vertices, surface_count = block.surfaces;
-    std::vector<Surface *> made(surface_count);  // by creation: the newest heads the list
-    parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
-        size_t i = begin;
-        for_each_in(object.surfaces, surface_start + begin, surface_start + end,
-                    [&](Surface *s) { made[surface_count - 1 - i++] = s; });
-    });
+// the block meanwhile; nothing else reads it. Index holds a count of the block's corners.
+template <class Index>
+void block_normals(const Shading &shading, Object &object, size_t vertex_start, const MadeOrder &made,
+                   size_t vertex_count, int threads) {
+    const size_t surface_count = made.size();
     parallel_for(vertex_count, vertices_per_chunk, threads, [&](size_t begin, size_t end) {
         size_t i = begin;
         for_each_in(object.vertices, vertex_start + begin, vertex_start + end,
@@ -175,23 +185,23 @@ void block_normals(const Shading &shading, Object &object, size_t vertex_start, 
     });
 
     // Corners per vertex, then where each vertex's users start.
-    std::vector<uint32_t> count(vertex_count, 0);
+    std::vector<Index> count(vertex_count, 0);
     auto for_each_corner = [&](size_t begin, size_t end, auto &&f) {
         for (size_t i = begin; i < end; ++i)
             for (HostList *cell = made[i]->rec.corners; cell != nullptr; cell = cell->next)
-                f(uint32_t(i), vertex_of(static_cast<HostCorner *>(cell->data)->vertex)->index);
+                f(Index(i), vertex_of(static_cast<HostCorner *>(cell->data)->vertex)->index);
     };
     parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
-        for_each_corner(begin, end, [&](uint32_t, uint32_t v) {
-            std::atomic_ref<uint32_t>(count[v]).fetch_add(1, std::memory_order_relaxed);
+        for_each_corner(begin, end, [&](Index, uint32_t v) {
+            std::atomic_ref<Index>(count[v]).fetch_add(1, std::memory_order_relaxed);
         });
     });
-    std::vector<size_t> start(vertex_count + 1, 0);
+    std::vector<Index> start(vertex_count + 1, 0);
     for (size_t v = 0; v < vertex_count; ++v) start[v + 1] = start[v] + count[v];
-    std::vector<uint32_t> users(start[vertex_count]);
+    std::vector<Index> users(start[vertex_count]);
     parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
-        for_each_corner(begin, end, [&](uint32_t s, uint32_t v) {
-            users[start[v] + std::atomic_ref<uint32_t>(count[v]).fetch_sub(1, std::memory_order_relaxed) - 1] = s;
+        for_each_corner(begin, end, [&](Index s, uint32_t v) {
+            users[start[v] + std::atomic_ref<Index>(count[v]).fetch_sub(1, std::memory_order_relaxed) - 1] = s;
         });
     });
 
@@ -201,10 +211,10 @@ void block_normals(const Shading &shading, Object &object, size_t vertex_start, 
     parallel_for(vertex_count, vertices_per_chunk, threads, [&](size_t begin, size_t end) {
         size_t v = begin;
         for_each_in(object.vertices, vertex_start + begin, vertex_start + end, [&](Vertex *vertex) {
-            uint32_t *first = users.data() + start[v], *last = users.data() + start[v + 1];
+            Index *first = users.data() + start[v], *last = users.data() + start[v + 1];
             std::sort(first, last);
-            count[v] = uint32_t(std::unique(first, last) - first);
-            grouped[v] = vertex_normal(shading, *vertex, BlockUsers(first, first + count[v], made.data()));
+            count[v] = Index(std::unique(first, last) - first);
+            grouped[v] = vertex_normal(shading, *vertex, BlockUsers<Index>(first, first + count[v], made));
             ++v;
         });
     });
@@ -213,10 +223,31 @@ void block_normals(const Shading &shading, Object &object, size_t vertex_start, 
             corner_normals(
                 shading, *made[i], [&](const Vertex &v) { return grouped[v.index] != 0; },
                 [&](const Vertex &v) {
-                    const uint32_t *first = users.data() + start[v.index];
-                    return BlockUsers(first, first + count[v.index], made.data());
+                    const Index *first = users.data() + start[v.index];
+                    return BlockUsers<Index>(first, first + count[v.index], made);
                 });
     });
+}
+
+// A block's normals with an index as narrow as its corners allow (a reader's object may be of
+// any size).
+void block_normals(const Shading &shading, Object &object, size_t vertex_start, size_t surface_start,
+                   const UnlinkedBlock &block, int threads) {
+    const size_t surface_count = block.surfaces;
+    const MadeOrder made(object.surfaces, surface_start, block);
+    std::vector<size_t> corners_of(chunk_count(surface_count, surfaces_per_chunk), 0);
+    parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
+        size_t corners = 0;
+        for_each_in(object.surfaces, surface_start + begin, surface_start + end,
+                    [&](const Surface *s) { corners += s->corner_total; });
+        corners_of[begin / surfaces_per_chunk] = corners;
+    });
+    size_t corners = 0;
+    for (size_t n : corners_of) corners += n;
+    if (std::max(corners, surface_count) <= UINT32_MAX)
+        block_normals<uint32_t>(shading, object, vertex_start, made, block.vertices, threads);
+    else
+        block_normals<uint64_t>(shading, object, vertex_start, made, block.vertices, threads);
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ public:
     size_t hits_held() const { return previous_.hits.size() + current_.hits.size(); }
     size_t triangles_kept_for_next_run() const { return current_.entries.size(); }
     size_t bytes_kept_for_next_run() const { return current_.bytes(); }
+    // Hits kept by the last run, before the next start_run: about what the next run will find.
+    size_t hits_kept_for_next_run() const { return current_.hits.size(); }
     // Triangles of this run whose hits came from the cache.
     size_t reused_this_run() const { return reused_; }
 

@@ -94,7 +94,7 @@ void ItemBlocks::add_line_strand(const Strand &strand) {
 }
 
 void ItemBlocks::add_line_strands(const StrandList &list, int threads) {
-    if (threads <= 1 || !list.marked()) {
+    if (!list.threaded_pass(threads)) {
         for (const Strand *strand = list.head; strand != nullptr; strand = strand->next)
             add_line_strand(*strand);
         flush();

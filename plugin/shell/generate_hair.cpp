@@ -2,6 +2,7 @@
 #include "shell/generate_hair.h"
 
 #include "generate_fast/duplicate_search_indexed.h"
+#include "generate_fast/hit_cache.h"
 #include "mesh/hair_object.h"
 #include "mesh_fast/item_blocks.h"
 #include "mesh_fast/tube_strands_parallel.h"
@@ -94,6 +95,15 @@ HostObject *run(HairSettings &settings, bool undoable, Random &random, Scan &&sc
     return build_hair_object(settings, undoable, &surfaces, random, loops.tubes, loops.lines);
 }
 
+// Whether this is a realtime preview after one that found few hits. It runs on one thread:
+// its stages are too short for the hand-overs between threads to pay.
+bool small_preview(const HitCache *hits) {
+    constexpr size_t one_thread_hits = 32768;
+    if (hits == nullptr) return false;
+    const size_t last = hits->hits_kept_for_next_run();
+    return last > 0 && last < one_thread_hits;
+}
+
 }  // namespace
 
 HostObject *generate_hair(HairSettings &settings, bool undoable, HitCache *hits,
@@ -102,7 +112,7 @@ HostObject *generate_hair(HairSettings &settings, bool undoable, HitCache *hits,
     const ScanPath path = scan_path_from_environment();
     const bool plain_duplicates = plain_duplicates_from_environment();
     const int threads = run_thread_count();
-    if (threads > 1 && path == ScanPath::windowed && !plain_duplicates)
+    if (threads > 1 && path == ScanPath::windowed && !plain_duplicates && !small_preview(hits))
         return generate_hair_parallel(settings, undoable, random, threads, hits, {}, roots);
     // Without duplicate removal nothing is searched, and the plain walk records nothing.
     if (!settings.remove_duplicates || plain_duplicates) {

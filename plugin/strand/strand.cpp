@@ -120,7 +120,7 @@ Strand *destroy_strands(Strand *strand, size_t limit) {
 void StrandList::free_all(int threads) {
     // A million strands take milliseconds to walk, most of it waiting for memory: threads
     // wait side by side.
-    if (threads > 1 && marked() && marks_.size() > 1) {
+    if (threaded_pass(threads)) {
         parallel_for(marks_.size(), 16, threads, [&](size_t begin, size_t end) {
             destroy_strands(marks_[begin], (end - begin) * mark_spacing);
         });

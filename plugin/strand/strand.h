@@ -44,6 +44,9 @@ struct StrandList {
     // a pass over a long list on several threads starts each thread's part at a mark instead of
     // walking the list up to it first.
     static constexpr size_t mark_spacing = 1024;
+    // Passes over shorter lists stay on one thread: waking the workers would cost more than
+    // they share out.
+    static constexpr size_t threaded_pass_strands = 65536;
 
     Strand *head = nullptr;
     Strand *tail = nullptr;
@@ -72,12 +75,16 @@ struct StrandList {
     // Whether every mark is there (memory for them may have run out): only then may a pass
     // start at marks.
     bool marked() const { return !marks_lost_; }
+    // Whether a pass over the list on `threads` threads is worth starting at its marks.
+    bool threaded_pass(int threads) const {
+        return threads > 1 && marked() && count >= threaded_pass_strands;
+    }
     // The strand of mark `m`, the (m * mark_spacing)-th of the list; m below mark_count().
     Strand *mark(size_t m) const { return marks_[m]; }
     size_t mark_count() const { return marks_.size(); }
 
-    // Destroys and frees every strand, then the store; on up to `threads` threads when the
-    // list is marked (each destroys the strands from its marks on), head first on one.
+    // Destroys and frees every strand, then the store; on up to `threads` threads for a
+    // threaded pass (each destroys the strands from its marks on), else head first.
     void free_all(int threads = 1);
 
 private:

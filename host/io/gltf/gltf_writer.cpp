@@ -121,18 +121,26 @@ public:
             out_.put(std::string_view(static_cast<const char *>(data), size));
             return;
         }
-        const unsigned char *p = static_cast<const unsigned char *>(data);
-        for (size_t i = 0; i < size; ++i) {
-            pending_[pending_count_++] = p[i];
+        const unsigned char *p = static_cast<const unsigned char *>(data), *end = p + size;
+        while (pending_count_ != 0 && p != end) {  // the group the last call left open
+            pending_[pending_count_++] = *p++;
             if (pending_count_ == 3) flush_group();
         }
+        // Whole groups straight from the data, a few thousand characters to a put.
+        char text[4096];
+        while (end - p >= 3) {
+            const size_t groups = std::min(size_t(end - p) / 3, sizeof text / 4);
+            for (size_t g = 0; g < groups; ++g, p += 3) encode(p, text + 4 * g);
+            out_.put(std::string_view(text, 4 * groups));
+        }
+        while (p != end) pending_[pending_count_++] = *p++;
     }
     void finish() {
         if (!base64_ || pending_count_ == 0) return;
         size_t n = pending_count_;
         while (pending_count_ < 3) pending_[pending_count_++] = 0;
         char text[4];
-        encode(text);
+        encode(pending_, text);
         for (size_t i = n + 1; i < 4; ++i) text[i] = '=';
         out_.put(std::string_view(text, 4));
         pending_count_ = 0;
@@ -140,14 +148,14 @@ public:
     uint64_t written() const { return written_; }
 
 private:
-    void encode(char text[4]) {
+    static void encode(const unsigned char group[3], char text[4]) {
         static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        uint32_t v = uint32_t(pending_[0]) << 16 | uint32_t(pending_[1]) << 8 | pending_[2];
+        uint32_t v = uint32_t(group[0]) << 16 | uint32_t(group[1]) << 8 | group[2];
         for (int k = 0; k < 4; ++k) text[k] = digits[(v >> (18 - 6 * k)) & 63];
     }
     void flush_group() {
         char text[4];
-        encode(text);
+        encode(pending_, text);
         out_.put(std::string_view(text, 4));
         pending_count_ = 0;
     }

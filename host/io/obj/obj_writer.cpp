@@ -209,7 +209,7 @@ private:
         // Each block starts from the state that the blocks before it leave.
         std::vector<BlockEffect> effects(chunk_count(count, per_block));
         parallel_for(count, per_block, plan_.threads, [&](size_t begin, size_t end) {
-            BlockEffect &e = effects[begin / per_block];
+            BlockEffect e;  // stored once at the end: the slots of other threads share its cache line
             for_each_in(o.surfaces, begin, end, [&](const Surface *s) {
                 if (!drawn(*s)) return;
                 e.material = entries_[s->material];
@@ -220,6 +220,7 @@ private:
                 e.smooth = s->smooth() ? 1 : 0;
                 for (const HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) ++e.uvs;
             });
+            effects[begin / per_block] = e;
         });
         std::vector<SurfaceState> starts(effects.size());
         for (size_t k = 0; k < effects.size(); ++k) {

@@ -4,6 +4,7 @@
 #include "threads/parallel_for.h"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_set>
 
 namespace zel::host::io {
@@ -45,10 +46,11 @@ std::vector<uint32_t> materials_in_use(const Object &o, int threads, size_t per_
     if (per_block == 0) per_block = 1;
     std::vector<FirstSeen> blocks(chunk_count(o.surfaces.size(), per_block));
     parallel_for(o.surfaces.size(), per_block, threads, [&](size_t begin, size_t end) {
-        FirstSeen &block = blocks[begin / per_block];
+        FirstSeen block;  // its own, not a slot next to another thread's: no shared cache line
         for_each_in(o.surfaces, begin, end, [&](const Surface *s) {
             if (s->is_polygon() || s->is_line()) block.add(s->material);
         });
+        blocks[begin / per_block] = std::move(block);
     });
     FirstSeen all;
     for (const FirstSeen &block : blocks)

@@ -4,7 +4,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <optional>
+#include <thread>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +63,32 @@ mode_t mode_for_new_file() {
     umask(mask);
     return 0666 & ~mask;
 }
+
+// The file being replaced, held open across the rename: the rename then does not wait while
+// the old file's pages and blocks are freed (tens of milliseconds for a large model), and a
+// thread of its own lets go of it afterwards.
+class PreviousFile {
+public:
+    explicit PreviousFile(const std::string &path) : fd_(open(path.c_str(), O_PATH | O_CLOEXEC)) {}
+    ~PreviousFile() {
+        if (fd_ >= 0) close(fd_);
+    }
+    PreviousFile(const PreviousFile &) = delete;
+    PreviousFile &operator=(const PreviousFile &) = delete;
+
+    void let_go_in_background() {
+        if (fd_ < 0) return;
+        const int fd = std::exchange(fd_, -1);
+        try {
+            std::thread([fd] { close(fd); }).detach();
+        } catch (const std::exception &) {
+            close(fd);  // no thread to be had: here, then
+        }
+    }
+
+private:
+    int fd_;
+};
 
 FileWriteResult write_directly(const std::string &path, const std::string &target,
                                const std::function<bool(OutputBuffer &, std::string &)> &write) {
@@ -115,8 +145,11 @@ FileWriteResult write_file_atomically(const std::string &path,
     else if (!out.flush()) error = "writing failed: " + reason(out.error_number());
     else if (fsync(fd) != 0) error = "writing to disk failed: " + reason(errno);
     if (close(fd) != 0 && error.empty()) error = "writing failed: " + reason(errno);
+    std::optional<PreviousFile> previous;
+    if (exists) previous.emplace(target);
     if (error.empty() && rename(temp.c_str(), target.c_str()) != 0)
         error = "cannot replace the file: " + reason(errno);
+    if (error.empty() && previous) previous->let_go_in_background();
     if (!error.empty()) {
         unlink(temp.c_str());
         return failure(path, exists ? error + "; the previous file is unchanged" : error);

@@ -77,7 +77,7 @@ void OutputBuffer::put_block(const TextBlock &block) {
     total_ += text.size();
 }
 
-void OutputBuffer::put(std::string_view text) {
+void OutputBuffer::put_across(std::string_view text) {
     while (!text.empty()) {
         if (used_ == capacity_) drain();
         size_t n = std::min(text.size(), capacity_ - used_);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,7 +25,11 @@ public:
     OutputBuffer(const OutputBuffer &) = delete;
     OutputBuffer &operator=(const OutputBuffer &) = delete;
 
-    void put(std::string_view text);
+    void put(std::string_view text) {
+        if (capacity_ - used_ < text.size()) return put_across(text);
+        std::memcpy(buffer_.get() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
     void put(char c) {
         if (used_ == capacity_) drain();
         buffer_[used_++] = c;
@@ -51,6 +56,7 @@ public:
 
 private:
     void drain();
+    void put_across(std::string_view text);  // a text that fills the buffer
     void write_out(const char *p, size_t n);
     void start_writeback(uint64_t written_to);
     void reserve(size_t n) {

@@ -20,12 +20,6 @@ void TextBlock::grow(size_t n) {
     capacity_ = capacity;
 }
 
-void TextBlock::put(std::string_view text) {
-    reserve(text.size());
-    std::memcpy(data_.get() + used_, text.data(), text.size());
-    used_ += text.size();
-}
-
 void TextBlock::put_float(float value) {
     reserve(number_text_room);
     used_ = size_t(float_text(data_.get() + used_, value, non_finite_, memo_) - data_.get());

@@ -7,12 +7,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
 namespace zel::host::io {
 
-class TextBlock {
+// On a cache line of its own: the blocks of write_in_blocks sit side by side, each filled by its
+// own thread, and a line shared by two of them would pass between their cores at every put.
+class alignas(64) TextBlock {
 public:
     TextBlock() = default;
     TextBlock(const TextBlock &) = delete;
@@ -26,7 +29,11 @@ public:
         non_finite_ = 0;
     }
 
-    void put(std::string_view text);
+    void put(std::string_view text) {
+        reserve(text.size());
+        std::memcpy(data_.get() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
     void put(char c) {
         if (used_ == capacity_) grow(1);
         data_[used_++] = c;

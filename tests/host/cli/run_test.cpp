@@ -121,6 +121,23 @@ TEST_F(CliTest, run_script_that_exits_ends_zel_with_its_status) {
     EXPECT_FALSE(exists("out.ac"));
 }
 
+// The session's scene is left to the system at the end, but nothing written is: the output,
+// what the script printed without a newline, and a file it left open.
+TEST_F(CliTest, run_ends_with_all_its_output_written) {
+    write("m.ac", three_objects_ac);
+    write("open.tcl",
+          "kzel_go 100 0 2 0.5 0 0.01 0 1 1 0 0 0 0 1000 0 0 0 7 1\n"
+          "host::save grown.ac\n"
+          "set f [open left_open.txt w]\nputs -nonewline $f kept\nputs -nonewline tail\n");
+    ZelRun r = zel({"run", "m.ac", "open.tcl", "-o", "out.ac"});
+    ASSERT_EQ(r.status, 0) << describe(r);
+    EXPECT_EQ(r.out, "tail");
+    EXPECT_EQ(read("left_open.txt"), "kept");
+    EXPECT_EQ(read("out.ac"), read("grown.ac"));
+    ZelRun info = zel({"info", "out.ac"});
+    EXPECT_EQ(info.out.rfind("out.ac: 4 objects\n", 0), 0u) << describe(info);
+}
+
 TEST_F(CliTest, run_output_naming_the_input_needs_force) {
     write("m.ac", three_objects_ac);
     write("empty.tcl", "host::select none\n");

@@ -433,7 +433,7 @@ TEST(ParallelWrite, a_million_vertex_model_is_written_and_read_as_by_one_thread)
                 for (const Vertex *v : obj->vertices) {
                     normals.append(reinterpret_cast<const char *>(&v->rec.normal), sizeof v->rec.normal);
                     size_t users = 0;
-                    for (const Surface *user : linked_users_of(*v)) users += user->corner_total;
+                    for (const Surface *user : to.users_of(*v)) users += user->corner_total;
                     normals.append(reinterpret_cast<const char *>(&users), sizeof users);
                 }
             });

@@ -69,7 +69,7 @@ void make_one_by_one(host::Scene &scene, host::Object *o, const Source &s) {
 }
 
 // Everything of the object, with items named by their place in the object's lists.
-std::string describe(host::Object &o) {
+std::string describe(host::Scene &scene, host::Object &o) {
     std::string out;
     auto put = [&](const void *p, size_t n) { out.append(static_cast<const char *>(p), n); };
     for (size_t i = 0; i < o.vertices.size(); ++i) o.vertices[i]->index = uint32_t(i);
@@ -80,7 +80,7 @@ std::string describe(host::Object &o) {
     for (const host::Vertex *v : o.vertices) {
         put(&v->rec, sizeof v->rec);
         put(&v->owner_id, sizeof v->owner_id);
-        for (const host::Surface *user : host::linked_users_of(*v)) {
+        for (const host::Surface *user : scene.users_of(*v)) {
             const uint32_t at = place(user);
             put(&at, sizeof at);
         }
@@ -110,12 +110,12 @@ TEST(ObjectFill, fills_as_the_one_by_one_calls_make_for_every_thread_count) {
         host::Scene reference;
         host::Object *expected = reference.new_object();
         make_one_by_one(reference, expected, source);
-        const std::string want = describe(*expected);
+        const std::string want = describe(reference, *expected);
         for (const int threads : {1, 2, 3, 8}) {
             host::Scene scene;
             host::Object *o = scene.new_object();
             ASSERT_TRUE(scene.fill_object(o, source.fill(), threads));
-            EXPECT_TRUE(describe(*o) == want) << "seed " << seed << ", " << threads << " threads";
+            EXPECT_TRUE(describe(scene, *o) == want) << "seed " << seed << ", " << threads << " threads";
             EXPECT_EQ(scene.live_vertices(), reference.live_vertices());
             EXPECT_EQ(scene.live_corners(), reference.live_corners());
             EXPECT_EQ(scene.live_surfaces(), reference.live_surfaces());

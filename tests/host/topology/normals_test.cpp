@@ -5,6 +5,7 @@
 #include "support/scene_fixture.h"
 #include "topology/normals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -289,6 +290,83 @@ TEST_F(SceneFixture, normals_are_the_same_bits_for_every_thread_count) {
         host::compute_normals(*m.object, threads);
         for (uint32_t b : normal_bits(*m.object)) ASSERT_EQ(b, 0u) << threads << " threads";
         EXPECT_TRUE(m.object->normals_zero);
+    }
+}
+
+// A mesh as the readers' fill makes it (Scene::fill_object), its vertex users not linked.
+struct FillSource {
+    std::vector<Point> points;
+    std::vector<std::vector<int>> faces;
+    std::vector<uint32_t> flags;
+    std::vector<size_t> first;  // each face's first ref
+
+    static HostPoint3 position(const void *s, size_t i) {
+        const Point &p = static_cast<const FillSource *>(s)->points[i];
+        return {p.x, p.y, p.z};
+    }
+    static host::FillSurface surface(const void *s, size_t i) {
+        const FillSource &f = *static_cast<const FillSource *>(s);
+        return {f.flags[i], 0, f.first[i], uint32_t(f.faces[i].size())};
+    }
+    static host::FillRef ref(const void *s, size_t k) {
+        const FillSource &f = *static_cast<const FillSource *>(s);
+        const size_t face = size_t(std::upper_bound(f.first.begin(), f.first.end(), k) - f.first.begin()) - 1;
+        const int v = f.faces[face][k - f.first[face]];
+        return {uint32_t(v), float(k - f.first[face]), float(v)};
+    }
+};
+
+// The normals of a filled object, whose users are found without linking them, against the
+// same mesh made one item at a time, bit for bit, on every thread count: seeded bumpy grids of
+// smooth and flat quads with a fan, a polygon naming a vertex twice and a line, at several
+// creases.
+TEST(NormalsOfAFill, are_the_bits_of_the_mesh_made_one_by_one) {
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> bump(-0.5f, 0.5f);
+    for (const float crease : {1.0f, 30.0f, 61.0f, 179.0f}) {
+        SCOPED_TRACE(crease);
+        FillSource f;
+        const int n = 60;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) f.points.push_back({float(x), float(y), bump(random)});
+        for (int y = 0; y + 1 < n; ++y)
+            for (int x = 0; x + 1 < n; ++x) {
+                const int a = y * n + x;
+                if (x == 5 && y == 5) continue;  // the fan's cell
+                if (x == 9 && y == 2)
+                    f.faces.push_back({a, a + 1, a + 1, a + n + 1, a + n});
+                else
+                    f.faces.push_back({a, a + 1, a + n + 1, a + n});
+            }
+        const int centre = int(f.points.size());
+        f.points.push_back({5.5f, 5.5f, bump(random)});
+        for (int k = 0; k < 16; ++k) {
+            const double a = k * 6.283185307 / 16;
+            f.points.push_back({5.5f + 0.4f * float(std::cos(a)), 5.5f + 0.4f * float(std::sin(a)), bump(random)});
+        }
+        for (int k = 0; k < 16; ++k) f.faces.push_back({centre, centre + 1 + k, centre + 1 + (k + 1) % 16});
+        f.faces.push_back({0, 1, 2});
+        for (size_t i = 0; i < f.faces.size(); ++i) {
+            f.flags.push_back(i + 1 == f.faces.size() ? host::surface_line : i % 3 != 0 ? host::surface_smooth_flag : 0u);
+            f.first.push_back(i == 0 ? 0 : f.first[i - 1] + f.faces[i - 1].size());
+        }
+
+        host::Scene made_one_by_one;
+        Mesh m = build_mesh(made_one_by_one, f.points, f.faces);
+        for (size_t i = 0; i < m.surfaces.size(); ++i) m.surfaces[i]->flags = f.flags[i];
+        m.object->crease = crease;
+        host::compute_normals(*m.object, 1);
+        const std::vector<uint32_t> want = normal_bits(*m.object);
+        for (const int threads : {1, 3, 8}) {
+            host::Scene filled;
+            host::Object *o = filled.new_object();
+            ASSERT_TRUE(filled.fill_object(o, {f.points.size(), f.faces.size(), &f, FillSource::position,
+                                               FillSource::surface, FillSource::ref}, threads));
+            o->crease = crease;
+            host::compute_normals(*o, threads);
+            EXPECT_TRUE(normal_bits(*o) == want) << threads << " threads";
+            EXPECT_EQ(filled.live_user_cells(), 0u);
+        }
     }
 }
 

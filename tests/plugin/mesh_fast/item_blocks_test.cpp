@@ -93,15 +93,16 @@ TEST(ItemBlocksTest, blocks_taken_or_refused_make_the_items_of_the_one_by_one_ca
 }
 
 TEST(ItemBlocksTest, line_blocks_filled_on_threads_make_the_items_of_the_one_by_one_calls) {
-    // Strands across several of the list's marks, in blocks that start at a mark, between marks,
-    // or hold every strand.
-    constexpr int mark = int(StrandList::mark_spacing);
+    // Lists long enough for threads, across many of the list's marks, in blocks that start at
+    // a mark, between marks, or hold every strand; and a short list, filled on one thread.
+    constexpr size_t mark = StrandList::mark_spacing;
+    constexpr int threaded = int(StrandList::threaded_pass_strands) + 300;
     struct Case {
         int strands;
         size_t block_vertices;
     };
-    for (const Case c : {Case{1, 40}, Case{2 * mark + 300, 40}, Case{2 * mark + 300, 3000},
-                         Case{2 * mark + 300, 4 * size_t(mark)}, Case{3 * mark, ItemBlocks::default_block_vertices}}) {
+    for (const Case c : {Case{1, 40}, Case{2500, 3000}, Case{threaded, 4000}, Case{threaded, 3000},
+                         Case{threaded, 16 * mark}, Case{threaded, ItemBlocks::default_block_vertices}}) {
         SCOPED_TRACE(std::to_string(c.strands) + " strands, blocks of " + std::to_string(c.block_vertices));
         test::HostHarness host;
         HairSettings one, blocked;

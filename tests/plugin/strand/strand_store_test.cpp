@@ -59,7 +59,12 @@ TEST(StrandStoreTest, the_list_marks_every_mark_spacing_th_strand_however_it_was
     // each row's strands then freed on one thread and on several.
     constexpr size_t spacing = StrandList::mark_spacing;
     const std::vector<std::vector<size_t>> rows = {
-        {1}, {spacing}, {spacing + 1}, {0, 1, spacing - 1, 1, 1}, {3, 2 * spacing + 5, 1, spacing, 7},
+        {1},
+        {spacing},
+        {spacing + 1},
+        {0, 1, spacing - 1, 1, 1},
+        {3, 2 * spacing + 5, 1, spacing, 7},
+        {5, StrandList::threaded_pass_strands, 2 * spacing + 1},  // long enough for threads
     };
     for (const int threads : {1, 4}) {
         for (const std::vector<size_t> &runs : rows) {
@@ -84,9 +89,10 @@ TEST(StrandStoreTest, the_list_marks_every_mark_spacing_th_strand_however_it_was
                 }
                 list.append_linked(records.data(), records.size());
             }
-            Strand *tube = made.back();
-            tube->tube_vertices = new Vector3[4];  // the free gives it back with its strand
-            tube->tube_vertex_count = 4;
+            for (Strand *s : made) {  // a strand left behind leaks its tube
+                s->tube_vertices = new Vector3[1];
+                s->tube_vertex_count = 1;
+            }
 
             ASSERT_TRUE(list.marked());
             EXPECT_EQ(list.count, made.size());
