@@ -147,7 +147,8 @@ struct Object {
 
 inline Vertex *vertex_of(HostVertex *v) { return reinterpret_cast<Vertex *>(v); }
 inline bool owned_by(const Vertex &v, const Object &o) { return v.owner_id != 0 && v.owner_id == o.id; }
-inline bool owned_by(const Surface &s, const Object &o) { return s.owner_id != 0 && s.owner_id == o.id; }
+// Object ids start at 1, so a surface in no object (0) is owned by none.
+inline bool owned_by(const Surface &s, const Object &o) { return s.owner_id == o.id; }
 
 inline bool users_linked(const Vertex &v) { return v.users.linked(); }
 // The users of a vertex whose users are linked, for loops that made sure of that (workers may

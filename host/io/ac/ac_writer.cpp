@@ -76,9 +76,9 @@ template <class Out> size_t surface_text(Out &out, const Surface &s, size_t mate
         const HostCorner *c = static_cast<const HostCorner *>(cell->data);
         out.put_uint(vertex_of(c->vertex)->index);
         out.put(' ');
-        out.put_float(c->u);
+        out.put_repeating_float(c->u);
         out.put(' ');
-        out.put_float(c->v);
+        out.put_repeating_float(c->v);
         out.put('\n');
     }
     return clamped;

@@ -76,9 +76,9 @@ private:
         uint64_t first_uv = state_.uvs_written + 1;
         for (const HostList *cell = s.rec.corners; cell != nullptr; cell = cell->next) {
             out_.put("vt ");
-            out_.put_float(corner(cell)->u);
+            out_.put_repeating_float(corner(cell)->u);
             out_.put(' ');
-            out_.put_float(corner(cell)->v);
+            out_.put_repeating_float(corner(cell)->v);
             out_.put('\n');
             ++state_.uvs_written;
         }

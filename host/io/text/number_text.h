@@ -18,9 +18,9 @@ constexpr size_t number_text_room = 64;  // any float or 64-bit integer
 static_assert(number_text_room >= float_text_room && number_text_room >= 16);
 
 // The shortest text that reads back to the same float ("0" for +0, which fills most texture
-// coordinates of line strands, at once); NaN and infinities are counted in `non_finite`.
-// Finite values go through the memo.
-inline char *float_text(char *at, float value, uint64_t &non_finite, FloatMemo &memo) {
+// coordinates of line strands, at once); NaN and infinities are counted in `non_finite`. With a
+// memo, finite values are looked up there first.
+inline char *float_text(char *at, float value, uint64_t &non_finite, FloatMemo *memo = nullptr) {
     if (std::bit_cast<uint32_t>(value) == 0) {
         *at = '0';
         return at + 1;
@@ -29,7 +29,7 @@ inline char *float_text(char *at, float value, uint64_t &non_finite, FloatMemo &
         ++non_finite;
         return write_float(at, value);
     }
-    return memo.write(at, value);
+    return memo != nullptr ? memo->write(at, value) : write_float(at, value);
 }
 
 // std::to_chars's text; below 10^9 (every index and count of a model) in one store.

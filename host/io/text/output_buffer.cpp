@@ -89,7 +89,12 @@ void OutputBuffer::put_across(std::string_view text) {
 
 void OutputBuffer::put_float(float value) {
     reserve(number_text_room);
-    used_ = size_t(float_text(buffer_.get() + used_, value, non_finite_, memo_) - buffer_.get());
+    used_ = size_t(float_text(buffer_.get() + used_, value, non_finite_) - buffer_.get());
+}
+
+void OutputBuffer::put_repeating_float(float value) {
+    reserve(number_text_room);
+    used_ = size_t(float_text(buffer_.get() + used_, value, non_finite_, &memo_) - buffer_.get());
 }
 
 void OutputBuffer::put_uint(uint64_t value) {

@@ -36,6 +36,9 @@ public:
     }
     // The shortest text that reads back to the same float ("-0" for negative zero).
     void put_float(float value);
+    // The same text for a value that likely came shortly before (a texture coordinate): looked
+    // up among the texts of recent ones first (float_memo.h), which costs a little for others.
+    void put_repeating_float(float value);
     void put_uint(uint64_t value);
     // Lower-case hexadecimal digits, at least min_digits of them (min_digits <= 8).
     void put_hex(uint32_t value, int min_digits);
@@ -73,7 +76,7 @@ private:
     uint64_t non_finite_ = 0;
     bool writeback_early_ = false;
     uint64_t written_back_ = 0;  // the file's bytes that the disk was asked to start on
-    FloatMemo memo_;  // the texts of recent floats
+    FloatMemo memo_;  // for put_repeating_float
 };
 
 }  // namespace zel::host::io

@@ -22,7 +22,12 @@ void TextBlock::grow(size_t n) {
 
 void TextBlock::put_float(float value) {
     reserve(number_text_room);
-    used_ = size_t(float_text(data_.get() + used_, value, non_finite_, memo_) - data_.get());
+    used_ = size_t(float_text(data_.get() + used_, value, non_finite_) - data_.get());
+}
+
+void TextBlock::put_repeating_float(float value) {
+    reserve(number_text_room);
+    used_ = size_t(float_text(data_.get() + used_, value, non_finite_, &memo_) - data_.get());
 }
 
 void TextBlock::put_uint(uint64_t value) {

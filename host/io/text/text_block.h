@@ -40,6 +40,7 @@ public:
     }
     // As OutputBuffer's: the shortest text that reads back to the same float.
     void put_float(float value);
+    void put_repeating_float(float value);
     void put_uint(uint64_t value);
     void put_hex(uint32_t value, int min_digits);
 
@@ -56,7 +57,7 @@ private:
     size_t capacity_ = 0;
     size_t used_ = 0;
     uint64_t non_finite_ = 0;
-    FloatMemo memo_;  // the texts of recent floats
+    FloatMemo memo_;  // for put_repeating_float
 };
 
 }  // namespace zel::host::io

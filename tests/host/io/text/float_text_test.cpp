@@ -123,8 +123,8 @@ TEST(FloatText, memo_gives_write_floats_text) {
     EXPECT_EQ(mismatches, 0);
 }
 
-// The output buffer's floats across drains: the same text as to_chars with a space after each,
-// "0" for +0, and NaN and infinity counted.
+// The output buffer's floats across drains, plain and through the memo: the same text as
+// to_chars with a space after each, "0" for +0, and NaN and infinity counted.
 TEST(FloatText, output_buffer_writes_the_same_text) {
     std::mt19937 random(7);
     std::string memory, expected;
@@ -135,7 +135,10 @@ TEST(FloatText, output_buffer_writes_the_same_text) {
             float v = i % 7 == 0 ? std::ldexp(float(random() % 2000) - 1000.0f, -int(random() % 40))
                                  : from_bits(uint32_t(random()));
             non_finite += !std::isfinite(v);
-            out.put_float(v);
+            if (i % 2 == 0)
+                out.put_float(v);
+            else
+                out.put_repeating_float(v);
             out.put(' ');
             expected += reference(v) + ' ';
         }
