@@ -172,8 +172,8 @@ SaveResult save_model(const std::string &path, Scene &scene, const SaveOptions &
         switch (format) {
         case Format::ac: io::write_ac(scene, out, warnings, plan); break;
         case Format::obj: io::write_obj(scene, out, options.obj_lines, *materials, library, warnings, plan); break;
-        case Format::gltf: io::write_gltf(scene, out, io::GltfForm::json, warnings, &textures.carried()); break;
-        case Format::glb: io::write_gltf(scene, out, io::GltfForm::binary, warnings, &textures.carried()); break;
+        case Format::gltf: io::write_gltf(scene, out, io::GltfForm::json, warnings, &textures.carried(), plan); break;
+        case Format::glb: io::write_gltf(scene, out, io::GltfForm::binary, warnings, &textures.carried(), plan); break;
         case Format::unknown: break;
         }
         return true;

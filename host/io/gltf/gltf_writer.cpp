@@ -3,7 +3,9 @@
 #include "io/model/export_names.h"
 #include "io/gltf/material_pbr.h"
 #include "io/model/object_vertices.h"
+#include "scene/item_range.h"
 #include "scene/hair_objects.h"
+#include "threads/parallel_for.h"
 #include "topology/triangulate.h"
 
 #include <nlohmann/json.hpp>
@@ -16,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <span>
 #include <tuple>
 
 namespace zel::host::io {
@@ -188,10 +191,22 @@ private:
     size_t used_ = 0;
 };
 
+// The host's triangles of a block of surfaces, found on a worker thread: for surface k of the
+// block, the corner numbers in indices[ends[k - 1], ends[k]) (none for a line).
+struct SurfaceTriangles {
+    std::vector<uint32_t> indices;
+    std::vector<uint32_t> ends;
+
+    std::span<const uint32_t> of(size_t k) const {
+        const uint32_t begin = k == 0 ? 0 : ends[k - 1];
+        return {indices.data() + begin, ends[k] - begin};
+    }
+};
+
 class GltfWriter {
 public:
-    GltfWriter(Scene &scene, std::vector<std::string> &warnings, const CarriedImages *carried)
-        : scene_(scene), names_(scene), warnings_(warnings), carried_(carried) {}
+    GltfWriter(Scene &scene, std::vector<std::string> &warnings, const CarriedImages *carried, const ParallelPlan &plan)
+        : scene_(scene), names_(scene), warnings_(warnings), carried_(carried), plan_(plan) {}
 
     void write(OutputBuffer &out, GltfForm form) {
         plan_tree();
@@ -253,19 +268,29 @@ private:
         plan.line_group_of_material.assign(std::max<size_t>(scene_.materials.size(), 1), none);
         plan.two_sided = is_ribbon_hair(scene_, o);
         bool has_lines = false;
-        for (Surface *s : o.surfaces) {
-            if (s->is_line() && segments_of(*s) != 0) {
-                uint32_t m = scene_material(s->material);
-                uint32_t &group = plan.line_group_of_material[m];
-                if (group == none) {
-                    group = uint32_t(plan.lines.size());
-                    plan.lines.push_back({material_for(m, "", false)});
+        // The triangles of a window of surfaces at a time on the plan's threads, then the
+        // surfaces in order, each polygon made glTF vertices from its triangles.
+        const size_t per_block = std::max<size_t>(plan_.surfaces_per_block, 1);
+        const size_t window = per_block * size_t(std::max(plan_.threads, 1)) * 4;
+        for (size_t first = 0; first < o.surfaces.size(); first += window) {
+            const size_t count = std::min(window, o.surfaces.size() - first);
+            find_triangles(o, first, count, per_block);
+            size_t at = 0;
+            for_each_in(o.surfaces, first, first + count, [&](Surface *s) {
+                const size_t k = at++;
+                if (s->is_line() && segments_of(*s) != 0) {
+                    uint32_t m = scene_material(s->material);
+                    uint32_t &group = plan.line_group_of_material[m];
+                    if (group == none) {
+                        group = uint32_t(plan.lines.size());
+                        plan.lines.push_back({material_for(m, "", false)});
+                    }
+                    plan.lines[group].count += 2 * segments_of(*s);
+                    has_lines = true;
+                } else if (s->is_polygon()) {
+                    plan_polygon(o, *s, triangle_blocks_[k / per_block].of(k % per_block), plan);
                 }
-                plan.lines[group].count += 2 * segments_of(*s);
-                has_lines = true;
-            } else if (s->is_polygon()) {
-                plan_polygon(o, *s, plan);
-            }
+            });
         }
         if (has_lines) {
             for (const Vertex *v : o.vertices) plan.line_bounds.add(v->rec.position);
@@ -281,14 +306,13 @@ private:
 
     // The polygon's triangles, each corner made a glTF vertex of its group unless one with the
     // same vertex, normal and texture coordinates is there already.
-    void plan_polygon(Object &o, Surface &s, ObjectPlan &plan) {
-        // The host's triangles, without filling its cache with copies of every corner.
-        triangle_indices_.clear();
-        surface_triangle_corners(s, corners_, triangle_indices_);
-        if (triangle_indices_.empty()) {
+    void plan_polygon(Object &o, Surface &s, std::span<const uint32_t> triangles, ObjectPlan &plan) {
+        if (triangles.empty()) {
             ++untriangulated_;
             return;
         }
+        corners_.clear();
+        for (const HostList *cell = s.rec.corners; cell != nullptr; cell = cell->next) corners_.push_back(corner(cell));
         const uint32_t material =
             material_for(scene_material(s.material), o.texture.value_or(""),
                          (s.flags & surface_two_sided_flag) != 0 || plan.two_sided);
@@ -321,7 +345,24 @@ private:
             g.bounds.add(c.vertex->position);
             g.indices.push_back(slot);
         };
-        for (uint32_t k : triangle_indices_) add_corner(*corners_[k]);
+        for (uint32_t k : triangles) add_corner(*corners_[k]);
+    }
+
+    // The host's triangles of the surfaces [first, first + count) of `o`, in blocks, without
+    // filling its cache with copies of every corner.
+    void find_triangles(const Object &o, size_t first, size_t count, size_t per_block) {
+        triangle_blocks_.resize(chunk_count(count, per_block));
+        parallel_for(count, per_block, plan_.threads, [&](size_t begin, size_t end) {
+            SurfaceTriangles block = std::move(triangle_blocks_[begin / per_block]);  // its memory, again
+            block.indices.clear();
+            block.ends.clear();
+            std::vector<const HostCorner *> corners;
+            for_each_in(o.surfaces, first + begin, first + end, [&](const Surface *s) {
+                surface_triangle_corners(*s, corners, block.indices);
+                block.ends.push_back(uint32_t(block.indices.size()));
+            });
+            triangle_blocks_[begin / per_block] = std::move(block);
+        });
     }
 
     // ---- the JSON document ----
@@ -614,8 +655,9 @@ private:
     std::vector<int> roots_;
     std::vector<MaterialKey> materials_;
     std::map<MaterialKey, uint32_t> material_index_;
-    std::vector<const HostCorner *> corners_;  // the current polygon's, and its triangles
-    std::vector<uint32_t> triangle_indices_;
+    const ParallelPlan plan_;
+    std::vector<SurfaceTriangles> triangle_blocks_;  // the current window's
+    std::vector<const HostCorner *> corners_;        // the current polygon's
     Json views_ = Json::array(), accessors_ = Json::array();
     uint64_t buffer_bytes_ = 0;
     uint64_t non_finite_ = 0;
@@ -628,7 +670,12 @@ private:
 
 void write_gltf(Scene &scene, OutputBuffer &out, GltfForm form, std::vector<std::string> &warnings,
                 const CarriedImages *carried) {
-    GltfWriter(scene, warnings, carried).write(out, form);
+    write_gltf(scene, out, form, warnings, carried, ParallelPlan::for_run());
+}
+
+void write_gltf(Scene &scene, OutputBuffer &out, GltfForm form, std::vector<std::string> &warnings,
+                const CarriedImages *carried, const ParallelPlan &plan) {
+    GltfWriter(scene, warnings, carried, plan).write(out, form);
 }
 
 }  // namespace zel::host::io

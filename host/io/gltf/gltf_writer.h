@@ -4,6 +4,7 @@
 #include "io/gltf/gltf_form.h"
 #include "io/model/output_textures.h"
 #include "io/text/output_buffer.h"
+#include "io/text/parallel_plan.h"
 #include "scene/scene.h"
 
 #include <string>
@@ -26,7 +27,12 @@ namespace zel::host::io {
 // texture as an image that the file carries in a buffer view when `carried` has it by the
 // texture's name, else named by its path. The binary data is written straight from the scene,
 // never held as JSON. Sets Vertex::index.
+//
+// The polygons' triangles are found in blocks of surfaces on the run's threads (or as `plan`
+// says): every thread count writes the same bytes.
 void write_gltf(Scene &scene, OutputBuffer &out, GltfForm form, std::vector<std::string> &warnings,
                 const CarriedImages *carried = nullptr);
+void write_gltf(Scene &scene, OutputBuffer &out, GltfForm form, std::vector<std::string> &warnings,
+                const CarriedImages *carried, const ParallelPlan &plan);
 
 }  // namespace zel::host::io

@@ -212,6 +212,60 @@ TEST(GltfWriter, written_and_read_back_keeps_positions_bit_for_bit) {
     }
 }
 
+// Polygons of every kind the triangulation meets (triangles, convex and concave quads,
+// pentagons, ones without area), lines among them and two materials: the bytes that one thread
+// writes, for every thread count and block of surfaces.
+TEST(GltfWriter, every_thread_count_writes_the_bytes_of_one) {
+    std::string ac = "AC3Db\n"
+                     "MATERIAL \"a\" rgb 1 0 0  amb 0 0 0  emis 0 0 0  spec 0 0 0  shi 1  trans 0\n"
+                     "MATERIAL \"b\" rgb 0 1 0  amb 0 0 0  emis 0 0 0  spec 0 0 0  shi 1  trans 0\n"
+                     "OBJECT world\nkids 1\nOBJECT poly\nname \"grid\"\n";
+    const int side = 30;
+    ac += "numvert " + std::to_string(side * side) + "\n";
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            ac += std::to_string(x) + " " + std::to_string(y) + " " + std::to_string((x * 7 + y * 3) % 5 * 0.1) + "\n";
+    std::string surfaces;
+    int count = 0;
+    auto surface = [&](const char *flags, int material, std::initializer_list<int> corners) {
+        surfaces += std::string("SURF ") + flags + "\nmat " + std::to_string(material) + "\nrefs " +
+                    std::to_string(corners.size()) + "\n";
+        for (int c : corners) surfaces += std::to_string(c) + " 0.25 0.5\n";
+        ++count;
+    };
+    for (int y = 0; y + 2 < side; y += 2)
+        for (int x = 0; x + 2 < side; x += 2) {
+            const int a = y * side + x, k = (x + y) / 2;
+            switch (k % 6) {
+            case 0: surface("0x10", k % 2, {a, a + 1, a + side + 1, a + side}); break;          // convex quad
+            case 1: surface("0x00", k % 2, {a, a + 2, a + side + 1, a + 2 * side + 2}); break;  // concave
+            case 2: surface("0x10", 1, {a, a + 1, a + side}); break;
+            case 3: surface("0x00", 0, {a, a + 2, a + side + 2, a + 2 * side + 1, a + side}); break;
+            case 4: surface("0x00", 0, {a, a + 1, a + 2}); break;  // no area
+            case 5: surface("0x02", 1, {a, a + 1, a + side + 1}); break;  // a line
+            }
+        }
+    ac += "numsurf " + std::to_string(count) + "\n" + surfaces + "kids 0\n";
+    Scene scene;
+    ASSERT_TRUE(load_model_text(ac, "grid.ac", scene).ok);
+    for (const io::GltfForm form : {io::GltfForm::binary, io::GltfForm::json}) {
+        auto bytes = [&](const io::ParallelPlan &plan) {
+            std::string out;
+            std::vector<std::string> warnings;
+            io::OutputBuffer buffer(out);
+            io::write_gltf(scene, buffer, form, warnings, nullptr, plan);
+            buffer.flush();
+            return out;
+        };
+        const std::string one = bytes(io::ParallelPlan{.threads = 1});
+        for (const io::ParallelPlan &plan : {io::ParallelPlan{.threads = 2, .surfaces_per_block = 1},
+                                             io::ParallelPlan{.threads = 3, .surfaces_per_block = 7},
+                                             io::ParallelPlan{.threads = 8, .surfaces_per_block = 2},
+                                             io::ParallelPlan{.threads = 8}})
+            EXPECT_TRUE(bytes(plan) == one) << plan.threads << " threads, blocks of " << plan.surfaces_per_block;
+    }
+}
+
 TEST(GltfWriter, the_data_field_goes_with_the_node) {
     Scene scene;
     ASSERT_TRUE(load_model_text("AC3Db\nOBJECT world\nkids 1\nOBJECT poly\nname \"h\"\ndata 12\nline one\n\"2\"\nkids 0\n",
