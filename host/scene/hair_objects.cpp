@@ -1,8 +1,11 @@
 #include "scene/hair_objects.h"
 
+#include "scene/item_range.h"
+#include "threads/parallel_for.h"
+
+#include <algorithm>
 #include <cctype>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace zel::host {
@@ -33,16 +36,38 @@ bool names(const Surface &s, const HostVertex *v) {
 
 // Whether a vertex of `s` has three users or more, for a polygon of a block whose users are not
 // linked: they are surfaces of the block, whose corners name only its vertices. Linking a whole
-// hair object to look at one polygon would cost it a tenth of its memory.
-bool has_vertex_of_three_users(const Object &object, const Surface &s, size_t block_start, size_t block_surfaces) {
-    std::vector<std::pair<const HostVertex *, int>> users;  // per corner of s
+// hair object to look at one polygon would cost it a tenth of its memory. Strands are made one
+// after another, so a tube's neighbours come right after its first polygon and are looked at
+// first; ribbons, whose vertices have two users, need the whole block, counted on every thread.
+bool has_vertex_of_three_users(const Object &object, const Surface &s, size_t at, size_t block_start,
+                               size_t block_surfaces) {
+    std::vector<const HostVertex *> corners;
     for (const HostList *cell = s.rec.corners; cell; cell = cell->next)
-        users.emplace_back(static_cast<const HostCorner *>(cell->data)->vertex, 0);
-    const auto first = object.surfaces.begin() + std::ptrdiff_t(block_start);
-    for (auto it = first; it != first + std::ptrdiff_t(block_surfaces); ++it)
-        for (auto &[v, count] : users)
-            if (names(**it, v) && ++count >= 3) return true;
-    return false;
+        corners.push_back(static_cast<const HostCorner *>(cell->data)->vertex);
+    auto count_users = [&](size_t begin, size_t end, std::vector<size_t> &users) {
+        for_each_in(object.surfaces, block_start + begin, block_start + end, [&](const Surface *u) {
+            for (size_t k = 0; k < corners.size(); ++k) users[k] += names(*u, corners[k]) ? 1 : 0;
+        });
+    };
+    auto any_three = [](const std::vector<size_t> &users) {
+        return std::any_of(users.begin(), users.end(), [](size_t n) { return n >= 3; });
+    };
+
+    constexpr size_t near = 4096;
+    const size_t head = std::min(block_surfaces, at - block_start + near);
+    std::vector<size_t> users(corners.size(), 0);
+    count_users(0, head, users);
+    if (any_three(users)) return true;
+
+    constexpr size_t surfaces_per_chunk = 16384;
+    const size_t rest = block_surfaces - head;
+    std::vector<std::vector<size_t>> of_chunk(chunk_count(rest, surfaces_per_chunk), std::vector<size_t>(corners.size(), 0));
+    parallel_for(rest, surfaces_per_chunk, run_thread_count(), [&](size_t begin, size_t end) {
+        count_users(head + begin, head + end, of_chunk[begin / surfaces_per_chunk]);
+    });
+    for (const std::vector<size_t> &chunk : of_chunk)
+        for (size_t k = 0; k < corners.size(); ++k) users[k] += chunk[k];
+    return any_three(users);
 }
 
 }  // namespace
@@ -61,7 +86,7 @@ bool is_closed_around(const Object &object) {
         // The first polygon decides: hair is made of strands alike.
         size_t block_start = 0;
         for (auto b = object.unlinked_blocks.rbegin(); b != object.unlinked_blocks.rend(); ++b) {
-            if (i < block_start + b->surfaces) return has_vertex_of_three_users(object, s, block_start, b->surfaces);
+            if (i < block_start + b->surfaces) return has_vertex_of_three_users(object, s, i, block_start, b->surfaces);
             block_start += b->surfaces;
         }
         for (const HostList *cell = s.rec.corners; cell; cell = cell->next) {

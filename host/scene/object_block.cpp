@@ -65,7 +65,7 @@ void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
             Vertex *v = new (slots.next()) Vertex{};
             v->rec.position = block.positions[i];
             v->owner_id = o->id;
-            v->first_user = users_not_linked;
+            v->users.mark_not_linked();
             vertices[i] = v;
         }
     });

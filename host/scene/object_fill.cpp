@@ -71,7 +71,7 @@ bool Scene::fill_object(Object *o, const ObjectFill &fill, int threads) {
             Vertex *v = new (slots.next()) Vertex{};
             v->rec.position = fill.position(fill.source, i);
             v->owner_id = o->id;
-            v->first_user = users_not_linked;
+            v->users.mark_not_linked();
             *it = v;
         }
     });

@@ -30,7 +30,7 @@ struct TriangleCache;
 
 // A vertex. `rec` must stay the first member: HostVertex * and Vertex * are the same address.
 // A vertex names its object by the object's id (Scene::owner_of), which leaves room for the
-// walkers' scratch word in the 48 bytes a vertex takes.
+// walkers' scratch word in the 40 bytes a vertex takes.
 struct Vertex {
     HostVertex rec{};
     uint32_t owner_id = 0;  // the owning object's id, 0 while the vertex is in no object
@@ -39,13 +39,12 @@ struct Vertex {
         uint32_t index = 0;         // writers: the vertex's place in its object
         uint32_t one_crease_group;  // compute_normals (see normals.cpp)
     };
-    // Every surface that uses this vertex, once, in the order they began to use it: the
-    // first here, the later ones in a ring (vertex_users.h; Scene::users_of reads them). A
-    // vertex of a block whose users are not linked yet holds users_not_linked here.
-    Surface *first_user = nullptr;
-    HostList *later_users = nullptr;
+    // Every surface that uses this vertex, once, in the order they began to use it: its one
+    // user or a ring of them (vertex_users.h; Scene::users_of reads them), or the mark of a
+    // block whose users are not linked yet.
+    UsersWord users;
 };
-static_assert(sizeof(Vertex) == 48, "a vertex is its record and three words");
+static_assert(sizeof(Vertex) == 40, "a vertex is its record, two 32-bit words and its users");
 
 // Flags of a surface as the .ac format stores them.
 enum SurfaceType : uint32_t { surface_polygon = 0, surface_closed_line = 1, surface_line = 2 };
@@ -151,7 +150,7 @@ inline bool owned_by(const Vertex &v, const Object &o) { return v.owner_id != 0 
 // Object ids start at 1, so a surface in no object (0) is owned by none.
 inline bool owned_by(const Surface &s, const Object &o) { return s.owner_id == o.id; }
 
-inline bool users_linked(const Vertex &v) { return v.first_user != users_not_linked; }
+inline bool users_linked(const Vertex &v) { return v.users.linked(); }
 // The users of a vertex whose users are linked, for loops that made sure of that (workers may
 // not link): Scene::users_of is the way for everyone else. Throws std::logic_error otherwise.
 VertexUsers linked_users_of(const Vertex &v);
@@ -311,6 +310,7 @@ private:
     void release_vertex(Vertex *v);
     // The vertex-to-surfaces index (vertex_users.cpp).
     void add_user(Vertex *v, Surface *s);
+    void append_user(Vertex *v, Surface *s);
     void link_new_users(Surface *s);  // the newest surface of a batch, its corners all new
     void link_block_users(Object *o, size_t vertex_start, size_t surface_start, const UnlinkedBlock &block);
     void remove_user(Vertex *v, Surface *s);

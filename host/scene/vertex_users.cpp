@@ -1,5 +1,5 @@
-// The vertex-to-surfaces index: adding a surface to a vertex's ring of users, taking it out,
-// giving back a vertex's ring, and linking the users of blocks when they are first needed.
+// The vertex-to-surfaces index: adding a surface to a vertex's users, taking it out, giving back
+// a vertex's ring, and linking the users of blocks when they are first needed.
 #include "scene/vertex_users.h"
 
 #include "scene/scene_pools.h"
@@ -10,23 +10,23 @@
 namespace zel::host {
 
 namespace {
-char not_linked_mark;
+alignas(8) char not_linked_mark;  // aligned, so that its address is no ring's tag
 }  // namespace
 
-Surface *const users_not_linked = reinterpret_cast<Surface *>(&not_linked_mark);
+uintptr_t UsersWord::not_linked_bits() { return reinterpret_cast<uintptr_t>(&not_linked_mark); }
 
 VertexUsers linked_users_of(const Vertex &v) {
     if (!users_linked(v)) throw std::logic_error("the users of a block's vertex were read before they were linked");
-    return VertexUsers(v.first_user, v.later_users);
+    return VertexUsers(v.users);
 }
 
 VertexUsers Scene::users_of(const Vertex &v) {
     if (!users_linked(v)) {
         if (Object *owner = owner_of(v)) link_users(owner);
         // A deleted object's blocks are never linked: nothing may ask for their users.
-        if (!users_linked(v)) return VertexUsers(nullptr, nullptr);
+        if (!users_linked(v)) return VertexUsers(UsersWord());
     }
-    return VertexUsers(v.first_user, v.later_users);
+    return VertexUsers(v.users);
 }
 
 // Oldest block first, each surface in the order it was made: the order of the calls that the
@@ -57,7 +57,7 @@ void Scene::link_users(Object *o) {
 void Scene::link_block_users(Object *o, size_t vertex_start, size_t surface_start, const UnlinkedBlock &block) {
     const auto first_vertex = o->vertices.begin() + std::ptrdiff_t(vertex_start);
     const auto last_vertex = first_vertex + std::ptrdiff_t(block.vertices);
-    for (auto it = first_vertex; it != last_vertex; ++it) (*it)->first_user = nullptr;
+    for (auto it = first_vertex; it != last_vertex; ++it) (*it)->users.clear();
     const auto first_surface = o->surfaces.begin() + std::ptrdiff_t(surface_start);
     const auto last_surface = first_surface + std::ptrdiff_t(block.surfaces);
     try {
@@ -68,8 +68,7 @@ void Scene::link_block_users(Object *o, size_t vertex_start, size_t surface_star
     } catch (...) {
         for (auto it = first_vertex; it != last_vertex; ++it) {
             release_users(*it);
-            (*it)->first_user = users_not_linked;
-            (*it)->later_users = nullptr;
+            (*it)->users.mark_not_linked();
         }
         throw;
     }
@@ -77,17 +76,52 @@ void Scene::link_block_users(Object *o, size_t vertex_start, size_t surface_star
 
 size_t Scene::live_user_cells() const { return pools_->index_cells.live(); }
 
+namespace {
+
+// The newest user of a vertex that has one.
+Surface *newest_user(const UsersWord &users) {
+    return users.is_ring() ? static_cast<Surface *>(users.ring()->data) : users.one();
+}
+
+}  // namespace
+
+// Appends `s` to the users of `v`, which has at least one other: the one user and `s` become a
+// ring of two, or `s` a new cell after the ring's newest.
+void Scene::append_user(Vertex *v, Surface *s) {
+    if (!v->users.is_ring()) {
+        HostList *first = pools_->index_cells.make();
+        HostList *second;
+        try {
+            second = pools_->index_cells.make();
+        } catch (...) {
+            pools_->index_cells.release(first);
+            throw;
+        }
+        first->data = v->users.one();
+        second->data = s;
+        first->next = second;
+        second->next = first;
+        v->users.set_ring(second);
+        return;
+    }
+    HostList *newest = v->users.ring();
+    HostList *cell = pools_->index_cells.make();
+    cell->data = s;
+    cell->next = newest->next;
+    newest->next = cell;
+    v->users.set_ring(cell);
+}
+
 // The index lists each surface once per vertex. Whether `s` already uses `v` is answered by
 // walking the surface's corners and the vertex's users side by side and stopping at the end of
 // the shorter: a fan's centre (many users, few corners) and a long polygon's rim (many corners,
 // few users) both stay cheap.
 void Scene::add_user(Vertex *v, Surface *s) {
-    if (v->first_user == nullptr) {
-        v->first_user = s;
+    if (v->users.empty()) {
+        v->users.set_one(s);
         return;
     }
-    HostList *newest = v->later_users;
-    if ((newest != nullptr ? newest->data : v->first_user) == s) return;  // already the last user
+    if (newest_user(v->users) == s) return;  // already the last user
     HostList *corner = s->rec.corners;
     for (auto user = linked_users_of(*v).begin(); corner != nullptr && user != std::default_sentinel;
          ++user, corner = corner->next) {
@@ -95,15 +129,7 @@ void Scene::add_user(Vertex *v, Surface *s) {
         if (corner->next != nullptr && static_cast<HostCorner *>(corner->data)->vertex == &v->rec) return;
         if (*user == s) return;
     }
-    HostList *cell = pools_->index_cells.make();
-    cell->data = s;
-    if (newest != nullptr) {
-        cell->next = newest->next;
-        newest->next = cell;
-    } else {
-        cell->next = cell;
-    }
-    v->later_users = cell;
+    append_user(v, s);
 }
 
 // For surfaces filled many at once and linked in the order they were made, newest last: a
@@ -111,49 +137,33 @@ void Scene::add_user(Vertex *v, Surface *s) {
 void Scene::link_new_users(Surface *s) {
     for (HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) {
         Vertex *v = vertex_of(static_cast<HostCorner *>(cell->data)->vertex);
-        if (v->first_user == nullptr) {
-            v->first_user = s;
-            continue;
-        }
-        HostList *newest = v->later_users;
-        if ((newest != nullptr ? newest->data : v->first_user) == s) continue;
-        HostList *user = pools_->index_cells.make();
-        user->data = s;
-        user->next = newest != nullptr ? newest->next : user;
-        if (newest != nullptr) newest->next = user;
-        v->later_users = user;
+        if (v->users.empty())
+            v->users.set_one(s);
+        else if (newest_user(v->users) != s)
+            append_user(v, s);
     }
 }
 
+// The others keep their order; a ring left with one user becomes that user.
 void Scene::remove_user(Vertex *v, Surface *s) {
-    HostList *newest = v->later_users;
-    if (v->first_user == s) {
-        // The oldest later user becomes the first.
-        if (newest == nullptr) {
-            v->first_user = nullptr;
-            return;
-        }
-        HostList *oldest = newest->next;
-        v->first_user = static_cast<Surface *>(oldest->data);
-        if (oldest == newest)
-            v->later_users = nullptr;
-        else
-            newest->next = oldest->next;
-        pools_->index_cells.release(oldest);
+    if (!v->users.is_ring()) {
+        if (!v->users.empty() && v->users.one() == s) v->users.clear();
         return;
     }
-    if (newest == nullptr) return;
+    HostList *newest = v->users.ring();
     HostList *previous = newest;
     do {
         HostList *cell = previous->next;
         if (cell->data == s) {
-            if (cell == previous) {
-                v->later_users = nullptr;  // it was the only cell
-            } else {
-                previous->next = cell->next;
-                if (cell == newest) v->later_users = previous;
-            }
+            previous->next = cell->next;
+            if (cell == newest) newest = previous;
             pools_->index_cells.release(cell);
+            if (newest->next == newest) {
+                v->users.set_one(static_cast<Surface *>(newest->data));
+                pools_->index_cells.release(newest);
+            } else {
+                v->users.set_ring(newest);
+            }
             return;
         }
         previous = cell;
@@ -162,15 +172,16 @@ void Scene::remove_user(Vertex *v, Surface *s) {
 
 // A vertex going away gives back its ring's cells.
 void Scene::release_users(Vertex *v) {
-    if (HostList *newest = v->later_users) {
-        HostList *cell = newest->next;
-        while (cell != newest) {
-            HostList *next = cell->next;
-            pools_->index_cells.release(cell);
-            cell = next;
-        }
-        pools_->index_cells.release(newest);
+    if (!v->users.is_ring()) return;
+    HostList *newest = v->users.ring();
+    HostList *cell = newest->next;
+    while (cell != newest) {
+        HostList *next = cell->next;
+        pools_->index_cells.release(cell);
+        cell = next;
     }
+    pools_->index_cells.release(newest);
+    v->users.clear();
 }
 
 }  // namespace zel::host

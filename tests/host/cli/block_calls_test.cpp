@@ -266,6 +266,10 @@ TEST(BlockCallsTest, a_block_makes_the_scene_of_the_calls_it_stands_for) {
     repeated.corners = {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {2, 0, 0}};
     Block vertices_only = lines(3, 2);
     vertices_only.corners.clear();
+    // The newest quad, the object's first polygon, shares vertex 0 with the oldest and with one
+    // in the middle, far apart in the list.
+    Block far_users = tubes(5002, 2, 1);
+    for (const size_t quad : {size_t(2500), size_t(5001)}) far_users.corners[quad * 4] = {0, 0, 0};
 
     const Case cases[] = {
         {"lines of two points", {lines(50, 2)}},
@@ -285,6 +289,8 @@ TEST(BlockCallsTest, a_block_makes_the_scene_of_the_calls_it_stands_for) {
         {"several blocks and empty ones", {tubes(4, 6, 2), Block{}, tubes(3, 2, 3), vertices_only, repeated}},
         {"several smooth blocks", {tubes(4, 6, 2), repeated, tubes(3, 3, 3)}, true},
         {"ribbons after lines", {lines(5, 3), tubes(3, 2, 2)}},
+        {"many ribbons", {tubes(3000, 2, 3)}},
+        {"a vertex of the first polygon used far away", {far_users}},
         // Each call that reads the users or changes the object first links its blocks.
         {"a corner added to a block's surface", {tubes(3, 6, 2), tubes(2, 6, 2)}, false, false, false, &corner_on_a_block_surface},
         {"a surface without corners at the head", {tubes(3, 6, 2)}, false, false, false, &surface_at_the_head},

@@ -44,8 +44,7 @@ TEST_F(SceneFixture, vertices_outside_a_deleted_object_forget_its_surfaces) {
         scene.destroy_object(m.object);
         scene.reclaim_deleted();
         EXPECT_TRUE(users(scene, outside).empty());
-        EXPECT_EQ(outside->first_user, nullptr);
-        EXPECT_EQ(outside->later_users, nullptr);
+        EXPECT_TRUE(outside->users.empty());
     }
 }
 
