@@ -137,13 +137,15 @@ FileWriteResult write_file_atomically(const std::string &path,
     if (fchmod(fd, exists ? (st.st_mode & 07777) : mode_for_new_file()) != 0)
         r.warnings.push_back(path + ": could not set the file's permissions: " + reason(errno));
 
-    OutputBuffer out(fd);
-    out.write_back_early();  // it is synced before the rename
-    std::string why;
     std::string error;
-    if (!run_writer(write, out, why)) error = why;
-    else if (!out.flush()) error = "writing failed: " + reason(out.error_number());
-    else if (fsync(fd) != 0) error = "writing to disk failed: " + reason(errno);
+    {
+        OutputBuffer out(fd);
+        out.write_back_early();  // it is synced before the rename
+        std::string why;
+        if (!run_writer(write, out, why)) error = why;
+        else if (!out.flush()) error = "writing failed: " + reason(out.error_number());
+    }  // gone, with its requests to the disk, before the file is synced and closed
+    if (error.empty() && fsync(fd) != 0) error = "writing to disk failed: " + reason(errno);
     if (close(fd) != 0 && error.empty()) error = "writing failed: " + reason(errno);
     std::optional<PreviousFile> previous;
     if (exists) previous.emplace(target);

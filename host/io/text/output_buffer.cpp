@@ -40,7 +40,7 @@ void OutputBuffer::write_out(const char *p, size_t n) {
         p += done;
         left -= static_cast<size_t>(done);
     }
-    if (writeback_early_) start_writeback(total_ + n);
+    if (writeback_ != nullptr) start_writeback(total_ + n);
 }
 
 void OutputBuffer::drain() {
@@ -51,17 +51,12 @@ void OutputBuffer::drain() {
 }
 
 void OutputBuffer::start_writeback(uint64_t written_to) {
-#ifdef __linux__
     // The disk starts on what is written while the rest is formatted; the final fsync then
-    // waits only for the last part. A file that cannot (a pipe) is simply not asked again.
+    // waits only for the last part.
     constexpr uint64_t step = uint64_t(32) << 20;
     if (written_to < written_back_ + step) return;
-    if (sync_file_range(fd_, off64_t(written_back_), off64_t(written_to - written_back_), SYNC_FILE_RANGE_WRITE) != 0)
-        writeback_early_ = false;
+    writeback_->start(written_back_, written_to - written_back_);
     written_back_ = written_to;
-#else
-    (void)written_to;
-#endif
 }
 
 void OutputBuffer::put_block(const TextBlock &block) {
@@ -109,6 +104,7 @@ void OutputBuffer::put_hex(uint32_t value, int min_digits) {
 
 bool OutputBuffer::flush() {
     drain();
+    writeback_.reset();  // its requests are done before the file is synced or closed
     return error_ == 0;
 }
 

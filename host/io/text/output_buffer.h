@@ -4,6 +4,7 @@
 
 #include "io/text/float_memo.h"
 #include "io/text/text_block.h"
+#include "io/text/write_back.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,8 +47,11 @@ public:
     void put_block(const TextBlock &block);
 
     // For a regular file that will be synced when complete: the disk is asked to start on
-    // every 32 MiB as it is written (sync_file_range), so that the final fsync waits for less.
-    void write_back_early() { writeback_early_ = fd_ >= 0; }
+    // every 32 MiB as it is written (sync_file_range, from a thread of its own: write_back.h),
+    // so that the final fsync waits for less. flush() waits for those requests.
+    void write_back_early() {
+        if (fd_ >= 0 && writeback_ == nullptr) writeback_ = std::make_unique<WriteBack>(fd_);
+    }
 
     // Writes out what is buffered. False once any write has failed; error_number() says why.
     bool flush();
@@ -74,8 +78,8 @@ private:
     uint64_t total_ = 0;
     int error_ = 0;
     uint64_t non_finite_ = 0;
-    bool writeback_early_ = false;
-    uint64_t written_back_ = 0;  // the file's bytes that the disk was asked to start on
+    std::unique_ptr<WriteBack> writeback_;  // for write_back_early
+    uint64_t written_back_ = 0;             // the file's bytes that the disk was asked to start on
     FloatMemo memo_;  // for put_repeating_float
 };
 
