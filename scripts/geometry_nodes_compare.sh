@@ -33,10 +33,14 @@ grow=(grow "$work/sphere.ac" --seed 1 --density "$density" --max-strands 1000000
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 zel_times=() blender_times=()
 for ((i = 0; i < repeats; ++i)); do
+  # Each tool starts with the other's output on disk: zel syncs its file before it replaces the
+  # old one, and without this it would also wait for the disk to take Blender's 240 MB export.
+  sync
   start=$(date +%s.%N)
   "$bin_dir/zel" "${grow[@]}" --sides 6 -o "$work/zel.obj" > "$work/zel.txt"
   end=$(date +%s.%N)
   zel_times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')")
+  sync
   blender -b --factory-startup --python scripts/blender/tubes_from_strands.py -- \
     "$work/strands.obj" "$work/blender.obj" 0.005 > "$work/blender.txt" 2>&1
   line=$(grep '^geometry nodes:' "$work/blender.txt") || { cat "$work/blender.txt" >&2; exit 1; }

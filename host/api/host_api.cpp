@@ -291,8 +291,7 @@ int object_add_block_head(HostObject *object, const HostPoint3 *positions, uint3
     if (vertex_count > 0 && positions == nullptr) return 0;
     const uint64_t corner_count = uint64_t(surface_count) * corners_per_surface;
     if (corner_count > 0 && corners == nullptr) return 0;
-    for (uint64_t i = 0; i < corner_count; ++i)
-        if (corners[i].vertex >= vertex_count) return 0;
+    if (!zel::host::block_corners_valid(corners, corner_count, vertex_count, zel::run_thread_count())) return 0;
     if (surface_count > 0) {
         if (host->on_progress) host->on_progress("building the hair object");
         if (s->materials.empty()) s->materials.emplace_back();  // as new_surface does

@@ -19,15 +19,15 @@ namespace zel {
 
 namespace {
 
-// Copies the profile's vertices into ring r of the strand's tube.
-void write_ring(Strand &strand, int r, const Profile &profile, int sides) {
-    std::copy_n(profile.vertices, sides, strand.tube_vertices + r * sides);
+// Copies the profile's vertices into ring r of the tube.
+void write_ring(Vector3 *tube, int r, const Profile &profile, int sides) {
+    std::copy_n(profile.vertices, sides, tube + r * sides);
 }
 
-void trace_ring(const Strand &strand, int r, int sides) {
+void trace_ring(const Strand &strand, const Vector3 *tube, int r, int sides) {
     if (strand.verbosity <= 12) return;
     for (int j = 0; j < sides; ++j) {
-        const Vector3 &v = strand.tube_vertices[r * sides + j];
+        const Vector3 &v = tube[r * sides + j];
         std::printf("zel : ring %d side %d (%.9g, %.9g, %.9g)\n", r, j, double(v.x), double(v.y),
                     double(v.z));
     }
@@ -38,23 +38,38 @@ Vector3 difference(const Vector3 &b, const Vector3 &a) {
     return {store(double(b.x) - a.x), store(double(b.y) - a.y), store(double(b.z) - a.z)};
 }
 
+// Whether the strand and side count can make a tube record.
+bool usable(const Strand &strand, int sides) {
+    const int n = strand.segment_count;
+    const bool usable = n >= 1 && strand.points != nullptr && strand.directions != nullptr &&
+                        sides >= 1 && (n + 1) * sides <= 65535;
+    assert(usable && "extrude_strand: needs a polyline and (segments + 1) x sides within 16 bits");
+    return usable;
+}
+
 }  // namespace
 
 bool extrude_strand(Strand &strand, int sides, float diameter, float roll_angle) {
-    const int n = strand.segment_count;
-    const int count = (n + 1) * sides;
-
     // Free the previous tube; refuse what the record cannot hold
     strand.release_tube();
-    const bool usable = n >= 1 && strand.points != nullptr && strand.directions != nullptr &&
-                        sides >= 1 && count <= 65535;
-    assert(usable && "extrude_strand: needs a polyline and (segments + 1) x sides within 16 bits");
-    if (!usable) return false;
+    if (!usable(strand, sides)) return false;
 
     // Allocate the tube, ring-major
+    const int count = (strand.segment_count + 1) * sides;
     strand.tube_vertices = new (std::nothrow) Vector3[count];
     if (strand.tube_vertices == nullptr) return false;
     strand.tube_vertex_count = uint16_t(count);
+    if (!extrude_strand_into(strand, sides, diameter, roll_angle, strand.tube_vertices)) {
+        strand.release_tube();
+        return false;
+    }
+    return true;
+}
+
+bool extrude_strand_into(const Strand &strand, int sides, float diameter, float roll_angle,
+                         Vector3 *tube) {
+    const int n = strand.segment_count;
+    if (!usable(strand, sides)) return false;
 
     // The base polygon and the five working rings, all of `sides` vertices
     Profile base_profile{uint16_t(sides)};
@@ -65,10 +80,8 @@ bool extrude_strand(Strand &strand, int sides, float diameter, float roll_angle)
     Profile next_end{uint16_t(sides)};
     Profile joint_profile{uint16_t(sides)};
     if (!base_profile.valid() || !segment_start.valid() || !segment_end.valid() ||
-        !next_start.valid() || !next_end.valid() || !joint_profile.valid()) {
-        strand.release_tube();
+        !next_start.valid() || !next_end.valid() || !joint_profile.valid())
         return false;
-    }
 
     if (strand.verbosity > 12) {
         std::printf("zel : extrude strand, %d segments, %d sides, diameter %.9g, roll %.9g\n", n,
@@ -81,10 +94,7 @@ bool extrude_strand(Strand &strand, int sides, float diameter, float roll_angle)
     Vector3 base_normal{0, 1, 0};
     if (d0.y < 0) {
         base_normal = {0, -1, 0};
-        if (!reverse_profile(base_profile)) {
-            strand.release_tube();
-            return false;
-        }
+        if (!reverse_profile(base_profile)) return false;
     }
     const double cos0 = cos_angle(base_normal, d0);
 
@@ -96,16 +106,16 @@ bool extrude_strand(Strand &strand, int sides, float diameter, float roll_angle)
         unit_cross(base_normal, d0, rotation_axis);
         rotate_profile(segment_start, p0, rotation_axis, cos0);
     }
-    write_ring(strand, 0, segment_start, sides);
-    trace_ring(strand, 0, sides);
+    write_ring(tube, 0, segment_start, sides);
+    trace_ring(strand, tube, 0, sides);
 
     // Carry the root ring along the first segment
     Vector3 segment_vector = difference(strand.points[1], strand.points[0]);
     segment_end = segment_start;
     translate_profile(segment_end, segment_vector);
     if (n == 1) {
-        write_ring(strand, 1, segment_end, sides);
-        trace_ring(strand, 1, sides);
+        write_ring(tube, 1, segment_end, sides);
+        trace_ring(strand, tube, 1, sides);
         return true;
     }
 
@@ -138,16 +148,16 @@ bool extrude_strand(Strand &strand, int sides, float diameter, float roll_angle)
             translate_profile(next_end, segment_vector);
             miter_profile(joint_profile, segment_start, segment_end, next_start, next_end);
             limit_miter_profile(joint_profile, segment_end, miter_limit);
-            write_ring(strand, k - 1, joint_profile, sides);
+            write_ring(tube, k - 1, joint_profile, sides);
         } else {
             // Straight on: the carried ring is both the joint ring and the next start
             next_start = segment_end;
             next_end = next_start;
             translate_profile(next_end, segment_vector);
-            write_ring(strand, k - 1, next_start, sides);
+            write_ring(tube, k - 1, next_start, sides);
         }
         if (strand.verbosity > 12) std::printf("zel : joint %d cosine %.17g\n", k - 1, c);
-        trace_ring(strand, k - 1, sides);
+        trace_ring(strand, tube, k - 1, sides);
 
         // The next joint works from the unmitred rings
         segment_start = next_start;
@@ -155,8 +165,8 @@ bool extrude_strand(Strand &strand, int sides, float diameter, float roll_angle)
     }
 
     // Tip ring: the last segment's ring carried to the tip, not mitred
-    write_ring(strand, n, next_end, sides);
-    trace_ring(strand, n, sides);
+    write_ring(tube, n, next_end, sides);
+    trace_ring(strand, tube, n, sides);
     return true;
 }
 

@@ -16,4 +16,9 @@ namespace zel {
 // true otherwise.
 bool extrude_strand(Strand &strand, int sides, float diameter, float roll_angle);
 
+// extrude_strand into `tube`, (segment_count + 1) x sides vertices of the caller's, leaving the
+// strand as it is. False, with `tube` partly written, where extrude_strand fails.
+bool extrude_strand_into(const Strand &strand, int sides, float diameter, float roll_angle,
+                         Vector3 *tube);
+
 }  // namespace zel

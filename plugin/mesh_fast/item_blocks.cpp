@@ -6,6 +6,7 @@
 #include "threads/parallel_for.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -33,6 +34,25 @@ template <typename T> void give_back_array(T *items, size_t count) {
         give_back_big_blocks(items, count * sizeof(T));
     else
         delete[] items;
+}
+
+// f(i, strand) for the list's strands first..first + count on up to `threads` threads, in
+// pieces of `marks_per_piece` marks, each piece walked from its mark, until f says false.
+// (The line block's fill walks the same way; it is left as it is while that path changes.)
+template <typename F>
+void for_strands_from_marks(const StrandList &list, size_t first, size_t count, size_t marks_per_piece,
+                            int threads, F &&f) {
+    constexpr size_t spacing = StrandList::mark_spacing;
+    const size_t first_mark = first / spacing;
+    const size_t end_mark = (first + count + spacing - 1) / spacing;
+    parallel_for(end_mark - first_mark, marks_per_piece, threads, [&](size_t begin, size_t end) {
+        const size_t from = std::max(first, (first_mark + begin) * spacing);
+        const size_t to = std::min(first + count, (first_mark + end) * spacing);
+        Strand *strand = list.mark(first_mark + begin);
+        for (size_t i = (first_mark + begin) * spacing; i < from; ++i) strand = strand->next;
+        for (size_t i = from; i < to; ++i, strand = strand->next)
+            if (!f(i, *strand)) return;
+    });
 }
 
 }  // namespace
@@ -137,20 +157,55 @@ void ItemBlocks::fill_line_block(const StrandList &list, size_t first, size_t co
 void ItemBlocks::add_tube_strand(Strand &strand) {
     make_room();
     HostPoint3 *p = positions_ + strands_ * vertices_per_strand_;
-    HostBlockCorner *c = corners_ + strands_ * corners_per_strand_;
     for (uint32_t i = 0; i < vertices_per_strand_; ++i)
         p[i] = {strand.tube_vertices[i].x, strand.tube_vertices[i].y, strand.tube_vertices[i].z};
     strand.release_tube();
-    if (corners_needed()) {
-        const uint32_t first = uint32_t(strands_ * vertices_per_strand_);
-        for_each_tube_quad(segments_, sides_, [&](const TubeQuad &q) {
-            *c++ = {first + uint32_t(q.next_i), 0.0f, q.v_next};
-            *c++ = {first + uint32_t(q.next_i1), 1.0f, q.v_next};
-            *c++ = {first + uint32_t(q.this_i1), 1.0f, q.v_this};
-            *c++ = {first + uint32_t(q.this_i), 0.0f, q.v_this};
-        });
-    }
+    if (corners_needed()) write_tube_corners(strands_);
     ++strands_;
+}
+
+// The quads of the tube at `place`, naming its vertices there.
+void ItemBlocks::write_tube_corners(size_t place) {
+    HostBlockCorner *c = corners_ + place * corners_per_strand_;
+    const uint32_t first = uint32_t(place * vertices_per_strand_);
+    for_each_tube_quad(segments_, sides_, [&](const TubeQuad &q) {
+        *c++ = {first + uint32_t(q.next_i), 0.0f, q.v_next};
+        *c++ = {first + uint32_t(q.next_i1), 1.0f, q.v_next};
+        *c++ = {first + uint32_t(q.this_i1), 1.0f, q.v_this};
+        *c++ = {first + uint32_t(q.this_i), 0.0f, q.v_this};
+    });
+}
+
+size_t ItemBlocks::add_tube_strands(StrandList &list, int threads, const TubeWriter &write) {
+    flush();
+    for (size_t first = 0; first < list.count; first += strands_per_block_) {
+        const size_t count = std::min(strands_per_block_, list.count - first);
+        const size_t made = fill_tube_block(list, first, count, threads, write);
+        strands_with_corners_ = std::max(strands_with_corners_, made);
+        strands_ = made;
+        flush();
+        if (made < count) return first + made;
+    }
+    return list.count;
+}
+
+// The tubes of the list's strands first..first + count at the block's places 0..count; how many
+// of them were written before the first that could not be.
+size_t ItemBlocks::fill_tube_block(StrandList &list, size_t first, size_t count, int threads,
+                                   const TubeWriter &write) {
+    std::atomic<size_t> failed{first + count};
+    for_strands_from_marks(list, first, count, 1, threads, [&](size_t i, Strand &strand) {
+        const size_t place = i - first;
+        if (!write(i, strand, positions_ + place * vertices_per_strand_)) {
+            size_t seen = failed.load(std::memory_order_relaxed);
+            while (i < seen && !failed.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+            }
+            return false;
+        }
+        if (place >= strands_with_corners_) write_tube_corners(place);
+        return true;
+    });
+    return failed.load() - first;
 }
 
 void ItemBlocks::flush() {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace zel {
 
@@ -50,12 +51,23 @@ public:
     void add_line_strands(const StrandList &list, int threads);
     // A strand's tube: its ring vertices ring by ring, then its quads; its tube vertices go.
     void add_tube_strand(Strand &strand);
+    // Writes the ring vertices of the list's strand number `index` at `positions`; false when
+    // it cannot, which ends the tubes there.
+    using TubeWriter = std::function<bool(size_t index, Strand &strand, HostPoint3 *positions)>;
+    // add_tube_strand for every strand of `list` (which must be marked), in order, but with each
+    // block's ring vertices written in place by `write` and its quads, on up to `threads`
+    // threads. Hands every block to the host; returns how many strands' items were made: all of
+    // them, or those before the first that `write` failed on.
+    size_t add_tube_strands(StrandList &list, int threads, const TubeWriter &write);
     // Hands the items gathered so far to the host.
     void flush();
 
 private:
     void make_one_by_one();
     void fill_line_block(const StrandList &list, size_t first, size_t count, int threads);
+    size_t fill_tube_block(StrandList &list, size_t first, size_t count, int threads,
+                           const TubeWriter &write);
+    void write_tube_corners(size_t place);
     void make_room();
     bool corners_needed();  // whether the next strand's place lacks its corners
 

@@ -8,6 +8,7 @@
 #include "threads/parallel_for.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace zel {
@@ -17,6 +18,24 @@ namespace {
 // A strand without its tube: the loop ends there.
 struct TubeMissing {};
 
+// The rolls that depend on the strand before, in list order; none when every roll is drawn.
+std::vector<float> undrawn_rolls(const HairSettings &settings) {
+    std::vector<float> rolls;
+    if (roll_is_drawn(settings)) return rolls;
+    rolls.reserve(settings.strand_list.count);
+    float previous_angle = 0.0f;
+    for (const Strand *s = settings.strand_list.head; s != nullptr; s = s->next) {
+        previous_angle = base_angle(s->root_direction, s->points[0], s->points[1], previous_angle);
+        rolls.push_back(previous_angle);
+    }
+    return rolls;
+}
+
+// Every strand draws the same count: a roll when drawn, a diameter when jittered.
+uint64_t draws_per_strand(const HairSettings &settings) {
+    return (roll_is_drawn(settings) ? 1 : 0) + (settings.random_thickness > near_zero ? 1 : 0);
+}
+
 }  // namespace
 
 bool build_tube_strands_parallel(HairSettings &settings, Random &random, int threads,
@@ -24,21 +43,9 @@ bool build_tube_strands_parallel(HairSettings &settings, Random &random, int thr
     std::vector<Strand *> strands;
     for (Strand *s = settings.strand_list.head; s != nullptr; s = s->next) strands.push_back(s);
 
-    // The rolls that depend on the strand before, in list order.
     const bool drawn = roll_is_drawn(settings);
-    std::vector<float> rolls;
-    if (!drawn) {
-        rolls.resize(strands.size());
-        float previous_angle = 0.0f;
-        for (size_t j = 0; j < strands.size(); ++j) {
-            const Strand &s = *strands[j];
-            rolls[j] = base_angle(s.root_direction, s.points[0], s.points[1], previous_angle);
-            previous_angle = rolls[j];
-        }
-    }
-
-    const uint64_t draws_per_strand =
-        (drawn ? 1 : 0) + (settings.random_thickness > near_zero ? 1 : 0);
+    const std::vector<float> rolls = undrawn_rolls(settings);
+    const uint64_t draws_per_strand = zel::draws_per_strand(settings);
     const size_t vertices_per_strand = size_t(settings.segments + 1) * size_t(settings.sides);
     const size_t run = std::max<size_t>(1, run_vertices / vertices_per_strand);
     const size_t window = 4 * size_t(std::max(threads, 1));
@@ -82,6 +89,43 @@ bool build_tube_strands_parallel(HairSettings &settings, Random &random, int thr
     }
     random.skip(uint64_t(strands.size()) * draws_per_strand);
     return true;
+}
+
+bool build_tube_strands_in_blocks(HairSettings &settings, Random &random, int threads,
+                                  ItemBlocks &blocks) {
+    const bool drawn = roll_is_drawn(settings);
+    const std::vector<float> rolls = undrawn_rolls(settings);
+    const uint64_t draws = draws_per_strand(settings);
+    const int sides = settings.sides;
+    const size_t vertices_per_strand = size_t(settings.segments + 1) * size_t(sides);
+    const HairSettings &read_only = settings;
+    const Random start = random;
+    const size_t made = blocks.add_tube_strands(
+        settings.strand_list, threads, [&](size_t j, Strand &strand, HostPoint3 *positions) {
+            Random r = start;
+            r.skip(uint64_t(j) * draws);
+            const float roll = drawn ? draw_roll(r) : rolls[j];
+            const float diameter = strand_diameter(read_only, r);
+            thread_local std::vector<Vector3> tube;
+            try {
+                if (tube.size() < vertices_per_strand) tube.resize(vertices_per_strand);
+            } catch (const std::bad_alloc &) {
+                strand.release_polyline();
+                return false;
+            }
+            const bool extruded = extrude_strand_into(strand, sides, diameter, roll, tube.data());
+            strand.release_polyline();
+            if (!extruded) return false;
+            for (size_t i = 0; i < vertices_per_strand; ++i)
+                positions[i] = {tube[i].x, tube[i].y, tube[i].z};
+            return true;
+        });
+
+    // The generator past the draws of every strand taken, the missing one's included.
+    const size_t count = settings.strand_list.count;
+    random = start;
+    random.skip(uint64_t(std::min(made + 1, count)) * draws);
+    return made == count;
 }
 
 }  // namespace zel

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "mesh/tube_mesh.h"
+#include "mesh_fast/item_blocks.h"
 #include "strand/random.h"
 #include "zel_host.h"
 
@@ -22,5 +23,11 @@ struct HairSettings;
 // `tube_items` makes each strand's host items on the calling thread, as in build_tube_strands.
 bool build_tube_strands_parallel(HairSettings &settings, Random &random, int threads,
                                  const TubeItems &tube_items, size_t run_vertices = 2048);
+
+// The tube loop with the items in `blocks`: every strand's rings extruded by the workers straight
+// into its place in a block, with its quads, and each block then handed to the host. The list
+// must be marked (StrandList::marked).
+bool build_tube_strands_in_blocks(HairSettings &settings, Random &random, int threads,
+                                  ItemBlocks &blocks);
 
 }  // namespace zel

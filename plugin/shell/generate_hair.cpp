@@ -43,6 +43,8 @@ OutputLoops output_loops(const HairSettings &settings, int threads, size_t tube_
                                                           HostVertex **handles, Random &r) {
             ItemBlocks blocks(s, object, handles, block_vertices);
             if (!blocks.ready()) return false;
+            if (threads > 1 && s.verbosity == 0 && s.strand_list.marked())
+                return build_tube_strands_in_blocks(s, r, threads, blocks);
             const bool complete = tube_strands(s, r, threads, tube_run,
                                                [&](Strand &strand) { blocks.add_tube_strand(strand); });
             blocks.flush();

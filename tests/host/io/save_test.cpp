@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,6 +153,25 @@ TEST(SaveModel, failures_leave_the_previous_file_and_say_why) {
     struct stat st;
     ASSERT_EQ(lstat(full.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));  // the link still points at the device
+}
+
+// A write that fails part way into the temporary file, as on a disk that fills up: here the
+// process's limit on a file's size, which fails write() with EFBIG past its 16th byte.
+TEST(SaveModel, a_write_failing_part_way_leaves_the_previous_file) {
+    TempDir dir;
+    std::string path = dir.file("model.ac");
+    write_file(path, previous_text);
+    struct sigaction ignore = {}, old_action = {};
+    ignore.sa_handler = SIG_IGN;  // the signal that comes with EFBIG
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &old_action), 0);
+    struct rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    expect_failure_leaves_previous({"past the file size limit", path, path, "File too large"}, dir.path());
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    sigaction(SIGXFSZ, &old_action, nullptr);
 }
 
 TEST(SaveModel, read_only_folder_leaves_the_previous_file) {

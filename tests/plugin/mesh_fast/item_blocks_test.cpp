@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace zel {
@@ -114,6 +116,52 @@ TEST(ItemBlocksTest, line_blocks_filled_on_threads_make_the_items_of_the_one_by_
         const host::Object *plain = hair(one, [&](HostObject *o, HostVertex **h) { build_line_strands(one, o, h); });
         const host::Object *in_blocks = hair(blocked, [&](HostObject *o, HostVertex **h) {
             ASSERT_TRUE(build_line_strands_in_blocks(blocked, o, h, 3, c.block_vertices));
+        });
+        test::expect_same_hair_object(*plain, *in_blocks);
+        if (HasFailure()) return;
+    }
+}
+
+TEST(ItemBlocksTest, tube_blocks_written_in_place_on_threads_make_the_items_of_the_one_by_one_calls) {
+    // Blocks that start at a mark, between marks, or hold every strand; refused blocks; and a
+    // writer that fails on one strand, which leaves exactly the strands before it made.
+    constexpr size_t mark = StrandList::mark_spacing;
+    constexpr size_t all = ItemBlocks::default_block_vertices;
+    constexpr size_t never = SIZE_MAX;
+    struct Case {
+        int strands;
+        size_t block_vertices;
+        bool refused;
+        size_t fails_at;
+    };
+    for (const Case c : {Case{1, 40, false, never}, Case{3 * int(mark) + 5, 24 * 1000, false, never},
+                         Case{3 * int(mark) + 5, 24 * mark, false, never}, Case{2500, all, false, never},
+                         Case{2500, 24 * 300, true, never}, Case{2500, 24 * 700, false, 1500},
+                         Case{2500, all, false, 0}, Case{2500, 24 * 700, true, 2499}}) {
+        SCOPED_TRACE(std::to_string(c.strands) + " strands, blocks of " + std::to_string(c.block_vertices) +
+                     (c.refused ? ", refused" : "") + (c.fails_at != never ? ", fails at " + std::to_string(c.fails_at) : ""));
+        test::HostHarness host;
+        HairSettings one, blocked;
+        for (HairSettings *s : {&one, &blocked}) {
+            s->sides = 6;
+            s->segments = 3;
+            add_strands(*s, c.strands);
+        }
+        const size_t made = std::min(size_t(c.strands), c.fails_at);
+        const host::Object *plain = hair(one, [&](HostObject *o, HostVertex **h) {
+            size_t k = 0;
+            for (Strand *s = one.strand_list.head; s != nullptr && k < made; s = s->next, ++k)
+                add_tube_items(one, o, h, *s);
+        });
+        const host::Object *in_blocks = hair(blocked, [&](HostObject *o, HostVertex **h) {
+            ItemBlocks blocks(blocked, o, h, c.block_vertices, c.refused ? &refuse : object_add_block_head);
+            ASSERT_TRUE(blocks.ready());
+            const size_t n = blocks.add_tube_strands(blocked.strand_list, 4, [&](size_t j, Strand &s, HostPoint3 *p) {
+                if (j == c.fails_at) return false;
+                for (int i = 0; i < s.tube_vertex_count; ++i) p[i] = {s.tube_vertices[i].x, s.tube_vertices[i].y, s.tube_vertices[i].z};
+                return true;
+            });
+            EXPECT_EQ(n, made);
         });
         test::expect_same_hair_object(*plain, *in_blocks);
         if (HasFailure()) return;
