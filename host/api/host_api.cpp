@@ -130,8 +130,12 @@ int nothing_is_selected(void) {
 HostList *ac_selection_get_whole_surfaces_all(void) {
     Scene *s = scene();
     if (s == nullptr) return nullptr;
+    const std::vector<Surface *> selected = s->selected_surfaces();
+    // The caller reads the triangles of every surface listed next: they are made now, on the
+    // run's threads, and each surface_get_triangulations hands out its cells.
+    zel::host::triangulate_ahead(*s, selected, zel::run_thread_count());
     HostList *head = nullptr, *tail = nullptr;
-    for (Surface *surface : s->selected_surfaces()) {
+    for (Surface *surface : selected) {
         HostList *cell = s->new_cell(&surface->rec);
         (tail != nullptr ? tail->next : head) = cell;
         tail = cell;
@@ -287,8 +291,7 @@ int object_add_block_head(HostObject *object, const HostPoint3 *positions, uint3
     if (vertex_count > 0 && positions == nullptr) return 0;
     const uint64_t corner_count = uint64_t(surface_count) * corners_per_surface;
     if (corner_count > 0 && corners == nullptr) return 0;
-    for (uint64_t i = 0; i < corner_count; ++i)
-        if (corners[i].vertex >= vertex_count) return 0;
+    if (!zel::host::block_corners_valid(corners, corner_count, vertex_count, zel::run_thread_count())) return 0;
     if (surface_count > 0) {
         if (host->on_progress) host->on_progress("building the hair object");
         if (s->materials.empty()) s->materials.emplace_back();  // as new_surface does

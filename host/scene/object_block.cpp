@@ -14,6 +14,9 @@
 #include "threads/parallel_for.h"
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,6 +28,19 @@ constexpr size_t vertices_per_chunk = 16384;
 constexpr size_t surfaces_per_chunk = 4096;
 
 }  // namespace
+
+bool block_corners_valid(const HostBlockCorner *corners, uint64_t count, uint32_t vertices, int threads) {
+    std::atomic<bool> valid{true};
+    parallel_for(size_t(count), 65536, threads, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            if (corners[i].vertex >= vertices) {
+                valid.store(false, std::memory_order_relaxed);
+                return;
+            }
+        }
+    });
+    return valid.load();
+}
 
 void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
     if (o == nullptr) return;
@@ -40,11 +56,13 @@ void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
     Runs<Vertex> vertex_runs;
     Runs<Surface> surface_runs;
     Runs<CornerCell> corner_runs;
-    std::vector<Vertex *> vertices;
-    std::vector<Surface *> surfaces;
+    // The new items in the order they are made, for the lists; left unset here, so that their
+    // pages are first touched by the threads that write them.
+    std::unique_ptr<Vertex *[]> vertices;
+    std::unique_ptr<Surface *[]> surfaces;
     try {
-        vertices.resize(block.vertices);
-        surfaces.resize(block.surfaces);
+        vertices = std::make_unique_for_overwrite<Vertex *[]>(block.vertices);
+        surfaces = std::make_unique_for_overwrite<Surface *[]>(block.surfaces);
         pools_->vertices.take_slots(block.vertices, vertex_runs);
         pools_->surfaces.take_slots(block.surfaces, surface_runs);
         pools_->corners.take_slots(corner_count, corner_runs);
@@ -96,15 +114,17 @@ void Scene::add_block_head(Object *o, const ItemBlock &block, int threads) {
     try {
         if (recorded) o->unlinked_blocks.push_back({block.vertices, block.surfaces});
         try {
-            o->vertices.insert(o->vertices.begin(), vertices.rbegin(), vertices.rend());
+            o->vertices.insert(o->vertices.begin(), std::make_reverse_iterator(vertices.get() + block.vertices),
+                               std::make_reverse_iterator(vertices.get()));
         } catch (...) {
             if (recorded) o->unlinked_blocks.pop_back();
             throw;
         }
         try {
-            o->surfaces.insert(o->surfaces.begin(), surfaces.rbegin(), surfaces.rend());
+            o->surfaces.insert(o->surfaces.begin(), std::make_reverse_iterator(surfaces.get() + block.surfaces),
+                               std::make_reverse_iterator(surfaces.get()));
         } catch (...) {
-            o->vertices.erase(o->vertices.begin(), o->vertices.begin() + std::ptrdiff_t(vertices.size()));
+            o->vertices.erase(o->vertices.begin(), o->vertices.begin() + std::ptrdiff_t(block.vertices));
             if (recorded) o->unlinked_blocks.pop_back();
             throw;
         }

@@ -21,4 +21,8 @@ struct ItemBlock {
     uint32_t material = 0;     // the scene's index
 };
 
+// Whether every one of the `count` corners names one of the block's `vertices`, checked on up to
+// `threads` threads.
+bool block_corners_valid(const HostBlockCorner *corners, uint64_t count, uint32_t vertices, int threads);
+
 }  // namespace zel::host

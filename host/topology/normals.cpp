@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -178,14 +179,17 @@ template <class Index>
 void block_normals(const Shading &shading, Object &object, size_t vertex_start, const MadeOrder &made,
                    size_t vertex_count, int threads) {
     const size_t surface_count = made.size();
+    // The arrays are left unset where they are made, so that their pages are first touched by
+    // the threads that write them.
+    const std::unique_ptr<Index[]> count = std::make_unique_for_overwrite<Index[]>(vertex_count);
     parallel_for(vertex_count, vertices_per_chunk, threads, [&](size_t begin, size_t end) {
         size_t i = begin;
         for_each_in(object.vertices, vertex_start + begin, vertex_start + end,
                     [&](Vertex *v) { v->index = uint32_t(i++); });
+        std::fill(count.get() + begin, count.get() + end, Index(0));
     });
 
     // Corners per vertex, then where each vertex's users start.
-    std::vector<Index> count(vertex_count, 0);
     auto for_each_corner = [&](size_t begin, size_t end, auto &&f) {
         for (size_t i = begin; i < end; ++i)
             for (HostList *cell = made[i]->rec.corners; cell != nullptr; cell = cell->next)
@@ -196,9 +200,20 @@ void block_normals(const Shading &shading, Object &object, size_t vertex_start, 
             std::atomic_ref<Index>(count[v]).fetch_add(1, std::memory_order_relaxed);
         });
     });
-    std::vector<Index> start(vertex_count + 1, 0);
-    for (size_t v = 0; v < vertex_count; ++v) start[v + 1] = start[v] + count[v];
-    std::vector<Index> users(start[vertex_count]);
+    const std::unique_ptr<Index[]> start = std::make_unique_for_overwrite<Index[]>(vertex_count + 1);
+    std::vector<Index> chunk_start(chunk_count(vertex_count, vertices_per_chunk) + 1, 0);
+    parallel_for(vertex_count, vertices_per_chunk, threads, [&](size_t begin, size_t end) {
+        Index sum = 0;
+        for (size_t v = begin; v < end; ++v) sum += count[v];
+        chunk_start[begin / vertices_per_chunk + 1] = sum;
+    });
+    for (size_t c = 1; c < chunk_start.size(); ++c) chunk_start[c] += chunk_start[c - 1];
+    start[0] = 0;
+    parallel_for(vertex_count, vertices_per_chunk, threads, [&](size_t begin, size_t end) {
+        Index sum = chunk_start[begin / vertices_per_chunk];
+        for (size_t v = begin; v < end; ++v) start[v + 1] = sum += count[v];
+    });
+    const std::unique_ptr<Index[]> users = std::make_unique_for_overwrite<Index[]>(start[vertex_count]);
     parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
         for_each_corner(begin, end, [&](Index s, uint32_t v) {
             users[start[v] + std::atomic_ref<Index>(count[v]).fetch_sub(1, std::memory_order_relaxed) - 1] = s;
@@ -207,11 +222,11 @@ void block_normals(const Shading &shading, Object &object, size_t vertex_start, 
 
     // Each vertex's users in order, its normal, and whether it makes one crease group; count
     // then holds how many users it has.
-    std::vector<uint8_t> grouped(vertex_count, 0);
+    const std::unique_ptr<uint8_t[]> grouped = std::make_unique_for_overwrite<uint8_t[]>(vertex_count);
     parallel_for(vertex_count, vertices_per_chunk, threads, [&](size_t begin, size_t end) {
         size_t v = begin;
         for_each_in(object.vertices, vertex_start + begin, vertex_start + end, [&](Vertex *vertex) {
-            Index *first = users.data() + start[v], *last = users.data() + start[v + 1];
+            Index *first = users.get() + start[v], *last = users.get() + start[v + 1];
             std::sort(first, last);
             count[v] = Index(std::unique(first, last) - first);
             grouped[v] = vertex_normal(shading, *vertex, BlockUsers<Index>(first, first + count[v], made));
@@ -223,7 +238,7 @@ void block_normals(const Shading &shading, Object &object, size_t vertex_start, 
             corner_normals(
                 shading, *made[i], [&](const Vertex &v) { return grouped[v.index] != 0; },
                 [&](const Vertex &v) {
-                    const Index *first = users.data() + start[v.index];
+                    const Index *first = users.get() + start[v.index];
                     return BlockUsers<Index>(first, first + count[v.index], made);
                 });
     });

@@ -317,9 +317,17 @@ TEST(BlockCallsTest, a_block_makes_the_scene_of_the_calls_it_stands_for) {
 TEST(BlockCallsTest, a_refused_block_makes_nothing) {
     test::HostHarness host;
     HostObject *object = ac_new_object();
-    Block bad = tubes(2, 3, 2);
-    bad.corners[5].vertex = uint32_t(bad.positions.size());  // names no vertex of the block
-    EXPECT_FALSE(make_block(object, bad));
+    // A corner naming no vertex of the block: in a small block, and first or last of a block
+    // that is checked in several pieces.
+    struct Bad {
+        Block block;
+        size_t corner;
+    };
+    const Block big = tubes(3000, 6, 3);
+    for (Bad bad : {Bad{tubes(2, 3, 2), 5}, Bad{big, 0}, Bad{big, big.corners.size() - 1}}) {
+        bad.block.corners[bad.corner].vertex = uint32_t(bad.block.positions.size());
+        EXPECT_FALSE(make_block(object, bad.block)) << "corner " << bad.corner;
+    }
     const Block good = lines(2, 3);
     EXPECT_FALSE(make_block(nullptr, good));
     EXPECT_EQ(object_add_block_head(object, nullptr, 3, good.corners.data(), 2, 3,
