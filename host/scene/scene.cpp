@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace zel::host {
 
@@ -126,7 +128,30 @@ void Scene::keep_triangles(Surface &s, std::unique_ptr<TriangleCache> triangles)
     s.has_triangles = 1;
 }
 
-void Scene::reserve_triangles(size_t more) { triangles_.reserve(triangles_.size() + more); }
+void Scene::keep_triangles(const std::vector<Surface *> &surfaces, std::vector<std::unique_ptr<TriangleCache>> &caches) {
+    const size_t count = std::min(surfaces.size(), caches.size());
+    triangles_.reserve(triangles_.size() + count);
+    // The table first, then the surfaces' marks in a loop of their own: on many surfaces that
+    // is several times quicker than both for one surface after another.
+    size_t kept = 0;
+    auto mark = [&] {
+        for (size_t i = 0; i < kept; ++i) surfaces[i]->has_triangles = 1;
+    };
+    try {
+        for (; kept < count; ++kept) triangles_[surfaces[kept]] = std::move(caches[kept]);
+    } catch (...) {
+        mark();
+        throw;
+    }
+    mark();
+}
+
+TriangleStorage::TriangleStorage(size_t count)
+    : records(static_cast<TriangleRecord *>(::operator new(std::max<size_t>(count, 1) * sizeof(TriangleRecord)))) {
+    static_assert(std::is_trivially_destructible_v<TriangleRecord>);
+}
+
+TriangleStorage::~TriangleStorage() { ::operator delete(records); }
 
 void Scene::drop_triangles(Surface &s) {
     if (!s.has_triangles) return;

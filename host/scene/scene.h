@@ -208,7 +208,9 @@ public:
     TriangleCache *triangles_of(const Surface &s) const;
     void keep_triangles(Surface &s, std::unique_ptr<TriangleCache> triangles);
     void drop_triangles(Surface &s);
-    void reserve_triangles(size_t more);  // room for `more` surfaces' triangles beside those kept
+    // keep_triangles for each surface in turn, caches[i] for surfaces[i]. When memory runs out
+    // (std::bad_alloc), the caches taken so far are kept and the others left where they are.
+    void keep_triangles(const std::vector<Surface *> &surfaces, std::vector<std::unique_ptr<TriangleCache>> &caches);
     // Fills an object that has no vertices or surfaces yet from `fill`, on `threads` threads:
     // what the calls above, one item after another in order, would make (object_fill.h), its
     // vertex users linked when first needed, as a block's are. Every ref must name one of the

@@ -19,12 +19,29 @@ struct TriangleRecord {
     HostCorner corners[3]{};
 };
 
-// `triangles` points into `storage`: an array of the surface's own, or one that the caches made
-// together share (the last of them to go frees it).
+// Room for the records of one or more caches (raw memory, since every record is written before
+// it is read), freed with the last of them. Its count is plain: caches are made and dropped on
+// the main thread, or made on workers while the main thread waits and counts them after.
+struct TriangleStorage {
+    explicit TriangleStorage(size_t records);
+    ~TriangleStorage();
+    TriangleStorage(const TriangleStorage &) = delete;
+    TriangleStorage &operator=(const TriangleStorage &) = delete;
+    TriangleRecord *records;
+    size_t users = 0;
+};
+
+// `triangles` points into `storage`, which the cache shares in.
 struct TriangleCache {
+    TriangleCache() = default;
+    ~TriangleCache() {
+        if (storage != nullptr && --storage->users == 0) delete storage;
+    }
+    TriangleCache(const TriangleCache &) = delete;
+    TriangleCache &operator=(const TriangleCache &) = delete;
     size_t count = 0;
     TriangleRecord *triangles = nullptr;
-    std::shared_ptr<TriangleRecord[]> storage;
+    TriangleStorage *storage = nullptr;
     uint64_t normals_stamp = 0;  // the owner's Object::normals_stamp when these were made
 };
 

@@ -4,6 +4,7 @@
 
 #include "topology/convexity.h"
 #include "topology/newell.h"
+#include "scene/triangle_cache.h"
 #include "threads/parallel_for.h"
 
 #include <algorithm>
@@ -203,13 +204,6 @@ void write_triangles(const Surface &surface, const std::vector<const HostCorner 
     }
 }
 
-// Uninitialised room for `count` records, freed as a whole when its last user goes.
-std::shared_ptr<TriangleRecord[]> triangle_storage(size_t count) {
-    static_assert(std::is_trivially_destructible_v<TriangleRecord>);
-    auto *room = static_cast<TriangleRecord *>(::operator new(std::max<size_t>(count, 1) * sizeof(TriangleRecord)));
-    return std::shared_ptr<TriangleRecord[]>(room, [](TriangleRecord *p) { ::operator delete(p); });
-}
-
 uint64_t owner_stamp(const Scene &scene, const Surface &surface) {
     const Object *owner = scene.owner_of(surface);
     return owner != nullptr ? owner->normals_stamp : 0;
@@ -234,8 +228,9 @@ const TriangleCache &triangulate(Scene &scene, Surface &surface) {
     auto cache = std::make_unique<TriangleCache>();
     cache->count = found.size();
     cache->normals_stamp = stamp;
-    cache->storage = triangle_storage(found.size());
-    cache->triangles = cache->storage.get();
+    cache->storage = new TriangleStorage(found.size());
+    cache->storage->users = 1;
+    cache->triangles = cache->storage->records;
     write_triangles(surface, corners, found, cache->triangles);
     const TriangleCache &made = *cache;
     scene.keep_triangles(surface, std::move(cache));
@@ -246,54 +241,65 @@ const TriangleCache &triangulate(Scene &scene, Surface &surface) {
 // be read in), written on the threads: first each polygon of more than three corners is
 // triangulated, to know where each surface's records start, then every record is written.
 void triangulate_ahead(Scene &scene, const std::vector<Surface *> &surfaces, int threads) {
-    struct Wanted {
-        Surface *surface;
-        uint64_t stamp;
-        size_t first = 0, count = 1;  // its records in the array
-        std::unique_ptr<TriangleCache> cache;
-    };
     constexpr size_t chunk = 1024;
+    std::vector<Surface *> wanted;
+    std::vector<uint64_t> stamps;
+    std::vector<size_t> first;  // where each wanted surface's records start, and the end
+    std::vector<std::unique_ptr<TriangleCache>> made;
     try {
-        std::vector<Wanted> wanted;
+        wanted.reserve(surfaces.size());
+        stamps.reserve(surfaces.size());
         bool all_triangles = true;
         for (Surface *surface : surfaces) {
             const uint64_t stamp = owner_stamp(scene, *surface);
             if (!has_triangles(*surface) || cached(scene, *surface, stamp)) continue;
-            wanted.push_back({surface, stamp});
+            wanted.push_back(surface);
+            stamps.push_back(stamp);
             all_triangles = all_triangles && surface->corner_total == 3;
         }
         if (wanted.empty()) return;
+        first.assign(wanted.size() + 1, 1);
         if (!all_triangles) {
             parallel_for(wanted.size(), chunk, threads, [&](size_t begin, size_t end) {
                 thread_local std::vector<const HostCorner *> corners;
                 thread_local std::vector<Triangle> found;
                 for (size_t i = begin; i < end; ++i) {
-                    if (wanted[i].surface->corner_total == 3) continue;
-                    find_triangles(*wanted[i].surface, corners, found);
-                    wanted[i].count = found.size();
+                    if (wanted[i]->corner_total == 3) continue;
+                    find_triangles(*wanted[i], corners, found);
+                    first[i + 1] = found.size();
                 }
             });
         }
-        size_t total = 0;
-        for (Wanted &w : wanted) w.first = std::exchange(total, total + w.count);
-        const std::shared_ptr<TriangleRecord[]> storage = triangle_storage(total);
-        parallel_for(wanted.size(), chunk, threads, [&](size_t begin, size_t end) {
-            thread_local std::vector<const HostCorner *> corners;
-            thread_local std::vector<Triangle> found;
-            for (size_t i = begin; i < end; ++i) {
-                Wanted &w = wanted[i];
-                find_triangles(*w.surface, corners, found);
-                write_triangles(*w.surface, corners, found, storage.get() + w.first);
-                auto cache = std::make_unique<TriangleCache>();
-                cache->count = w.count;
-                cache->normals_stamp = w.stamp;
-                cache->storage = storage;
-                cache->triangles = storage.get() + w.first;
-                w.cache = std::move(cache);
-            }
-        });
-        scene.reserve_triangles(wanted.size());
-        for (Wanted &w : wanted) scene.keep_triangles(*w.surface, std::move(w.cache));
+        first[0] = 0;
+        for (size_t i = 0; i < wanted.size(); ++i) first[i + 1] += first[i];
+
+        auto storage = std::make_unique<TriangleStorage>(first.back());
+        made.resize(wanted.size());
+        auto share = [&] {  // the caches made own the storage from here on
+            for (const auto &cache : made) storage->users += cache != nullptr;
+            if (storage->users > 0) (void)storage.release();
+        };
+        try {
+            parallel_for(wanted.size(), chunk, threads, [&](size_t begin, size_t end) {
+                thread_local std::vector<const HostCorner *> corners;
+                thread_local std::vector<Triangle> found;
+                for (size_t i = begin; i < end; ++i) {
+                    find_triangles(*wanted[i], corners, found);
+                    write_triangles(*wanted[i], corners, found, storage->records + first[i]);
+                    auto cache = std::make_unique<TriangleCache>();
+                    cache->count = found.size();
+                    cache->normals_stamp = stamps[i];
+                    cache->storage = storage.get();
+                    cache->triangles = storage->records + first[i];
+                    made[i] = std::move(cache);
+                }
+            });
+        } catch (...) {
+            share();
+            throw;
+        }
+        share();
+        scene.keep_triangles(wanted, made);
     } catch (const std::bad_alloc &) {
         // What was kept stays; the rest is made when it is first asked for.
     }
