@@ -130,8 +130,12 @@ int nothing_is_selected(void) {
 HostList *ac_selection_get_whole_surfaces_all(void) {
     Scene *s = scene();
     if (s == nullptr) return nullptr;
+    const std::vector<Surface *> selected = s->selected_surfaces();
+    // The caller reads the triangles of every surface listed next: they are made now, on the
+    // run's threads, and each surface_get_triangulations hands out its cells.
+    zel::host::triangulate_ahead(*s, selected, zel::run_thread_count());
     HostList *head = nullptr, *tail = nullptr;
-    for (Surface *surface : s->selected_surfaces()) {
+    for (Surface *surface : selected) {
         HostList *cell = s->new_cell(&surface->rec);
         (tail != nullptr ? tail->next : head) = cell;
         tail = cell;

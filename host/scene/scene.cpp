@@ -126,6 +126,8 @@ void Scene::keep_triangles(Surface &s, std::unique_ptr<TriangleCache> triangles)
     s.has_triangles = 1;
 }
 
+void Scene::reserve_triangles(size_t more) { triangles_.reserve(triangles_.size() + more); }
+
 void Scene::drop_triangles(Surface &s) {
     if (!s.has_triangles) return;
     triangles_.erase(&s);

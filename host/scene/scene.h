@@ -208,6 +208,7 @@ public:
     TriangleCache *triangles_of(const Surface &s) const;
     void keep_triangles(Surface &s, std::unique_ptr<TriangleCache> triangles);
     void drop_triangles(Surface &s);
+    void reserve_triangles(size_t more);  // room for `more` surfaces' triangles beside those kept
     // Fills an object that has no vertices or surfaces yet from `fill`, on `threads` threads:
     // what the calls above, one item after another in order, would make (object_fill.h), its
     // vertex users linked when first needed, as a block's are. Every ref must name one of the

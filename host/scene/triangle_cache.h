@@ -19,9 +19,12 @@ struct TriangleRecord {
     HostCorner corners[3]{};
 };
 
+// `triangles` points into `storage`: an array of the surface's own, or one that the caches made
+// together share (the last of them to go frees it).
 struct TriangleCache {
     size_t count = 0;
-    std::unique_ptr<TriangleRecord[]> triangles;
+    TriangleRecord *triangles = nullptr;
+    std::shared_ptr<TriangleRecord[]> storage;
     uint64_t normals_stamp = 0;  // the owner's Object::normals_stamp when these were made
 };
 

@@ -4,11 +4,16 @@
 
 #include "topology/convexity.h"
 #include "topology/newell.h"
+#include "threads/parallel_for.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <numbers>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zel::host {
@@ -160,32 +165,32 @@ void surface_triangle_corners(const Surface &surface, std::vector<const HostCorn
     for (const Triangle &t : found) out.insert(out.end(), {uint32_t(t[0]), uint32_t(t[1]), uint32_t(t[2])});
 }
 
-const TriangleCache &triangulate(Scene &scene, Surface &surface) {
-    const Object *owner = scene.owner_of(surface);
-    const uint64_t stamp = owner != nullptr ? owner->normals_stamp : 0;
-    if (const TriangleCache *cached = scene.triangles_of(surface); cached != nullptr && cached->normals_stamp == stamp)
-        return *cached;
-    if (!surface.is_polygon() || surface.corner_total < 3) return empty_cache;
+namespace {
 
-    std::vector<const HostCorner *> corners;
-    std::vector<const HostPoint3 *> points;
-    corners.reserve(surface.corner_total);
-    points.reserve(surface.corner_total);
-    for (HostList *cell = surface.rec.corners; cell != nullptr; cell = cell->next) {
-        const HostCorner *c = static_cast<const HostCorner *>(cell->data);
-        corners.push_back(c);
-        points.push_back(&c->vertex->position);
+// The corners of a polygon of three or more corners in list order, and its triangles as indices
+// into them. Reads the surface, its corners and their vertices and writes nothing else, so that
+// surfaces of one scene can be triangulated on several threads at once.
+void find_triangles(const Surface &surface, std::vector<const HostCorner *> &corners, std::vector<Triangle> &found) {
+    thread_local std::vector<const HostPoint3 *> points;
+    thread_local std::vector<Point2> flat;
+    corners.clear();
+    for (HostList *cell = surface.rec.corners; cell != nullptr; cell = cell->next)
+        corners.push_back(static_cast<const HostCorner *>(cell->data));
+    found.clear();
+    if (corners.size() == 3) {  // most surfaces: no plane to find
+        found.push_back({0, 1, 2});
+        return;
     }
-    std::vector<Triangle> found;
-    std::vector<Point2> flat;
+    points.clear();
+    for (const HostCorner *c : corners) points.push_back(&c->vertex->position);
     triangles_of(points, found, flat);
+}
 
-    auto cache = std::make_unique<TriangleCache>();
-    cache->count = found.size();
-    cache->normals_stamp = stamp;
-    cache->triangles = std::make_unique<TriangleRecord[]>(found.size());
+// Writes the records of `found` at `out` (raw memory for found.size() records).
+void write_triangles(const Surface &surface, const std::vector<const HostCorner *> &corners,
+                     const std::vector<Triangle> &found, TriangleRecord *out) {
     for (size_t t = 0; t < found.size(); ++t) {
-        TriangleRecord &r = cache->triangles[t];
+        TriangleRecord &r = *new (out + t) TriangleRecord;
         for (size_t k = 0; k < 3; ++k) {
             r.corners[k] = *corners[found[t][k]];
             r.cells[k].data = &r.corners[k];
@@ -196,9 +201,102 @@ const TriangleCache &triangulate(Scene &scene, Surface &surface) {
         r.rec.line_mark = 0;
         r.rec.normal = surface.rec.normal;
     }
+}
+
+// Uninitialised room for `count` records, freed as a whole when its last user goes.
+std::shared_ptr<TriangleRecord[]> triangle_storage(size_t count) {
+    static_assert(std::is_trivially_destructible_v<TriangleRecord>);
+    auto *room = static_cast<TriangleRecord *>(::operator new(std::max<size_t>(count, 1) * sizeof(TriangleRecord)));
+    return std::shared_ptr<TriangleRecord[]>(room, [](TriangleRecord *p) { ::operator delete(p); });
+}
+
+uint64_t owner_stamp(const Scene &scene, const Surface &surface) {
+    const Object *owner = scene.owner_of(surface);
+    return owner != nullptr ? owner->normals_stamp : 0;
+}
+
+bool has_triangles(const Surface &surface) { return surface.is_polygon() && surface.corner_total >= 3; }
+
+bool cached(const Scene &scene, const Surface &surface, uint64_t stamp) {
+    const TriangleCache *cache = scene.triangles_of(surface);
+    return cache != nullptr && cache->normals_stamp == stamp;
+}
+
+}  // namespace
+
+const TriangleCache &triangulate(Scene &scene, Surface &surface) {
+    const uint64_t stamp = owner_stamp(scene, surface);
+    if (cached(scene, surface, stamp)) return *scene.triangles_of(surface);
+    if (!has_triangles(surface)) return empty_cache;
+    thread_local std::vector<const HostCorner *> corners;
+    thread_local std::vector<Triangle> found;
+    find_triangles(surface, corners, found);
+    auto cache = std::make_unique<TriangleCache>();
+    cache->count = found.size();
+    cache->normals_stamp = stamp;
+    cache->storage = triangle_storage(found.size());
+    cache->triangles = cache->storage.get();
+    write_triangles(surface, corners, found, cache->triangles);
     const TriangleCache &made = *cache;
     scene.keep_triangles(surface, std::move(cache));
     return made;
+}
+
+// The triangles of all wanted surfaces go into one array, in list order (the order they will
+// be read in), written on the threads: first each polygon of more than three corners is
+// triangulated, to know where each surface's records start, then every record is written.
+void triangulate_ahead(Scene &scene, const std::vector<Surface *> &surfaces, int threads) {
+    struct Wanted {
+        Surface *surface;
+        uint64_t stamp;
+        size_t first = 0, count = 1;  // its records in the array
+        std::unique_ptr<TriangleCache> cache;
+    };
+    constexpr size_t chunk = 1024;
+    try {
+        std::vector<Wanted> wanted;
+        bool all_triangles = true;
+        for (Surface *surface : surfaces) {
+            const uint64_t stamp = owner_stamp(scene, *surface);
+            if (!has_triangles(*surface) || cached(scene, *surface, stamp)) continue;
+            wanted.push_back({surface, stamp});
+            all_triangles = all_triangles && surface->corner_total == 3;
+        }
+        if (wanted.empty()) return;
+        if (!all_triangles) {
+            parallel_for(wanted.size(), chunk, threads, [&](size_t begin, size_t end) {
+                thread_local std::vector<const HostCorner *> corners;
+                thread_local std::vector<Triangle> found;
+                for (size_t i = begin; i < end; ++i) {
+                    if (wanted[i].surface->corner_total == 3) continue;
+                    find_triangles(*wanted[i].surface, corners, found);
+                    wanted[i].count = found.size();
+                }
+            });
+        }
+        size_t total = 0;
+        for (Wanted &w : wanted) w.first = std::exchange(total, total + w.count);
+        const std::shared_ptr<TriangleRecord[]> storage = triangle_storage(total);
+        parallel_for(wanted.size(), chunk, threads, [&](size_t begin, size_t end) {
+            thread_local std::vector<const HostCorner *> corners;
+            thread_local std::vector<Triangle> found;
+            for (size_t i = begin; i < end; ++i) {
+                Wanted &w = wanted[i];
+                find_triangles(*w.surface, corners, found);
+                write_triangles(*w.surface, corners, found, storage.get() + w.first);
+                auto cache = std::make_unique<TriangleCache>();
+                cache->count = w.count;
+                cache->normals_stamp = w.stamp;
+                cache->storage = storage;
+                cache->triangles = storage.get() + w.first;
+                w.cache = std::move(cache);
+            }
+        });
+        scene.reserve_triangles(wanted.size());
+        for (Wanted &w : wanted) scene.keep_triangles(*w.surface, std::move(w.cache));
+    } catch (const std::bad_alloc &) {
+        // What was kept stays; the rest is made when it is first asked for.
+    }
 }
 
 }  // namespace zel::host

@@ -23,6 +23,12 @@ namespace zel::host {
 // The surface's triangles, built on first use and cached in `scene`, the surface's scene.
 const TriangleCache &triangulate(Scene &scene, Surface &surface);
 
+// Makes the triangles of every surface in `surfaces` that has none cached or only triangles
+// older than its owner's normals, on `threads` threads, and caches them in `scene`: what
+// triangulate would make for each, so that the calls after it only find them. Main thread.
+// When memory runs out it stops early; triangulate then makes the rest when asked.
+void triangulate_ahead(Scene &scene, const std::vector<Surface *> &surfaces, int threads);
+
 // The same triangles, as indices into the surface's corner list (three a triangle) appended to
 // `out`, with the corners in list order in `corners`; nothing is cached. For drawing, which
 // needs every surface once and would only fill memory with copies of their corners.

@@ -85,6 +85,7 @@ public:
 
 private:
     HostList *read_block(HostList *cell);
+    void make_block_resident(HostList *cell);
     void plan_block();
     void make_tasks();
     uint64_t wave_budget() const;
@@ -106,6 +107,8 @@ private:
     RootTable *table_ = nullptr;  // with duplicate removal: own_table_ or the caller's
 
     std::vector<BlockTriangle> block_;
+    const BlockTriangle *resident_in_ = nullptr;  // block_'s room whose first items
+    size_t resident_ = 0;                         // were made resident
     std::vector<WalkTask> tasks_;
     std::vector<const FoundHit *> accepted_;  // the wave's accepted hits, in creation order
     std::vector<void *> records_;             // the memory of their strands
@@ -142,6 +145,7 @@ ScanOutcome ParallelScan::run(HostList *surfaces) {
 HostList *ParallelScan::read_block(HostList *cell) {
     block_.clear();
     block_.reserve(sizes_.block_triangles);
+    make_block_resident(cell);
     while (cell != nullptr && block_.size() < sizes_.block_triangles) {
         const SurfaceTriangles triangles(static_cast<HostSurface *>(cell->data));
         triangles.read([&](const ScanTriangle &triangle) {
@@ -153,6 +157,20 @@ HostList *ParallelScan::read_block(HostList *cell) {
         cell = cell->next;
     }
     return cell;
+}
+
+// The block's memory is fresh at first: as much of it as the surfaces left fill when each gives
+// one triangle (a polygon gives one or more) is made resident on the threads, so that the main
+// thread reading the triangles does not wait for its pages one by one (about 1,800 of them on
+// 20,480 triangles).
+void ParallelScan::make_block_resident(HostList *cell) {
+    if (block_.data() != resident_in_) resident_ = 0;  // grown for a surface of many triangles
+    resident_in_ = block_.data();
+    size_t wanted = 0;
+    for (; cell != nullptr && wanted < block_.capacity(); cell = cell->next) ++wanted;
+    if (wanted <= resident_) return;
+    make_resident({{block_.data() + resident_, block_.data() + wanted}}, threads_);
+    resident_ = wanted;
 }
 
 // Each triangle's grid and prepared rays, or its entry in the cache.

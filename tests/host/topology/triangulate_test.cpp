@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <utility>
@@ -217,6 +218,90 @@ TEST_F(SceneFixture, triangles_are_cached_until_the_surface_changes) {
     scene.set_surface_type(s, host::surface_line);
     EXPECT_EQ(scene.triangles_of(*s), nullptr) << "a new type drops the cache";
     EXPECT_EQ(host::triangulate(scene, *s).count, 0u);
+}
+
+// Every surface of the table, 60 times over (so that the work spans several chunks), in a
+// scene of its own; each mesh keeps one case's polygon.
+std::vector<Mesh> table_meshes(host::Scene &scene) {
+    std::vector<Mesh> meshes;
+    for (const Case &c : cases) {
+        std::vector<int> face;
+        for (size_t i = 0; i < c.points.size(); ++i) face.push_back(int(i));
+        meshes.push_back(build_mesh(scene, c.points, std::vector<std::vector<int>>(60, face), c.flags));
+        host::compute_normals(*meshes.back().object);
+    }
+    return meshes;
+}
+
+int vertex_index(const Mesh &m, const HostVertex *v) {
+    for (size_t i = 0; i < m.vertices.size(); ++i)
+        if (&m.vertices[i]->rec == v) return int(i);
+    return -1;
+}
+
+// The same triangles, bit for bit, with the same layout, each corner naming the same vertex of
+// its mesh.
+void expect_same_triangles(const TriangleCache &got, const Mesh &got_mesh, const TriangleCache &want,
+                           const Mesh &want_mesh) {
+    ASSERT_EQ(got.count, want.count);
+    for (size_t t = 0; t < got.count; ++t) {
+        const host::TriangleRecord &g = got.triangles[t], &w = want.triangles[t];
+        EXPECT_EQ(std::memcmp(&g.rec.normal, &w.rec.normal, sizeof g.rec.normal), 0) << t;
+        EXPECT_EQ(g.rec.corner_count, 3);
+        EXPECT_EQ(g.rec.line_mark, 0);
+        HostList *gc = g.rec.corners, *wc = w.rec.corners;
+        for (int k = 0; k < 3; ++k, gc = gc->next, wc = wc->next) {
+            ASSERT_NE(gc, nullptr);
+            const HostCorner &a = *static_cast<const HostCorner *>(gc->data), &b = *static_cast<const HostCorner *>(wc->data);
+            EXPECT_EQ(vertex_index(got_mesh, a.vertex), vertex_index(want_mesh, b.vertex));
+            EXPECT_EQ(a.u, b.u);
+            EXPECT_EQ(a.v, b.v);
+            EXPECT_EQ(std::memcmp(&a.normal, &b.normal, sizeof a.normal), 0);
+        }
+        EXPECT_EQ(gc, nullptr);
+    }
+}
+
+// The triangles made ahead for a list of surfaces on several threads are the ones made one
+// surface at a time, and the cache's rules hold for them: a corner added, a new type and
+// recomputed normals make new ones. Surfaces already cached are left as they are.
+TEST(TriangulateAhead, gives_the_triangles_of_one_surface_at_a_time) {
+    host::Scene ahead_scene, one_scene;
+    const std::vector<Mesh> ahead = table_meshes(ahead_scene), one = table_meshes(one_scene);
+    std::vector<host::Surface *> listed;
+    for (const Mesh &m : ahead) listed.insert(listed.end(), m.surfaces.begin(), m.surfaces.end());
+    const TriangleCache *kept = &host::triangulate(ahead_scene, *ahead[1].surfaces[3]);
+    host::triangulate_ahead(ahead_scene, listed, 4);
+    EXPECT_EQ(&host::triangulate(ahead_scene, *ahead[1].surfaces[3]), kept);
+
+    auto compare = [&](const char *when) {
+        SCOPED_TRACE(when);
+        for (size_t c = 0; c < cases.size(); ++c) {
+            SCOPED_TRACE(cases[c].name);
+            for (size_t i = 0; i < ahead[c].surfaces.size(); ++i) {
+                SCOPED_TRACE(i);
+                expect_same_triangles(host::triangulate(ahead_scene, *ahead[c].surfaces[i]), ahead[c],
+                                      host::triangulate(one_scene, *one[c].surfaces[i]), one[c]);
+            }
+        }
+    };
+    compare("listed");
+
+    // Changes after the listing, made alike in both scenes.
+    for (host::Scene *scene : {&ahead_scene, &one_scene}) {
+        const std::vector<Mesh> &m = scene == &ahead_scene ? ahead : one;
+        scene->surface_add_corner(m[1].surfaces[5], m[1].vertices[0], 7, 7);  // a square of five corners
+        scene->set_surface_type(m[0].surfaces[2], host::surface_line);
+        scene->set_surface_type(m[cases.size() - 1].surfaces[4], host::surface_polygon);
+        for (host::Vertex *v : m[2].vertices) std::swap(v->rec.position.y, v->rec.position.z);
+        host::compute_normals(*m[2].object);
+    }
+    compare("changed after the listing");
+    // And made ahead again after their normals changed.
+    host::compute_normals(*ahead[3].object);
+    host::compute_normals(*one[3].object);
+    host::triangulate_ahead(ahead_scene, listed, 4);
+    compare("listed again");
 }
 
 }  // namespace
