@@ -251,10 +251,9 @@ void triangulate_ahead(Scene &scene, const std::vector<Surface *> &surfaces, int
         stamps.reserve(surfaces.size());
         bool all_triangles = true;
         for (Surface *surface : surfaces) {
-            const uint64_t stamp = owner_stamp(scene, *surface);
-            if (!has_triangles(*surface) || cached(scene, *surface, stamp)) continue;
+            if (surface->has_triangles || !has_triangles(*surface)) continue;
             wanted.push_back(surface);
-            stamps.push_back(stamp);
+            stamps.push_back(owner_stamp(scene, *surface));
             all_triangles = all_triangles && surface->corner_total == 3;
         }
         if (wanted.empty()) return;

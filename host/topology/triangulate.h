@@ -23,9 +23,11 @@ namespace zel::host {
 // The surface's triangles, built on first use and cached in `scene`, the surface's scene.
 const TriangleCache &triangulate(Scene &scene, Surface &surface);
 
-// Makes the triangles of every surface in `surfaces` that has none cached or only triangles
-// older than its owner's normals, on `threads` threads, and caches them in `scene`: what
-// triangulate would make for each, so that the calls after it only find them. Main thread.
+// Makes the triangles of every surface in `surfaces` that has none cached, on `threads`
+// threads, and caches them in `scene`: what triangulate would make for each, so that the calls
+// after it only find them. Surfaces with triangles cached, even ones older than their owner's
+// normals, are left to triangulate: that needs no look into the cache for each, so a list whose
+// triangles are all there (a realtime preview after the first) costs nothing more. Main thread.
 // When memory runs out it stops early; triangulate then makes the rest when asked.
 void triangulate_ahead(Scene &scene, const std::vector<Surface *> &surfaces, int threads);
 

@@ -297,9 +297,12 @@ TEST(TriangulateAhead, gives_the_triangles_of_one_surface_at_a_time) {
         host::compute_normals(*m[2].object);
     }
     compare("changed after the listing");
-    // And made ahead again after their normals changed.
-    host::compute_normals(*ahead[3].object);
-    host::compute_normals(*one[3].object);
+    // Listed again after a change: those with old triangles are made when asked.
+    for (host::Scene *scene : {&ahead_scene, &one_scene}) {
+        const std::vector<Mesh> &m = scene == &ahead_scene ? ahead : one;
+        scene->surface_add_corner(m[2].surfaces[0], m[2].vertices[1], 3, 3);
+        host::compute_normals(*m[3].object);
+    }
     host::triangulate_ahead(ahead_scene, listed, 4);
     compare("listed again");
 }
