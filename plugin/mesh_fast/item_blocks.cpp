@@ -38,7 +38,6 @@ template <typename T> void give_back_array(T *items, size_t count) {
 
 // f(i, strand) for the list's strands first..first + count on up to `threads` threads, in
 // pieces of `marks_per_piece` marks, each piece walked from its mark, until f says false.
-// (The line block's fill walks the same way; it is left as it is while that path changes.)
 template <typename F>
 void for_strands_from_marks(const StrandList &list, size_t first, size_t count, size_t marks_per_piece,
                             int threads, F &&f) {
@@ -133,24 +132,16 @@ void ItemBlocks::add_line_strands(const StrandList &list, int threads) {
 // The items of the list's strands first..first + count at the block's places 0..count, in
 // pieces that each start at a mark of the list.
 void ItemBlocks::fill_line_block(const StrandList &list, size_t first, size_t count, int threads) {
-    constexpr size_t spacing = StrandList::mark_spacing;
-    const size_t first_mark = first / spacing;
-    const size_t end_mark = (first + count + spacing - 1) / spacing;
-    parallel_for(end_mark - first_mark, 4, threads, [&](size_t begin, size_t end) {
-        const size_t from = std::max(first, (first_mark + begin) * spacing);
-        const size_t to = std::min(first + count, (first_mark + end) * spacing);
-        const Strand *strand = list.mark(first_mark + begin);
-        for (size_t i = (first_mark + begin) * spacing; i < from; ++i) strand = strand->next;
-        for (size_t i = from; i < to; ++i, strand = strand->next) {
-            const size_t place = i - first;
-            HostPoint3 *p = positions_ + place * vertices_per_strand_;
-            for (uint32_t k = 0; k < vertices_per_strand_; ++k)
-                p[k] = {strand->points[k].x, strand->points[k].y, strand->points[k].z};
-            if (place < strands_with_corners_) continue;
-            HostBlockCorner *c = corners_ + place * corners_per_strand_;
-            const uint32_t vertex = uint32_t(place * vertices_per_strand_);
-            for (uint32_t k = 0; k < vertices_per_strand_; ++k) c[k] = {vertex + k, 0.0f, 0.0f};
-        }
+    for_strands_from_marks(list, first, count, 4, threads, [&](size_t i, const Strand &strand) {
+        const size_t place = i - first;
+        HostPoint3 *p = positions_ + place * vertices_per_strand_;
+        for (uint32_t k = 0; k < vertices_per_strand_; ++k)
+            p[k] = {strand.points[k].x, strand.points[k].y, strand.points[k].z};
+        if (place < strands_with_corners_) return true;
+        HostBlockCorner *c = corners_ + place * corners_per_strand_;
+        const uint32_t vertex = uint32_t(place * vertices_per_strand_);
+        for (uint32_t k = 0; k < vertices_per_strand_; ++k) c[k] = {vertex + k, 0.0f, 0.0f};
+        return true;
     });
 }
 
