@@ -1,6 +1,6 @@
 // An allocator for large arrays (std::vector<T, BigBlockAllocator<T>>): from 4 MiB on, memory
-// comes in big blocks of whole huge pages (big_blocks.h), so that filling it costs a page fault
-// per 2 MiB instead of per 4 KiB; smaller arrays come from the heap as usual.
+// comes in big blocks (big_blocks.h), which go back to the system as soon as they are given
+// back; smaller arrays come from the heap as usual.
 #pragma once
 
 #include "memory/big_blocks.h"
@@ -22,7 +22,7 @@ public:
         if (n > size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
         const size_t bytes = n * sizeof(T);
         if (bytes < big_from) return static_cast<T *>(::operator new(bytes));
-        void *blocks = take_big_blocks(bytes, true);
+        void *blocks = take_big_blocks(bytes);
         if (blocks == nullptr) throw std::bad_alloc();
         return static_cast<T *>(blocks);
     }

@@ -30,7 +30,7 @@ bool aligned(const void *p) { return (uintptr_t(p) & (big_block_size - 1)) == 0;
 
 }  // namespace
 
-void *take_big_blocks(size_t bytes, bool huge_pages) {
+void *take_big_blocks(size_t bytes) {
     if (bytes == 0 || bytes > SIZE_MAX - 2 * big_block_size) return nullptr;
     bytes = whole_blocks(bytes);
     // The kernel usually places a mapping next to the last one, so after the first block an
@@ -48,7 +48,6 @@ void *take_big_blocks(size_t bytes, bool huge_pages) {
         munmap(span + head + bytes, big_block_size - head);
         blocks = span + head;
     }
-    if (huge_pages) madvise(blocks, bytes, MADV_HUGEPAGE);
     return blocks;
 }
 
@@ -59,7 +58,7 @@ void give_back_big_blocks(void *blocks, size_t bytes) {
 #else
 
 // The throwing form, caught: a failed block is its caller's to handle.
-void *take_big_blocks(size_t bytes, bool) {
+void *take_big_blocks(size_t bytes) {
     if (bytes == 0 || bytes > SIZE_MAX - 2 * big_block_size) return nullptr;
     try {
         return new (std::align_val_t(big_block_size)) std::byte[whole_blocks(bytes)]();

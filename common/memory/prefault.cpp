@@ -152,7 +152,7 @@ bool populate_pages(void *begin, void *end) {
 bool prefault_supported() {
     // One block of our own, asked about once: a kernel without MADV_POPULATE_WRITE says EINVAL.
     static const bool supported = [] {
-        void *block = take_big_blocks(big_block_size, false);
+        void *block = take_big_blocks(big_block_size);
         if (block == nullptr) return false;
         const bool ok = populate_pages(block, static_cast<std::byte *>(block) + page_size);
         give_back_big_blocks(block, big_block_size);

@@ -50,7 +50,14 @@ struct Job {
     std::unique_ptr<unsigned char[]> state;  // per chunk, under order_mutex
     std::mutex order_mutex;
     std::condition_variable finished_cv;  // the caller waits for its next chunk
-    std::condition_variable window_cv;    // workers wait for the window to move on
+    // Workers wait for the window to move on, each chunk on the variable of its place in the
+    // window: a chunk taken lets just one more start, and waking every waiting worker for it
+    // would cost the caller a wake-up of each, at every chunk.
+    std::unique_ptr<std::condition_variable[]> window_cvs;
+    std::condition_variable &window_cv(std::size_t chunk) { return window_cvs[chunk % window]; }
+    void wake_all_waiting() {
+        for (std::size_t i = 0; i < window; ++i) window_cvs[i].notify_all();
+    }
     std::size_t taken = 0;                // chunks the caller has taken
     bool stopped = false;                 // done() threw: nothing more starts
 
@@ -80,7 +87,7 @@ struct Job {
                     state[chunk] = ok ? finished : failed;
                 }
                 finished_cv.notify_one();
-                if (!ok) window_cv.notify_all();  // those waiting above it give up
+                if (!ok) wake_all_waiting();  // those waiting above it give up
             }
         }
     }
@@ -88,7 +95,7 @@ struct Job {
     // False when the chunk is not to run after all (done() threw, or a lower chunk failed).
     bool wait_for_window(std::size_t chunk) {
         std::unique_lock lock(order_mutex);
-        window_cv.wait(lock, [&] {
+        window_cv(chunk).wait(lock, [&] {
             return stopped || chunk > failed_chunk.load(std::memory_order_relaxed) || chunk < taken + window;
         });
         return !stopped && chunk <= failed_chunk.load(std::memory_order_relaxed);
@@ -115,14 +122,14 @@ struct Job {
                     std::lock_guard lock(order_mutex);
                     stopped = true;
                 }
-                window_cv.notify_all();
+                wake_all_waiting();
                 return;
             }
             {
                 std::lock_guard lock(order_mutex);
                 taken = chunk + 1;
             }
-            window_cv.notify_all();
+            window_cv(chunk + window).notify_all();  // the one chunk that may start now
         }
     }
 };
@@ -285,6 +292,7 @@ void run_chunks_in_order(std::size_t count, std::size_t chunk_size, int threads,
     job.body = body;
     job.ordered = true;
     job.window = std::max<std::size_t>(window, 1);
+    job.window_cvs.reset(new std::condition_variable[job.window]);
     job.done_call = done_call;
     job.done = done;
     job.state.reset(new unsigned char[chunks]());

@@ -4,8 +4,7 @@
 // and a freed item goes on a free list for the next request: a hair object of millions of items
 // costs a few large allocations, not millions of small ones. Freeing an item writes only its
 // first pointer-sized word (the free-list link). Chunks double in size as a pool grows; once
-// they reach 2 MiB they are big blocks of whole huge pages (memory/big_blocks.h), smaller ones
-// come from the heap.
+// they reach 2 MiB they are big blocks (memory/big_blocks.h), smaller ones come from the heap.
 //
 // When a run has more than one thread (threads/thread_count.h), the pages of big chunks are
 // faulted in ahead of the cursor on a background thread (memory/prefault.h), a few MiB at a
@@ -207,7 +206,7 @@ private:
     // there is no memory.
     static void *allocate_chunk(size_t bytes) {
         if (bytes < big_block_size) return ::operator new(bytes);
-        void *chunk = take_big_blocks(bytes, true);
+        void *chunk = take_big_blocks(bytes);
         if (chunk == nullptr) throw std::bad_alloc();
         return chunk;
     }
@@ -221,7 +220,7 @@ private:
     struct Chunk {
         Slot *slots = nullptr;
         size_t count = 0;  // items
-        size_t bytes = 0;  // as allocated: whole huge pages may hold a part of an item more
+        size_t bytes = 0;  // as allocated: whole big blocks may hold a part of an item more
     };
 
     void *take_slot() {

@@ -214,8 +214,7 @@ CellMap::Slot *CellMap::take_slots(uint32_t bits) {
             block = blocks_[blocks_in_use_];
         } else {
             blocks_.reserve(blocks_.size() + 1);
-            // The first block takes only the pages that are used.
-            block = take_big_blocks(big_block_size, !blocks_.empty());
+            block = take_big_blocks(big_block_size);
             if (block == nullptr) throw std::bad_alloc();
             blocks_.push_back(block);
         }

@@ -115,8 +115,7 @@ bool DuplicateSearchIndexed::file(Strand *strand) {
     try {
         if ((entry_count_ >> chunk_bits) == chunks_.size()) {
             chunks_.reserve(chunks_.size() + 1);
-            // The first block takes only the pages that a small run touches.
-            void *block = take_big_blocks(big_block_size, !chunks_.empty());
+            void *block = take_big_blocks(big_block_size);
             if (block == nullptr) return false;
             chunks_.push_back(static_cast<Entry *>(block));
         }

@@ -138,8 +138,7 @@ void RootTable::start_batch(size_t count, int threads) {
     const size_t total = size_ + count;
     blocks_.reserve(total / entries_per_block + 1);
     while (blocks_.size() * entries_per_block < total) {
-        // The first block takes only the pages that a small run touches.
-        void *block = take_big_blocks(big_block_size, !blocks_.empty());
+        void *block = take_big_blocks(big_block_size);
         if (block == nullptr) throw std::bad_alloc();
         blocks_.push_back(static_cast<Entry *>(block));
     }
@@ -164,7 +163,7 @@ void RootTable::start_batch(size_t count, int threads) {
     size_t slots = smallest_slot_count;
     while (slots < 2 * bricks) slots *= 2;
     const size_t bytes = slots * sizeof(Slot);
-    void *memory = take_big_blocks(bytes, bytes > big_block_size);
+    void *memory = take_big_blocks(bytes);
     if (memory == nullptr) throw std::bad_alloc();
     release_slots();
     slots_ = static_cast<Slot *>(memory);

@@ -20,12 +20,11 @@ uint32_t quads_per_tube(int segments, int sides) {
     return uint32_t(segments) * uint32_t(sides > 2 ? sides : sides - 1);
 }
 
-// A block's array of `count` items. A large one in big blocks: a million vertices' worth is
-// faulted in a few huge pages, where the heap would take thousands of small ones, and goes back
-// as fast. A small run's arrays stay on the heap.
+// A block's array of `count` items. A large one in big blocks, which go back to the system as
+// soon as they are given back; a small run's arrays stay on the heap.
 template <typename T> T *take_array(size_t count) {
     if (count * sizeof(T) >= big_block_size)
-        return static_cast<T *>(take_big_blocks(count * sizeof(T), true));
+        return static_cast<T *>(take_big_blocks(count * sizeof(T)));
     return new (std::nothrow) T[count];
 }
 

@@ -63,7 +63,7 @@ bool StrandStore::add_block(size_t size) {
         bytes = heap_size;
         ++heap_blocks_;
     } else if (size <= big_block_size) {
-        block = {take_big_blocks(big_block_size, true), true};
+        block = {take_big_blocks(big_block_size), true};
         if (block.memory == nullptr) return false;
         bytes = big_block_size;
     }

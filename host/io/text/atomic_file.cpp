@@ -140,7 +140,7 @@ FileWriteResult write_file_atomically(const std::string &path,
     std::string error;
     {
         OutputBuffer out(fd);
-        out.write_back_early();  // it is synced before the rename
+        out.write_large_file_directly();  // it is synced before the rename
         std::string why;
         if (!run_writer(write, out, why)) error = why;
         else if (!out.flush()) error = "writing failed: " + reason(out.error_number());

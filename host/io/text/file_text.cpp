@@ -81,7 +81,7 @@ bool FileText::read(const std::string &path, std::string &error, int threads) {
     }
     const size_t size = S_ISREG(st.st_mode) ? size_t(st.st_size) : 0;
     if (threads > 1 && size >= parts_from) {
-        blocks_ = static_cast<char *>(take_big_blocks(size, true));
+        blocks_ = static_cast<char *>(take_big_blocks(size));
         if (blocks_ != nullptr) {
             capacity_ = size;
             constexpr size_t part = size_t(4) << 20;

@@ -1,5 +1,5 @@
 // A model file's bytes in memory. A large regular file is read on the run's threads, each
-// reading its own part straight into memory of whole huge pages (memory/big_blocks.h); a pipe,
+// reading its own part straight into big blocks of memory (memory/big_blocks.h); a pipe,
 // a small file, one thread, or a file that changes size while it is read are read from start
 // to end in one go.
 #pragma once

@@ -2,6 +2,7 @@
 // are formatted without streams (floats by write_float, the text std::to_chars would give).
 #pragma once
 
+#include "io/text/direct_write.h"
 #include "io/text/float_memo.h"
 #include "io/text/text_block.h"
 #include "io/text/write_back.h"
@@ -28,7 +29,7 @@ public:
 
     void put(std::string_view text) {
         if (capacity_ - used_ < text.size()) return put_across(text);
-        std::memcpy(buffer_.get() + used_, text.data(), text.size());
+        std::memcpy(buffer_ + used_, text.data(), text.size());
         used_ += text.size();
     }
     void put(char c) {
@@ -52,10 +53,20 @@ public:
     void write_back_early() {
         if (fd_ >= 0 && writeback_ == nullptr) writeback_ = std::make_unique<WriteBack>(fd_);
     }
+    // For a regular file that will be synced when complete, and may be large: once its text
+    // passes the buffer, it goes to the disk without the page cache from a thread of its own
+    // (DirectFileWriter), and only its last part through the cache. Where the file system takes
+    // no direct writes, the disk is asked to start early instead (write_back_early). A file
+    // that fits the buffer is written as any other.
+    void write_large_file_directly() {
+        if (fd_ >= 0 && total_ == 0) direct_wanted_ = true;
+    }
 
     // Writes out what is buffered. False once any write has failed; error_number() says why.
     bool flush();
     bool failed() const { return error_ != 0; }
+    // The writes go to the disk directly (write_large_file_directly) just now.
+    bool writes_directly() const { return direct_ != nullptr; }
     int error_number() const { return error_; }
     uint64_t bytes_written() const { return total_ + used_; }
     // How many NaN or infinite values went through put_float.
@@ -65,6 +76,7 @@ private:
     void drain();
     void put_across(std::string_view text);  // a text that fills the buffer
     void write_out(const char *p, size_t n);
+    void start_direct_writes();
     void start_writeback(uint64_t written_to);
     void reserve(size_t n) {
         if (capacity_ - used_ < n) drain();
@@ -72,8 +84,12 @@ private:
 
     int fd_ = -1;
     std::string *memory_ = nullptr;
-    std::unique_ptr<char[]> buffer_;
+    const size_t storage_capacity_;
+    std::unique_ptr<char[]> storage_;
+    char *buffer_;  // storage_, or while the writes go to the disk directly, direct_'s buffer
     size_t capacity_;
+    bool direct_wanted_ = false;  // write_large_file_directly was called, and the buffer not yet full
+    std::unique_ptr<DirectFileWriter> direct_;
     size_t used_ = 0;
     uint64_t total_ = 0;
     int error_ = 0;

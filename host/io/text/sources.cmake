@@ -9,6 +9,7 @@ set(ZEL_IO_TEXT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/float_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_block.cpp
   ${CMAKE_CURRENT_LIST_DIR}/write_back.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/direct_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quoted_text.cpp

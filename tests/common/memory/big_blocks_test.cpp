@@ -1,4 +1,4 @@
-// Big blocks: one block and several, with and without huge pages, come aligned to 2 MiB,
+// Big blocks: one block and several come aligned to 2 MiB,
 // zero-filled, all of them writable, and fresh again after a used one is given back.
 #include "memory/big_blocks.h"
 
@@ -17,7 +17,7 @@ TEST(BigBlocksTest, blocks_are_aligned_zero_filled_and_fresh_after_being_given_b
         void *blocks[3];
         for (size_t k = 0; k < 3; ++k) {
             SCOPED_TRACE(testing::Message() << "round " << round << ", blocks " << k);
-            blocks[k] = take_big_blocks(sizes[k], k != 0);
+            blocks[k] = take_big_blocks(sizes[k]);
             ASSERT_NE(blocks[k], nullptr);
             EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks[k]) % big_block_size, 0u);
             const std::byte *bytes = static_cast<const std::byte *>(blocks[k]);
@@ -31,13 +31,13 @@ TEST(BigBlocksTest, blocks_are_aligned_zero_filled_and_fresh_after_being_given_b
 }
 
 TEST(BigBlocksTest, a_size_between_blocks_takes_whole_blocks_and_none_takes_nothing) {
-    void *blocks = take_big_blocks(big_block_size + 1, false);
+    void *blocks = take_big_blocks(big_block_size + 1);
     ASSERT_NE(blocks, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks) % big_block_size, 0u);
     std::memset(blocks, 0xA5, 2 * big_block_size);  // all of both blocks is ours to write
     give_back_big_blocks(blocks, big_block_size + 1);
-    EXPECT_EQ(take_big_blocks(0, true), nullptr);
-    EXPECT_EQ(take_big_blocks(SIZE_MAX, true), nullptr);
+    EXPECT_EQ(take_big_blocks(0), nullptr);
+    EXPECT_EQ(take_big_blocks(SIZE_MAX), nullptr);
 }
 
 }  // namespace

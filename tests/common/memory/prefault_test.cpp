@@ -17,7 +17,7 @@ namespace {
 
 TEST(Prefault, populating_keeps_what_the_pages_hold) {
     const size_t bytes = 3 * big_block_size;
-    auto *block = static_cast<unsigned char *>(take_big_blocks(bytes, true));
+    auto *block = static_cast<unsigned char *>(take_big_blocks(bytes));
     ASSERT_NE(block, nullptr);
     for (size_t i = 0; i < big_block_size; i += 512) block[i] = static_cast<unsigned char>(i / 512 + 1);
     const bool supported = populate_pages(block, block + bytes);
@@ -31,7 +31,7 @@ TEST(Prefault, populating_keeps_what_the_pages_hold) {
 TEST(Prefault, an_owner_writing_while_pages_are_faulted_in_keeps_every_byte) {
     const size_t blocks = 16, bytes = blocks * big_block_size;
     for (int round = 0; round < 3; ++round) {
-        auto *memory = static_cast<uint64_t *>(take_big_blocks(bytes, true));
+        auto *memory = static_cast<uint64_t *>(take_big_blocks(bytes));
         ASSERT_NE(memory, nullptr);
         const size_t words = bytes / sizeof(uint64_t), per_block = big_block_size / sizeof(uint64_t);
         {

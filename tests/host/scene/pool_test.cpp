@@ -1,5 +1,5 @@
 // The scene's pools: items keep their address, freed ones are taken again, and a pool large
-// enough to take chunks of whole huge pages still visits every item once, whether its pages
+// enough to take big blocks still visits every item once, whether its pages
 // are faulted in ahead on the background thread or not.
 #include "scene/pool.h"
 
@@ -21,7 +21,7 @@ struct Item {
 };
 
 TEST(Pool, many_items_keep_distinct_addresses_and_are_all_visited) {
-    // 200,000 items of 32 bytes: the chunks pass 2 MiB, where they turn into huge pages.
+    // 200,000 items of 32 bytes: the chunks pass 2 MiB, where they turn into big blocks.
     host::Pool<Item> pool;
     std::vector<Item *> items;
     for (uint64_t i = 0; i < 200000; ++i) items.push_back(pool.make(Item{i, i * 3, i * 7, uint32_t(i)}));

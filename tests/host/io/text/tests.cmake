@@ -6,6 +6,7 @@ zel_add_test(zel_io_text_tests
     ${CMAKE_CURRENT_LIST_DIR}/float_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/number_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/output_buffer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/direct_write_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/short_decimal_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../io_test_files.cpp

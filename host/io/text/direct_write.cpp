@@ -1,0 +1,132 @@
+#include "io/text/direct_write.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zel::host::io {
+
+std::optional<DirectAlignment> direct_write_alignment(int fd) {
+#if defined(__linux__) && defined(STATX_DIOALIGN)
+    struct statx info {};
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_DIOALIGN, &info) != 0) return std::nullopt;
+    if ((info.stx_mask & STATX_DIOALIGN) == 0 || info.stx_dio_mem_align == 0 || info.stx_dio_offset_align == 0)
+        return std::nullopt;
+    const size_t memory = info.stx_dio_mem_align, offset = info.stx_dio_offset_align;
+    // Powers of two, as every file system gives; anything else is not trusted.
+    if ((memory & (memory - 1)) != 0 || (offset & (offset - 1)) != 0 || offset > (size_t(1) << 20))
+        return std::nullopt;
+    return DirectAlignment{memory, offset};
+#else
+    (void)fd;
+    return std::nullopt;
+#endif
+}
+
+bool set_direct_writes(int fd, bool on) {
+#ifdef O_DIRECT
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0) return false;
+    const int wanted = on ? (flags | O_DIRECT) : (flags & ~O_DIRECT);
+    return wanted == flags || fcntl(fd, F_SETFL, wanted) == 0;
+#else
+    (void)fd;
+    return !on;
+#endif
+}
+
+namespace {
+
+constexpr size_t buffer_count = 3;  // one filled, two on their way
+
+char *aligned_in(char *storage, size_t align) {
+    return reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(storage) + align - 1) & ~uintptr_t(align - 1));
+}
+
+}  // namespace
+
+DirectFileWriter::DirectFileWriter(int fd, DirectAlignment align) : fd_(fd), align_(align) {
+    for (size_t i = 0; i < buffer_count; ++i) {
+        storage_.push_back(std::make_unique_for_overwrite<char[]>(buffer_size + align.memory));
+        free_.push_back(aligned_in(storage_.back().get(), align.memory));
+    }
+    current_ = free_.back();
+    free_.pop_back();
+    thread_ = std::thread([this] { run(); });
+}
+
+DirectFileWriter::~DirectFileWriter() {
+    if (!finished_) finish(0);
+}
+
+int DirectFileWriter::error() const {
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+char *DirectFileWriter::send(size_t whole, size_t rest) {
+    std::unique_lock lock(mutex_);
+    queue_.push_back({current_, whole, false});
+    wake_writer_.notify_one();
+    wake_filler_.wait(lock, [&] { return !free_.empty(); });
+    char *next = free_.back();
+    free_.pop_back();
+    lock.unlock();
+    std::memcpy(next, current_ + whole, rest);
+    current_ = next;
+    return current_;
+}
+
+int DirectFileWriter::finish(size_t count) {
+    std::unique_lock lock(mutex_);
+    queue_.push_back({current_, count, true});
+    wake_writer_.notify_one();
+    lock.unlock();
+    thread_.join();
+    finished_ = true;
+    return error_;
+}
+
+void DirectFileWriter::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_writer_.wait(lock, [&] { return !queue_.empty(); });
+        const Part part = queue_.front();
+        queue_.pop_front();
+        const bool failed = error_ != 0;
+        lock.unlock();
+        if (!failed) write_part(part);
+        lock.lock();
+        free_.push_back(part.data);
+        wake_filler_.notify_one();
+        if (part.last) return;
+    }
+}
+
+// Writes one part at the file's offset; sets error_ on a failure.
+void DirectFileWriter::write_part(const Part &part) {
+    if (part.last && direct_) direct_ = !set_direct_writes(fd_, false);
+    const char *p = part.data;
+    size_t left = part.size;
+    while (left > 0) {
+        const ssize_t done = ::write(fd_, p, left);
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0 && errno == EINVAL && direct_ && set_direct_writes(fd_, false)) {
+            direct_ = false;  // the file system refuses the direct write: through the cache, then
+            continue;
+        }
+        if (done <= 0) {
+            const int error = done < 0 ? errno : EIO;
+            std::lock_guard lock(mutex_);
+            error_ = error;
+            return;
+        }
+        p += done;
+        left -= size_t(done);
+    }
+}
+
+}  // namespace zel::host::io

@@ -1,0 +1,82 @@
+// Writing a file's bytes to the disk without the page cache (O_DIRECT), where its file system
+// allows it: a large output then needs no memory for its cached copy, and the kernel neither
+// copies the bytes nor writes them back later. Such writes take whole blocks at aligned
+// addresses and offsets; the file system says which alignment (statx).
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace zel::host::io {
+
+struct DirectAlignment {
+    size_t memory = 0;  // a buffer's address is a multiple of this
+    size_t offset = 0;  // so are a write's offset and length
+};
+
+// The alignment the open file `fd` takes direct writes with, when it takes them at all.
+std::optional<DirectAlignment> direct_write_alignment(int fd);
+
+// Turns direct writes on or off for `fd`; false when that cannot be done.
+bool set_direct_writes(int fd, bool on);
+
+// Writes a file's bytes from a few aligned buffers on a thread of its own, directly to the disk,
+// while the caller fills the next buffer; the last part goes through the page cache, as it may
+// not end on a block. A direct write that the file system refuses after all is made through the
+// cache, and so is everything after it.
+class DirectFileWriter {
+public:
+    static constexpr size_t buffer_size = size_t(8) << 20;
+
+    // `fd` is open for writing at offset 0 with direct writes on (set_direct_writes), and is
+    // neither written nor closed by anybody else until finish() returns. Throws when no memory
+    // or thread is to be had.
+    DirectFileWriter(int fd, DirectAlignment align);
+    ~DirectFileWriter();  // finishes, when finish() was not called
+    DirectFileWriter(const DirectFileWriter &) = delete;
+    DirectFileWriter &operator=(const DirectFileWriter &) = delete;
+
+    // The buffer to fill, buffer_size bytes at an aligned address.
+    char *buffer() const { return current_; }
+    size_t alignment() const { return align_.offset; }
+
+    // Sends the buffer's first `whole` bytes (a multiple of alignment()) to the disk and moves
+    // the `rest` bytes after them to the front of the next buffer, which it returns. Waits while
+    // every buffer is on its way.
+    char *send(size_t whole, size_t rest);
+    // Writes the buffer's first `count` bytes as the file's last part, waits for every write and
+    // turns direct writes off again; returns 0, or the errno of the first write that failed.
+    int finish(size_t count);
+    // The errno of the first write that failed so far, or 0.
+    int error() const;
+
+private:
+    struct Part {
+        char *data;
+        size_t size;
+        bool last;
+    };
+    void run();
+    void write_part(const Part &part);
+
+    const int fd_;
+    const DirectAlignment align_;
+    std::vector<std::unique_ptr<char[]>> storage_;
+    char *current_ = nullptr;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_writer_, wake_filler_;
+    std::deque<Part> queue_;      // under mutex_: the parts to write, in file order
+    std::vector<char *> free_;    // under mutex_: buffers not in use
+    int error_ = 0;               // under mutex_
+    bool direct_ = true;          // the writer's: direct writes are still on
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+}  // namespace zel::host::io
