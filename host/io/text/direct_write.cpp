@@ -106,11 +106,16 @@ void DirectFileWriter::run() {
     }
 }
 
-// Writes one part at the file's offset; sets error_ on a failure.
+// Writes one part at the file's offset; sets error_ on a failure. The last part's whole blocks
+// go directly too, and only what follows them through the cache.
 void DirectFileWriter::write_part(const Part &part) {
+    const size_t whole = part.last ? part.size - part.size % align_.offset : part.size;
+    if (!write_all(part.data, whole)) return;
     if (part.last && direct_) direct_ = !set_direct_writes(fd_, false);
-    const char *p = part.data;
-    size_t left = part.size;
+    write_all(part.data + whole, part.size - whole);
+}
+
+bool DirectFileWriter::write_all(const char *p, size_t left) {
     while (left > 0) {
         const ssize_t done = ::write(fd_, p, left);
         if (done < 0 && errno == EINTR) continue;
@@ -122,11 +127,12 @@ void DirectFileWriter::write_part(const Part &part) {
             const int error = done < 0 ? errno : EIO;
             std::lock_guard lock(mutex_);
             error_ = error;
-            return;
+            return false;
         }
         p += done;
         left -= size_t(done);
     }
+    return true;
 }
 
 }  // namespace zel::host::io

@@ -27,8 +27,8 @@ std::optional<DirectAlignment> direct_write_alignment(int fd);
 bool set_direct_writes(int fd, bool on);
 
 // Writes a file's bytes from a few aligned buffers on a thread of its own, directly to the disk,
-// while the caller fills the next buffer; the last part goes through the page cache, as it may
-// not end on a block. A direct write that the file system refuses after all is made through the
+// while the caller fills the next buffer; what follows the last whole block goes through the
+// page cache. A direct write that the file system refuses after all is made through the
 // cache, and so is everything after it.
 class DirectFileWriter {
 public:
@@ -52,6 +52,7 @@ public:
     char *send(size_t whole, size_t rest);
     // Writes the buffer's first `count` bytes as the file's last part, waits for every write and
     // turns direct writes off again; returns 0, or the errno of the first write that failed.
+    // A part after a failed write is not written.
     int finish(size_t count);
     // The errno of the first write that failed so far, or 0.
     int error() const;
@@ -64,6 +65,7 @@ private:
     };
     void run();
     void write_part(const Part &part);
+    bool write_all(const char *p, size_t count);
 
     const int fd_;
     const DirectAlignment align_;

@@ -55,9 +55,9 @@ public:
     }
     // For a regular file that will be synced when complete, and may be large: once its text
     // passes the buffer, it goes to the disk without the page cache from a thread of its own
-    // (DirectFileWriter), and only its last part through the cache. Where the file system takes
-    // no direct writes, the disk is asked to start early instead (write_back_early). A file
-    // that fits the buffer is written as any other.
+    // (DirectFileWriter), and only what follows its last whole block through the cache. Where
+    // the file system takes no direct writes, the disk is asked to start early instead
+    // (write_back_early). A file that fits the buffer is written as any other.
     void write_large_file_directly() {
         if (fd_ >= 0 && total_ == 0) direct_wanted_ = true;
     }
