@@ -21,6 +21,19 @@ namespace {
 
 bool shades(const Surface &s) { return s.is_polygon() && s.corner_total >= 3; }
 
+// A flat polygon's corners, or those of a polygon without a normal, take its face normal
+// whatever their vertices' other surfaces are, so they are written with the face normal itself,
+// while its corners are at hand.
+bool corners_take_face_normal(const Surface &s) {
+    const HostPoint3 &own = s.rec.normal;
+    return shades(s) && (!s.smooth() || (own.x == 0 && own.y == 0 && own.z == 0));
+}
+
+void set_corner_normals(Surface &s, const HostPoint3 &normal) {
+    for (HostList *cell = s.rec.corners; cell != nullptr; cell = cell->next)
+        static_cast<HostCorner *>(cell->data)->normal = normal;
+}
+
 HostPoint3 face_normal(const Surface &s) {
     if (!shades(s)) return {0, 0, 0};
     Normal3d n;
@@ -74,6 +87,7 @@ struct Shading {
     double cos_crease;
     bool group_test;
     double cos_half;
+    bool corners_written;  // every surface is a flat polygon: its corners came with its face normal
 };
 
 // Sets the vertex normal, and says whether the vertex's polygons make one crease group: every
@@ -99,9 +113,11 @@ template <class Users> bool vertex_normal(const Shading &shading, Vertex &v, con
     return true;
 }
 
-// The corner normals of a surface; `grouped` and `users` of a vertex of its corners.
+// The corner normals of a surface (those of a flat polygon came with its face normal);
+// `grouped` and `users` of a vertex of its corners.
 template <class Grouped, class UsersOf>
 void corner_normals(const Shading &shading, Surface &s, const Grouped &grouped, const UsersOf &users) {
+    if (corners_take_face_normal(s)) return;
     bool smooth = s.smooth() && shades(s);
     const HostPoint3 &own = s.rec.normal;
     bool flat_own = own.x == 0 && own.y == 0 && own.z == 0;
@@ -233,6 +249,7 @@ void block_normals(const Shading &shading, Object &object, size_t vertex_start, 
             ++v;
         });
     });
+    if (shading.corners_written) return;
     parallel_for(surface_count, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
             corner_normals(
@@ -284,6 +301,7 @@ void compute_normals(Object &object, int threads) {
             s->rec.normal = face_normal(*s);
             shading += shades(*s) ? 1 : 0;
             smooth_shading += shades(*s) && s->smooth() ? 1 : 0;
+            if (corners_take_face_normal(*s)) set_corner_normals(*s, s->rec.normal);
         });
         shading_of[begin / surfaces_per_chunk] = shading;
         smooth_of[begin / surfaces_per_chunk] = smooth_shading;
@@ -321,7 +339,7 @@ void compute_normals(Object &object, int threads) {
     bool group_test = crease >= 1.0 && smooth_shading != 0;
     double cos_half = std::cos(radians / 2 - margin);
 
-    const Shading rules{object, cos_crease, group_test, cos_half};
+    const Shading rules{object, cos_crease, group_test, cos_half, smooth_shading == 0 && shading == surface_count};
 
     // The blocks whose users are not linked head the lists; the rest is read from the index.
     size_t block_vertices = 0, block_surfaces = 0;
@@ -337,10 +355,12 @@ void compute_normals(Object &object, int threads) {
     // Only the object's own vertices were marked above.
     auto grouped = [&](const Vertex &v) { return owned_by(v, object) && v.one_crease_group; };
     auto users = [](const Vertex &v) { return linked_users_of(v); };
-    parallel_for(surface_count - block_surfaces, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
-        for_each_in(object.surfaces, block_surfaces + begin, block_surfaces + end,
-                    [&](Surface *s) { corner_normals(rules, *s, grouped, users); });
-    });
+    if (!rules.corners_written) {
+        parallel_for(surface_count - block_surfaces, surfaces_per_chunk, threads, [&](size_t begin, size_t end) {
+            for_each_in(object.surfaces, block_surfaces + begin, block_surfaces + end,
+                        [&](Surface *s) { corner_normals(rules, *s, grouped, users); });
+        });
+    }
 
     size_t vertex_start = block_vertices, surface_start = block_surfaces;
     for (const UnlinkedBlock &b : object.unlinked_blocks) {

@@ -218,7 +218,7 @@ private:
                     return;
                 }
                 e.smooth = s->smooth() ? 1 : 0;
-                for (const HostList *cell = s->rec.corners; cell != nullptr; cell = cell->next) ++e.uvs;
+                e.uvs += s->corner_total;  // a polygon writes a texture coordinate for each corner
             });
             effects[begin / per_block] = e;
         });
