@@ -40,8 +40,6 @@ bool set_direct_writes(int fd, bool on) {
 
 namespace {
 
-constexpr size_t buffer_count = 3;  // one filled, two on their way
-
 char *aligned_in(char *storage, size_t align) {
     return reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(storage) + align - 1) & ~uintptr_t(align - 1));
 }
@@ -51,10 +49,9 @@ char *aligned_in(char *storage, size_t align) {
 DirectFileWriter::DirectFileWriter(int fd, DirectAlignment align) : fd_(fd), align_(align) {
     for (size_t i = 0; i < buffer_count; ++i) {
         storage_.push_back(std::make_unique_for_overwrite<char[]>(buffer_size + align.memory));
-        free_.push_back(aligned_in(storage_.back().get(), align.memory));
+        free_[free_count_++] = aligned_in(storage_.back().get(), align.memory);
     }
-    current_ = free_.back();
-    free_.pop_back();
+    current_ = free_[--free_count_];
     thread_ = std::thread([this] { run(); });
 }
 
@@ -69,11 +66,9 @@ int DirectFileWriter::error() const {
 
 char *DirectFileWriter::send(size_t whole, size_t rest) {
     std::unique_lock lock(mutex_);
-    queue_.push_back({current_, whole, false});
-    wake_writer_.notify_one();
-    wake_filler_.wait(lock, [&] { return !free_.empty(); });
-    char *next = free_.back();
-    free_.pop_back();
+    queue(Part{current_, whole, false});
+    wake_filler_.wait(lock, [&] { return free_count_ != 0; });
+    char *next = free_[--free_count_];
     lock.unlock();
     std::memcpy(next, current_ + whole, rest);
     current_ = next;
@@ -82,25 +77,34 @@ char *DirectFileWriter::send(size_t whole, size_t rest) {
 
 int DirectFileWriter::finish(size_t count) {
     std::unique_lock lock(mutex_);
-    queue_.push_back({current_, count, true});
-    wake_writer_.notify_one();
+    queue(Part{current_, count, true});
     lock.unlock();
     thread_.join();
     finished_ = true;
     return error_;
 }
 
+// Called with mutex_ held. The current buffer is the filler's until now, so the ring has room:
+// every other part queued holds one of the other buffers.
+void DirectFileWriter::queue(const Part &part) {
+    queue_[(queue_head_ + queue_size_++) % buffer_count] = part;
+    wake_writer_.notify_one();
+}
+
 void DirectFileWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_writer_.wait(lock, [&] { return !queue_.empty(); });
-        const Part part = queue_.front();
-        queue_.pop_front();
+        wake_writer_.wait(lock, [&] { return queue_size_ != 0; });
+        const Part part = queue_[queue_head_];
+        queue_head_ = (queue_head_ + 1) % buffer_count;
+        --queue_size_;
         const bool failed = error_ != 0;
         lock.unlock();
         if (!failed) write_part(part);
+        // A failed file is given up, but its descriptor is left as it was found.
+        if (part.last && direct_) direct_ = !set_direct_writes(fd_, false);
         lock.lock();
-        free_.push_back(part.data);
+        free_[free_count_++] = part.data;
         wake_filler_.notify_one();
         if (part.last) return;
     }

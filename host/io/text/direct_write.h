@@ -4,9 +4,9 @@
 // addresses and offsets; the file system says which alignment (statx).
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,12 +33,13 @@ bool set_direct_writes(int fd, bool on);
 class DirectFileWriter {
 public:
     static constexpr size_t buffer_size = size_t(8) << 20;
+    static constexpr size_t buffer_count = 3;  // one filled, two on their way
 
     // `fd` is open for writing at offset 0 with direct writes on (set_direct_writes), and is
     // neither written nor closed by anybody else until finish() returns. Throws when no memory
     // or thread is to be had.
     DirectFileWriter(int fd, DirectAlignment align);
-    ~DirectFileWriter();  // finishes, when finish() was not called
+    ~DirectFileWriter();  // finishes, when finish() was not called; allocates nothing
     DirectFileWriter(const DirectFileWriter &) = delete;
     DirectFileWriter &operator=(const DirectFileWriter &) = delete;
 
@@ -63,6 +64,7 @@ private:
         size_t size;
         bool last;
     };
+    void queue(const Part &part);
     void run();
     void write_part(const Part &part);
     bool write_all(const char *p, size_t count);
@@ -73,8 +75,12 @@ private:
     char *current_ = nullptr;
     mutable std::mutex mutex_;
     std::condition_variable wake_writer_, wake_filler_;
-    std::deque<Part> queue_;      // under mutex_: the parts to write, in file order
-    std::vector<char *> free_;    // under mutex_: buffers not in use
+    // Under mutex_, and of fixed size, so that finishing never needs memory: the parts to write
+    // in file order (a ring), and the buffers not in use.
+    std::array<Part, buffer_count> queue_{};
+    size_t queue_head_ = 0, queue_size_ = 0;
+    std::array<char *, buffer_count> free_{};
+    size_t free_count_ = 0;
     int error_ = 0;               // under mutex_
     bool direct_ = true;          // the writer's: direct writes are still on
     bool finished_ = false;

@@ -64,7 +64,10 @@ void OutputBuffer::write_out(const char *p, size_t n) {
 
 void OutputBuffer::drain() {
     if (used_ == 0) return;
-    if (direct_wanted_) start_direct_writes();
+    if (direct_wanted_) {
+        start_direct_writes();
+        if (direct_ != nullptr) return;  // the larger buffer has room, and its first write is whole
+    }
     if (direct_ != nullptr) {
         // Whole blocks go to the disk; the rest starts the next buffer.
         const size_t whole = used_ - used_ % direct_->alignment();

@@ -59,7 +59,7 @@ public:
     // the file system takes no direct writes, the disk is asked to start early instead
     // (write_back_early). A file that fits the buffer is written as any other.
     void write_large_file_directly() {
-        if (fd_ >= 0 && total_ == 0) direct_wanted_ = true;
+        if (fd_ >= 0 && total_ == 0 && storage_capacity_ <= DirectFileWriter::buffer_size) direct_wanted_ = true;
     }
 
     // Writes out what is buffered. False once any write has failed; error_number() says why.

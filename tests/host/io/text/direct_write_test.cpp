@@ -1,7 +1,8 @@
 // Files written directly to the disk (OutputBuffer::write_large_file_directly): whatever their
 // size and however they end, on a file system that takes direct writes and on one that may not
 // (tmpfs), every byte arrives in order; a file that fits the buffer is written as any other;
-// and a write that fails on the disk's thread is reported, not lost.
+// and a write that fails on the disk's thread is reported, not lost, and leaves the descriptor's
+// flags as they were.
 #include "../io_test_files.h"
 
 #include "io/text/direct_write.h"
@@ -100,6 +101,7 @@ TEST(DirectWrite, a_write_that_fails_on_the_disk_thread_is_reported) {
         EXPECT_FALSE(out.flush());
         EXPECT_EQ(out.error_number(), EBADF);
     }
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_DIRECT, 0);  // the descriptor is left as it was
     close(fd);
 }
 
