@@ -9,6 +9,7 @@
 #include "cli/subcommands.h"
 #include "io/model_file.h"
 #include "io/text/diagnostics.h"
+#include "io/text/direct_write.h"
 #include "render/scene_picture.h"
 #include "render/trace/strand_width.h"
 #include "tcl/eval_words.h"
@@ -108,6 +109,8 @@ int run_grow(Invocation &inv) {
     const bool force = inv.args.has("--force");
     if (std::string why = check_output_path(out, file, force); !why.empty()) return inv.fail(why);
 
+    // The hair is grown to be saved: the save's buffers are made ready meanwhile.
+    host::io::prepare_direct_write_buffers();
     auto session = open_session(inv, {.model = file, .load_plugin = true, .force = force, .show_progress = true});
     if (!session) return 1;
     session->obj_lines = obj_lines;

@@ -3,6 +3,7 @@
 #include "cli/session.h"
 #include "cli/subcommands.h"
 #include "io/model_file.h"
+#include "io/text/direct_write.h"
 
 #include <tcl.h>
 
@@ -33,6 +34,8 @@ static int run_run(Invocation &inv) {
     if (std::string why; !obj_line_form(inv.args, obj_lines, why)) return inv.usage_error(why);
     if (!std::ifstream(script)) return inv.fail("cannot read script '" + script + "'");
 
+    // A script usually saves what it made: the save's buffers are made ready meanwhile.
+    host::io::prepare_direct_write_buffers();
     auto session = open_session(inv, {.model = file, .load_plugin = true, .force = force, .show_progress = true});
     if (!session) return 1;
     session->obj_lines = obj_lines;

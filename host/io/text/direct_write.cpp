@@ -1,6 +1,13 @@
 #include "io/text/direct_write.h"
 
+#include "memory/big_blocks.h"
+#include "memory/prefault.h"
+
+#include <atomic>
 #include <cerrno>
+#include <exception>
+#include <new>
+#include <sys/mman.h>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -40,23 +47,79 @@ bool set_direct_writes(int fd, bool on) {
 
 namespace {
 
-char *aligned_in(char *storage, size_t align) {
-    return reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(storage) + align - 1) & ~uintptr_t(align - 1));
+constexpr size_t region_bytes = DirectFileWriter::buffer_count * DirectFileWriter::buffer_size;
+
+// The buffers made ready ahead, lent to one writer at a time. Never destroyed: the thread that
+// makes them may still be at work when the program ends.
+struct PreparedBuffers {
+    enum : int { none, preparing, ready, lent };
+    std::atomic<int> state{none};
+    char *region = nullptr;  // set before state turns ready
+};
+
+PreparedBuffers &prepared() {
+    static PreparedBuffers *buffers = new PreparedBuffers;
+    return *buffers;
+}
+
+void make_ready(PreparedBuffers &buffers) {
+    auto *region = static_cast<char *>(take_big_blocks(region_bytes));
+    if (region == nullptr) return;  // left in preparing: no writer waits for it
+#ifdef MADV_HUGEPAGE
+    madvise(region, region_bytes, MADV_HUGEPAGE);
+#endif
+    if (!populate_pages(region, region + region_bytes))
+        for (size_t at = 0; at < region_bytes; at += 4096) region[at] = 0;  // zero already: unchanged
+    buffers.region = region;
+    buffers.state.store(PreparedBuffers::ready, std::memory_order_release);
+}
+
+char *borrow_prepared() {
+    int expected = PreparedBuffers::ready;
+    PreparedBuffers &buffers = prepared();
+    if (!buffers.state.compare_exchange_strong(expected, PreparedBuffers::lent, std::memory_order_acquire))
+        return nullptr;
+    return buffers.region;
 }
 
 }  // namespace
 
-DirectFileWriter::DirectFileWriter(int fd, DirectAlignment align) : fd_(fd), align_(align) {
-    for (size_t i = 0; i < buffer_count; ++i) {
-        storage_.push_back(std::make_unique_for_overwrite<char[]>(buffer_size + align.memory));
-        free_[free_count_++] = aligned_in(storage_.back().get(), align.memory);
+void prepare_direct_write_buffers() {
+    PreparedBuffers &buffers = prepared();
+    int expected = PreparedBuffers::none;
+    if (!buffers.state.compare_exchange_strong(expected, PreparedBuffers::preparing)) return;
+    try {
+        std::thread([&buffers] { make_ready(buffers); }).detach();
+    } catch (const std::exception &) {
+        // No thread to be had: the writes take small pages.
     }
+}
+
+DirectFileWriter::DirectFileWriter(int fd, DirectAlignment align) : fd_(fd), align_(align) {
+    storage_ = borrow_prepared();
+    prepared_ = storage_ != nullptr;
+    if (!prepared_) storage_ = static_cast<char *>(take_big_blocks(region_bytes));
+    if (storage_ == nullptr) throw std::bad_alloc();
+    for (size_t i = 0; i < buffer_count; ++i) free_[free_count_++] = storage_ + i * buffer_size;
     current_ = free_[--free_count_];
-    thread_ = std::thread([this] { run(); });
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (...) {
+        give_back_storage();
+        throw;
+    }
+}
+
+void DirectFileWriter::give_back_storage() {
+    if (prepared_)
+        prepared().state.store(PreparedBuffers::ready, std::memory_order_release);
+    else
+        give_back_big_blocks(storage_, region_bytes);
 }
 
 DirectFileWriter::~DirectFileWriter() {
     if (!finished_) finish(0);
+    give_back_storage();
 }
 
 int DirectFileWriter::error() const {

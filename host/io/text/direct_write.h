@@ -26,14 +26,23 @@ std::optional<DirectAlignment> direct_write_alignment(int fd);
 // Turns direct writes on or off for `fd`; false when that cannot be done.
 bool set_direct_writes(int fd, bool on);
 
+// Makes the buffers of large direct writes ready on a thread of its own, for a run that will
+// save a large model: in huge pages, faulted in ahead. On our machines a direct write from huge
+// pages is about twice as fast (the disk takes each buffer in one piece instead of 512): 256 MB
+// written in 2 MiB writes took 30 ms from huge pages, against 70 to 90 ms in 8 MiB writes from
+// small ones. But a fresh huge page can take some 4 ms to fault in there (memory/big_blocks.h),
+// far too long for the moment a save starts. A save that begins before they are ready, or
+// while another save has them, takes small pages. Once is enough; later calls do nothing.
+void prepare_direct_write_buffers();
+
 // Writes a file's bytes from a few aligned buffers on a thread of its own, directly to the disk,
 // while the caller fills the next buffer; what follows the last whole block goes through the
 // page cache. A direct write that the file system refuses after all is made through the
 // cache, and so is everything after it.
 class DirectFileWriter {
 public:
-    static constexpr size_t buffer_size = size_t(8) << 20;
-    static constexpr size_t buffer_count = 3;  // one filled, two on their way
+    static constexpr size_t buffer_size = size_t(2) << 20;
+    static constexpr size_t buffer_count = 4;  // one filled, three on their way
 
     // `fd` is open for writing at offset 0 with direct writes on (set_direct_writes), and is
     // neither written nor closed by anybody else until finish() returns. Throws when no memory
@@ -45,6 +54,8 @@ public:
 
     // The buffer to fill, buffer_size bytes at an aligned address.
     char *buffer() const { return current_; }
+    // Whether the buffers are the ones made ready ahead (for tests).
+    bool uses_prepared_buffers() const { return prepared_; }
     size_t alignment() const { return align_.offset; }
 
     // Sends the buffer's first `whole` bytes (a multiple of alignment()) to the disk and moves
@@ -64,6 +75,7 @@ private:
         size_t size;
         bool last;
     };
+    void give_back_storage();
     void queue(const Part &part);
     void run();
     void write_part(const Part &part);
@@ -71,7 +83,8 @@ private:
 
     const int fd_;
     const DirectAlignment align_;
-    std::vector<std::unique_ptr<char[]>> storage_;
+    char *storage_ = nullptr;  // the buffers, one after another
+    bool prepared_ = false;    // storage_ is the one made ready ahead (prepare_direct_write_buffers)
     char *current_ = nullptr;
     mutable std::mutex mutex_;
     std::condition_variable wake_writer_, wake_filler_;

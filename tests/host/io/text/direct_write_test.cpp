@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -55,7 +57,7 @@ TEST(DirectWrite, files_of_every_size_hold_every_byte_on_every_file_system) {
         {"empty", 0},
         {"fits the buffer", 1000},
         {"just past the buffer", OutputBuffer::default_capacity + 1},
-        {"past three disk buffers", 3 * DirectFileWriter::buffer_size + 12345},
+        {"twice round the disk buffers", 2 * DirectFileWriter::buffer_count * DirectFileWriter::buffer_size + 12345},
         {"forty megabytes", 40 * mib},
     };
     for (const auto &size : sizes) {
@@ -103,6 +105,62 @@ TEST(DirectWrite, a_write_that_fails_on_the_disk_thread_is_reported) {
     }
     EXPECT_EQ(fcntl(fd, F_GETFL) & O_DIRECT, 0);  // the descriptor is left as it was
     close(fd);
+}
+
+// The buffers made ready ahead go to one writer at a time and come back for the next; every
+// writer, with them or with its own, writes every byte.
+TEST(DirectWrite, buffers_made_ready_ahead_serve_one_writer_at_a_time) {
+    test::TempDir disk;
+    const std::string first_path = disk.file("first.txt"), second_path = disk.file("second.txt");
+    const int probe = open(first_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(probe, 0);
+    const std::optional<DirectAlignment> align = direct_write_alignment(probe);
+    close(probe);
+    if (!align) GTEST_SKIP() << "the test folder's file system takes no direct writes";
+
+    prepare_direct_write_buffers();
+    prepare_direct_write_buffers();  // once is enough
+    auto writes = [&](const std::string &path, const std::string &text, bool &prepared) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(set_direct_writes(fd, true));
+        {
+            DirectFileWriter writer(fd, *align);
+            prepared = writer.uses_prepared_buffers();
+            const size_t whole = text.size() - text.size() % align->offset;
+            std::memcpy(writer.buffer(), text.data(), whole);
+            char *next = writer.send(whole, 0);
+            std::memcpy(next, text.data() + whole, text.size() - whole);
+            EXPECT_EQ(writer.finish(text.size() - whole), 0);
+        }
+        close(fd);
+    };
+    // Waits (untimed) until a writer gets them: they are made on a thread of their own.
+    const std::string text(DirectFileWriter::buffer_size - 1000, 'z');
+    bool prepared = false;
+    for (int tries = 0; tries < 500 && !prepared; ++tries) {
+        writes(first_path, text, prepared);
+        if (!prepared) usleep(10000);
+    }
+    ASSERT_TRUE(prepared) << "the buffers made ready ahead never came";
+
+    // A writer that holds them leaves the next one its own; afterwards they serve again.
+    const int fd = open(second_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(set_direct_writes(fd, true));
+    {
+        DirectFileWriter holder(fd, *align);
+        EXPECT_TRUE(holder.uses_prepared_buffers());
+        bool second_prepared = true;
+        writes(first_path, text, second_prepared);
+        EXPECT_FALSE(second_prepared);
+        EXPECT_TRUE(test::read_file(first_path) == text);
+        EXPECT_EQ(holder.finish(0), 0);
+    }
+    close(fd);
+    writes(first_path, text, prepared);
+    EXPECT_TRUE(prepared);
+    EXPECT_TRUE(test::read_file(first_path) == text);
 }
 
 }  // namespace
