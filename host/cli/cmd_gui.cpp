@@ -3,6 +3,7 @@
 #include "cli/subcommands.h"
 #include "gui/window.h"
 #include "io/replace_model.h"
+#include "io/text/direct_write.h"
 
 #include <fstream>
 #include <iostream>
@@ -23,7 +24,9 @@ int run_gui(Invocation &inv) {
         return inv.fail("cannot read script '" + script + "'");
 
     // File > Save writes over the model: that is what the user asks for in a window. The model
-    // is read once the window is up, so that a big one shows its progress.
+    // is read once the window is up, so that a big one shows its progress. The saves' buffers
+    // are made ready meanwhile.
+    host::io::prepare_direct_write_buffers();
     auto session = open_session(inv, {.model = "", .load_plugin = true, .force = true});
     if (!session) return 1;
     Session &s = *session;
