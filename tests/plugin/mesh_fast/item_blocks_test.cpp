@@ -39,6 +39,15 @@ void add_strands(HairSettings &s, int count) {
     }
 }
 
+// The same strands in two settings: one for the one-by-one calls, one for the blocks.
+void same_strands(HairSettings &one, HairSettings &blocked, int sides, int segments, int count) {
+    for (HairSettings *s : {&one, &blocked}) {
+        s->sides = sides;
+        s->segments = segments;
+        add_strands(*s, count);
+    }
+}
+
 // The hair object of the strands, made by `make` (with a handle array as the output stage has).
 template <typename Make> host::Object *hair(const HairSettings &s, Make &&make) {
     HostObject *object = ac_new_object();
@@ -60,11 +69,7 @@ TEST(ItemBlocksTest, blocks_taken_or_refused_make_the_items_of_the_one_by_one_ca
                              (call == &refuse ? ", refused" : ""));
                 test::HostHarness host;
                 HairSettings one, blocked;
-                for (HairSettings *s : {&one, &blocked}) {
-                    s->sides = c.sides;
-                    s->segments = c.segments;
-                    add_strands(*s, 25);
-                }
+                same_strands(one, blocked, c.sides, c.segments, 25);
                 const host::Object *plain = hair(one, [&](HostObject *o, HostVertex **h) {
                     if (c.sides == 1) {
                         build_line_strands(one, o, h);
@@ -108,11 +113,7 @@ TEST(ItemBlocksTest, line_blocks_filled_on_threads_make_the_items_of_the_one_by_
         SCOPED_TRACE(std::to_string(c.strands) + " strands, blocks of " + std::to_string(c.block_vertices));
         test::HostHarness host;
         HairSettings one, blocked;
-        for (HairSettings *s : {&one, &blocked}) {
-            s->sides = 1;
-            s->segments = 3;
-            add_strands(*s, c.strands);
-        }
+        same_strands(one, blocked, 1, 3, c.strands);
         const host::Object *plain = hair(one, [&](HostObject *o, HostVertex **h) { build_line_strands(one, o, h); });
         const host::Object *in_blocks = hair(blocked, [&](HostObject *o, HostVertex **h) {
             ASSERT_TRUE(build_line_strands_in_blocks(blocked, o, h, 3, c.block_vertices));
@@ -142,11 +143,7 @@ TEST(ItemBlocksTest, tube_blocks_written_in_place_on_threads_make_the_items_of_t
                      (c.refused ? ", refused" : "") + (c.fails_at != never ? ", fails at " + std::to_string(c.fails_at) : ""));
         test::HostHarness host;
         HairSettings one, blocked;
-        for (HairSettings *s : {&one, &blocked}) {
-            s->sides = 6;
-            s->segments = 3;
-            add_strands(*s, c.strands);
-        }
+        same_strands(one, blocked, 6, 3, c.strands);
         const size_t made = std::min(size_t(c.strands), c.fails_at);
         const host::Object *plain = hair(one, [&](HostObject *o, HostVertex **h) {
             size_t k = 0;
