@@ -68,8 +68,7 @@ void make_ready(PreparedBuffers &buffers) {
 #ifdef MADV_HUGEPAGE
     madvise(region, region_bytes, MADV_HUGEPAGE);
 #endif
-    if (!populate_pages(region, region + region_bytes))
-        for (size_t at = 0; at < region_bytes; at += 4096) region[at] = 0;  // zero already: unchanged
+    make_resident({{region, region + region_bytes}}, 1);
     buffers.region = region;
     buffers.state.store(PreparedBuffers::ready, std::memory_order_release);
 }
